@@ -1,0 +1,155 @@
+#pragma once
+
+// Component types, their scene-configured fields and their bindable operations.
+//
+// Each component registers itself once, next to its own code:
+//
+//     namespace {
+//     const auto registration =
+//         platform::register_component<Door>("Door")
+//             .field("speed", &Door::speed)
+//             .field("lamp", &Door::lamp)            // Handle<SceneObject>
+//             .operation("open", &Door::open)        // void open()
+//             .operation("open_to", &Door::open_to); // void open_to(float)
+//     }
+//
+// The scene loader creates components by type name and sets their fields from the file; UI
+// events and scripts call operations by name. Field value types are read by FieldCodec<T>
+// (field_codec.h); another area adds a type by specialising FieldCodec.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/argument.h"
+#include "platform/core/component.h"
+#include "platform/core/field_codec.h"
+
+namespace platform {
+
+struct FieldInfo {
+    std::string name;
+    std::string type_name;
+    // Sets the field of `component` from `value`; returns an error message or "".
+    std::function<std::string(Component& component, const FieldValue& value, LoadContext& context)>
+        read;
+};
+
+struct OperationInfo {
+    std::string name;
+    ArgumentKind argument = ArgumentKind::kNone;
+    std::function<void(Component& component, const Argument& argument)> call;
+};
+
+struct ComponentType {
+    std::string name;
+    std::type_index cpp_type = typeid(void);
+    std::uint32_t hooks = 0;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    // Types whose fields and operations this one inherits, looked up by C++ type when asked for
+    // (registration order across files is not known).
+    std::vector<std::type_index> bases;
+
+    const FieldInfo* field(std::string_view field_name) const;
+    const OperationInfo* operation(std::string_view operation_name) const;
+    // Own fields first, then those of the bases.
+    std::vector<const FieldInfo*> all_fields() const;
+    std::vector<const OperationInfo*> all_operations() const;
+};
+
+class ComponentRegistry {
+public:
+    static ComponentRegistry& global();
+
+    // Registering the same name twice throws std::logic_error at start-up.
+    ComponentType& add(ComponentType type);
+    const ComponentType* find(std::string_view name) const;
+    const ComponentType* find(std::type_index cpp_type) const;
+    // Every type, ordered by name.
+    std::vector<const ComponentType*> all() const;
+
+private:
+    std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> by_name_;
+    std::map<std::type_index, ComponentType*> by_type_;
+};
+
+namespace detail {
+
+template <typename C, typename A>
+void call_with(C& component, void (C::*method)(A), const Argument& argument) {
+    using Plain = std::remove_cvref_t<A>;
+    if constexpr (std::is_same_v<Plain, SceneObject*>) {
+        (component.*method)(std::get<Handle<SceneObject>>(argument).get());
+    } else {
+        (component.*method)(std::get<Plain>(argument));
+    }
+}
+
+}  // namespace detail
+
+template <typename T>
+class ComponentRegistration {
+public:
+    explicit ComponentRegistration(std::string name) {
+        ComponentType type;
+        type.name = std::move(name);
+        type.cpp_type = typeid(T);
+        type.hooks = hooks_of<T>();
+        type.create = [] { return std::make_unique<T>(); };
+        type_ = &ComponentRegistry::global().add(std::move(type));
+    }
+
+    template <typename V>
+    ComponentRegistration& field(std::string name, V T::*member) {
+        type_->fields.push_back(FieldInfo{
+            std::move(name), FieldCodec<V>::type_name(),
+            [member](Component& c, const FieldValue& value, LoadContext& context) {
+                return FieldCodec<V>::read(value, static_cast<T&>(c).*member, context);
+            }});
+        return *this;
+    }
+
+    ComponentRegistration& operation(std::string name, void (T::*method)()) {
+        type_->operations.push_back(OperationInfo{
+            std::move(name), ArgumentKind::kNone,
+            [method](Component& c, const Argument&) { (static_cast<T&>(c).*method)(); }});
+        return *this;
+    }
+    template <typename A>
+    ComponentRegistration& operation(std::string name, void (T::*method)(A)) {
+        type_->operations.push_back(OperationInfo{
+            std::move(name), argument_kind_of<std::remove_cvref_t<A>>(),
+            [method](Component& c, const Argument& argument) {
+                detail::call_with(static_cast<T&>(c), method, argument);
+            }});
+        return *this;
+    }
+
+    // Fields and operations registered for a base class of T are T's too.
+    template <typename B>
+        requires std::is_base_of_v<B, T>
+    ComponentRegistration& inherits() {
+        type_->bases.emplace_back(typeid(B));
+        return *this;
+    }
+
+private:
+    ComponentType* type_;
+};
+
+template <typename T>
+ComponentRegistration<T> register_component(std::string name) {
+    return ComponentRegistration<T>(std::move(name));
+}
+
+// Builds a component of a registered type and attaches it to `object` (with the hooks that
+// apply), as the scene loader does. Returns nullptr for an unknown name.
+Component* add_component_by_name(SceneObject& object, std::string_view type_name);
+
+}  // namespace platform

@@ -1,0 +1,237 @@
+#pragma once
+
+// Reading scene-configured field values.
+//
+// FieldValue is a read-only view of one value in a scene file. FieldCodec<T> turns it into a T
+// and returns "" or a message saying what was wrong ("expected a number, found \"abc\""); the
+// loader puts the file, object path and field in front. References to other objects and
+// components are resolved once every object of the file exists.
+//
+// Reference syntax in files: {"ref": 12} names the object or component with id 12 in the same
+// file or prefab; {"ref": [20, 5]} names id 5 inside the prefab instance with id 20.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+
+namespace platform {
+
+class Component;
+class Engine;
+class SceneObject;
+class Tracked;
+
+class FieldValue {
+public:
+    enum class Kind { kNull, kBool, kInt, kFloat, kString, kArray, kObject };
+
+    virtual ~FieldValue() = default;
+    virtual Kind kind() const = 0;
+    virtual bool as_bool() const = 0;
+    virtual std::int64_t as_int() const = 0;
+    // Ints and floats alike.
+    virtual double as_number() const = 0;
+    virtual std::string as_string() const = 0;
+    virtual std::size_t size() const = 0;
+    virtual const FieldValue& at(std::size_t index) const = 0;
+    // Members of an object value; nullptr when absent.
+    virtual const FieldValue* member(std::string_view key) const = 0;
+    virtual std::vector<std::string> keys() const = 0;
+    // The value as it stands in the file, shortened, for messages.
+    virtual std::string describe() const = 0;
+
+    bool is_number() const { return kind() == Kind::kInt || kind() == Kind::kFloat; }
+};
+
+struct SceneRef {
+    std::vector<int> path;
+};
+
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    virtual Engine& engine() = 0;
+    virtual const std::filesystem::path& content_dir() const = 0;
+    // Calls `apply` with the referenced object or component once the whole file is built;
+    // `apply` returns "" or what is wrong with the target. A reference to an id that does not
+    // exist is reported as dangling without calling `apply`.
+    virtual void resolve_later(SceneRef ref, std::function<std::string(Tracked& target)> apply) = 0;
+};
+
+// Parses {"ref": ...}; returns an error message when `value` is not a reference.
+std::string parse_reference(const FieldValue& value, SceneRef& out);
+// Reads a list of bindings: [{"target": REF, "operation": "name", "arg": VALUE?}, ...].
+std::string read_event(const FieldValue& value, Event& out, LoadContext& context);
+// For messages about component references: the registered name of a C++ component type.
+std::string component_type_label(const std::type_info& type);
+// Casts `target` (a component, or an object whose components are searched) to a component
+// of the given type; nullptr when there is none.
+Component* component_from_target(Tracked& target, const std::function<Component*(Tracked&)>& cast);
+
+template <typename T, typename Enable = void>
+struct FieldCodec;
+
+template <>
+struct FieldCodec<bool> {
+    static std::string type_name() { return "bool"; }
+    static std::string read(const FieldValue& v, bool& out, LoadContext&) {
+        if (v.kind() != FieldValue::Kind::kBool) {
+            return "expected true or false, found " + v.describe();
+        }
+        out = v.as_bool();
+        return {};
+    }
+};
+
+template <>
+struct FieldCodec<int> {
+    static std::string type_name() { return "int"; }
+    static std::string read(const FieldValue& v, int& out, LoadContext&) {
+        if (v.kind() != FieldValue::Kind::kInt) {
+            return "expected a whole number, found " + v.describe();
+        }
+        const std::int64_t i = v.as_int();
+        if (i < INT32_MIN || i > INT32_MAX) {
+            return "number out of range for an int: " + v.describe();
+        }
+        out = static_cast<int>(i);
+        return {};
+    }
+};
+
+template <>
+struct FieldCodec<float> {
+    static std::string type_name() { return "float"; }
+    static std::string read(const FieldValue& v, float& out, LoadContext&) {
+        if (!v.is_number()) {
+            return "expected a number, found " + v.describe();
+        }
+        out = static_cast<float>(v.as_number());
+        return {};
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static std::string type_name() { return "string"; }
+    static std::string read(const FieldValue& v, std::string& out, LoadContext&) {
+        if (v.kind() != FieldValue::Kind::kString) {
+            return "expected a string, found " + v.describe();
+        }
+        out = v.as_string();
+        return {};
+    }
+};
+
+namespace detail {
+std::string read_floats(const FieldValue& v, float* out, std::size_t count);
+}
+
+// [x, y, z]
+template <>
+struct FieldCodec<Vec3> {
+    static std::string type_name() { return "vec3"; }
+    static std::string read(const FieldValue& v, Vec3& out, LoadContext&) {
+        return detail::read_floats(v, &out.x, 3);
+    }
+};
+
+// Euler angles in degrees, [pitch, yaw, roll].
+template <>
+struct FieldCodec<Quat> {
+    static std::string type_name() { return "rotation"; }
+    static std::string read(const FieldValue& v, Quat& out, LoadContext&) {
+        Vec3 e;
+        std::string error = detail::read_floats(v, &e.x, 3);
+        if (error.empty()) {
+            out = Quat::euler(e);
+        }
+        return error;
+    }
+};
+
+// [r, g, b] or [r, g, b, a], each 0..1.
+template <>
+struct FieldCodec<Color> {
+    static std::string type_name() { return "color"; }
+    static std::string read(const FieldValue& v, Color& out, LoadContext&) {
+        if (v.kind() == FieldValue::Kind::kArray && v.size() == 3) {
+            out.a = 1.0f;
+            return detail::read_floats(v, &out.r, 3);
+        }
+        return detail::read_floats(v, &out.r, 4);
+    }
+};
+
+template <>
+struct FieldCodec<Handle<SceneObject>> {
+    static std::string type_name() { return "object"; }
+    static std::string read(const FieldValue& v, Handle<SceneObject>& out, LoadContext& context);
+};
+
+// A reference to a component of type T: {"ref": component id}, or {"ref": object id} for the
+// first T on that object.
+template <typename T>
+struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static std::string type_name() { return "component<" + component_type_label(typeid(T)) + ">"; }
+    static std::string read(const FieldValue& v, Handle<T>& out, LoadContext& context) {
+        if (v.kind() == FieldValue::Kind::kNull) {
+            out = nullptr;
+            return {};
+        }
+        SceneRef ref;
+        if (std::string error = parse_reference(v, ref); !error.empty()) {
+            return error;
+        }
+        context.resolve_later(std::move(ref), [&out](Tracked& target) -> std::string {
+            Component* c = component_from_target(
+                target, [](Tracked& t) -> Component* { return dynamic_cast<T*>(&t); });
+            if (c == nullptr) {
+                return "the reference is not a " + component_type_label(typeid(T)) +
+                       " and its object has none";
+            }
+            out = static_cast<T*>(c);
+            return {};
+        });
+        return {};
+    }
+};
+
+template <typename T>
+struct FieldCodec<std::vector<T>> {
+    static std::string type_name() { return "array<" + FieldCodec<T>::type_name() + ">"; }
+    static std::string read(const FieldValue& v, std::vector<T>& out, LoadContext& context) {
+        if (v.kind() != FieldValue::Kind::kArray) {
+            return "expected an array, found " + v.describe();
+        }
+        // Sized first: deferred references keep pointers to the elements.
+        out.clear();
+        out.resize(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (std::string error = FieldCodec<T>::read(v.at(i), out[i], context); !error.empty()) {
+                return "element " + std::to_string(i) + ": " + error;
+            }
+        }
+        return {};
+    }
+};
+
+template <>
+struct FieldCodec<Event> {
+    static std::string type_name() { return "event"; }
+    static std::string read(const FieldValue& v, Event& out, LoadContext& context) {
+        return read_event(v, out, context);
+    }
+};
+
+}  // namespace platform

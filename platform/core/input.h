@@ -1,0 +1,57 @@
+#pragma once
+
+// Key input, sampled once a frame in step 2 (see engine.h).
+//
+// Backends and scripts queue key changes at any time on the main thread; a frame sees the
+// changes queued before it began. key_down / key_up hold for exactly the frame that sampled the
+// change.
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class Key {
+    kEscape, kEnter, kSpace, kBackspace, kTab,
+    kUp, kDown, kLeft, kRight,
+    kA, kB, kC, kD, kE, kF, kG, kH, kI, kJ, kK, kL, kM,
+    kN, kO, kP, kQ, kR, kS, kT, kU, kV, kW, kX, kY, kZ,
+    k0, k1, k2, k3, k4, k5, k6, k7, k8, k9,
+    kLeftShift, kRightShift, kLeftControl, kRightControl,
+    kCount
+};
+
+// Names as scripts write them: "Escape", "Enter", "Space", "Up", "A", "0", "LeftShift", ...
+std::optional<Key> key_from_name(std::string_view name);
+std::string_view key_name(Key key);
+
+class Input {
+public:
+    bool key(Key k) const { return held_[index(k)]; }
+    bool key_down(Key k) const { return went_down_[index(k)]; }
+    bool key_up(Key k) const { return went_up_[index(k)]; }
+
+    void queue_key(Key k, bool down) { queued_.push_back({k, down}); }
+    // Down in the next sampled frame, up in the one after.
+    void tap_key(Key k);
+
+    // Step 2 of a frame.
+    void sample();
+
+private:
+    static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+    struct Change {
+        Key key;
+        bool down;
+    };
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::kCount);
+    std::array<bool, kKeys> held_{};
+    std::array<bool, kKeys> went_down_{};
+    std::array<bool, kKeys> went_up_{};
+    std::vector<Change> queued_;
+    std::vector<Key> release_next_;
+};
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#pragma once
+
+// A scene object: name, tag, layer, active flag, transform, ordered children and components.
+//
+// Objects are created and destroyed through the Engine; the scene owns them. Children are
+// reached by index in their order. Activation is reconciled object by object, parent first:
+// components whose state changes get on_create / on_enable / on_disable at once, so a hook may
+// itself activate or deactivate other objects.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/transform.h"
+
+namespace platform {
+
+class Engine;
+class Scene;
+
+class SceneObject : public Tracked {
+public:
+    SceneObject(Engine& engine, Scene& scene, std::string name);
+    ~SceneObject() override;
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void set_layer(int layer) { layer_ = layer; }
+
+    bool active_self() const { return active_self_; }
+    bool active_in_hierarchy() const;
+    void set_active(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    SceneObject* parent() const { return parent_; }
+    // Moves this object under `parent` (nullptr: a root of its scene), at the end of the
+    // children. With keep_world the world pose stays; otherwise the local pose does.
+    void set_parent(SceneObject* parent, bool keep_world = true);
+    std::size_t child_count() const { return children_.size(); }
+    // Throws std::out_of_range naming this object when there is no child at `index`.
+    SceneObject& child(std::size_t index) const;
+    // Names joined by '/', relative to this object; inactive children count too.
+    SceneObject* find_child(std::string_view path) const;
+    std::size_t sibling_index() const;
+    // Names from the scene root joined by '/'.
+    std::string path() const;
+
+    Engine& engine() const { return engine_; }
+    Scene& scene() const { return *scene_; }
+    // The id the object had in its scene file, or 0.
+    int file_id() const { return file_id_; }
+    void set_file_id(int id) { file_id_ = id; }
+
+    template <typename T, typename... Args>
+    T& add_component(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        attach(std::move(component), hooks_of<T>(), nullptr);
+        return ref;
+    }
+    // For the scene loader and the registry: attaches an already built component.
+    Component& attach(std::unique_ptr<Component> component, std::uint32_t hooks,
+                      const ComponentType* type);
+
+    template <typename T>
+    T* get_component() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyed_) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> get_components() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyed_) {
+                out.push_back(t);
+            }
+        }
+        return out;
+    }
+    // Depth first from this object, which comes first.
+    template <typename T>
+    T* get_component_in_children(bool include_inactive = false) const {
+        if (!include_inactive && !active_in_hierarchy()) {
+            return nullptr;
+        }
+        if (T* t = get_component<T>()) {
+            return t;
+        }
+        for (const auto& child : children_) {
+            if (T* t = child->get_component_in_children<T>(include_inactive)) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <typename T>
+    T* get_component_in_parent() const {
+        for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
+            if (T* t = o->get_component<T>()) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    std::size_t component_count() const { return components_.size(); }
+    Component& component(std::size_t index) const { return *components_[index]; }
+
+private:
+    friend class Engine;
+    friend class Scene;
+
+    std::unique_ptr<SceneObject> detach_from_parent();
+
+    Engine& engine_;
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    int file_id_ = 0;
+    bool active_self_ = true;
+    bool destroy_pending_ = false;
+    bool destroyed_ = false;
+    Transform transform_{*this};
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#pragma once
+
+// Runs timed sequences and delayed calls for one engine. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/sequence.h"
+
+namespace platform {
+
+class Component;
+class Log;
+class Time;
+
+class Scheduler {
+public:
+    Scheduler(const Time& time, Log& log);
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    SequenceId start(Component& owner, Sequence sequence);
+    // Destroys the sequence; a sequence that stops itself ends at its next wait.
+    void stop(SequenceId id);
+    bool is_running(SequenceId id) const;
+    std::size_t running_count() const { return live_count_; }
+
+    void invoke_after(Component& owner, double seconds, std::function<void()> action,
+                      double repeat_seconds);
+    void cancel_invokes(const Component& owner);
+
+    // Step 6 of a frame: resumes due sequences, then runs due delayed calls.
+    void run_due();
+
+    // Called by the wait awaitables of a running sequence.
+    void park(SequenceId id, int clock, double seconds);
+    void park_until(SequenceId id, std::function<bool()> condition);
+
+private:
+    struct Slot {
+        Sequence::Handle handle;
+        Component* owner = nullptr;
+        std::uint32_t generation = 1;
+        bool running = false;  // inside resume() right now
+        bool stop_requested = false;
+    };
+    struct Wait {
+        double due;  // scaled or real seconds, or a frame number
+        std::uint64_t frame;  // parked in this frame: never resumed before the next one
+        std::uint32_t index;
+        std::uint32_t generation;
+    };
+    struct Condition {
+        std::function<bool()> condition;
+        std::uint32_t index;
+        std::uint32_t generation;
+    };
+    struct Invoke {
+        double due;
+        double repeat;
+        Handle<Component> owner;
+        std::function<void()> action;
+    };
+
+    void resume(std::uint32_t index);
+    void destroy(std::uint32_t index);
+    bool valid(std::uint32_t index, std::uint32_t generation) const;
+    void run_waits(std::vector<Wait>& list, double now, double& earliest);
+    void run_conditions();
+    void run_invokes();
+    void report(const Component* owner, const std::string& what);
+
+    const Time& time_;
+    Log& log_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+    std::size_t live_count_ = 0;
+    // One list per clock (scaled, real, frame), each with the earliest due time in it so that a
+    // frame with nothing due costs nothing.
+    std::vector<Wait> waits_[3];
+    double earliest_[3];
+    std::vector<Wait> scratch_;
+    std::vector<Condition> conditions_;
+    std::vector<Invoke> invokes_;
+    std::vector<Invoke> invokes_scratch_;
+};
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+
+// Position, rotation and scale of a scene object, local to its parent and in the world.
+// World values are computed from the parent chain when asked for.
+
+#include "platform/core/math.h"
+
+namespace platform {
+
+class SceneObject;
+
+enum class Space { kSelf, kWorld };
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+    Vec3 local_position() const { return local_position_; }
+    void set_local_position(Vec3 p) { local_position_ = p; }
+    Quat local_rotation() const { return local_rotation_; }
+    void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); }
+    Vec3 local_euler_angles() const { return local_rotation_.euler_angles(); }
+    void set_local_euler_angles(Vec3 degrees) { local_rotation_ = Quat::euler(degrees); }
+    Vec3 local_scale() const { return local_scale_; }
+    void set_local_scale(Vec3 s) { local_scale_ = s; }
+
+    Vec3 position() const;
+    void set_position(Vec3 world);
+    Quat rotation() const;
+    void set_rotation(Quat world);
+    Vec3 euler_angles() const { return rotation().euler_angles(); }
+    void set_euler_angles(Vec3 degrees) { set_rotation(Quat::euler(degrees)); }
+    // Product of the scales up the chain; exact only without rotated, non-uniform parents.
+    Vec3 lossy_scale() const;
+
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+
+    Vec3 transform_point(Vec3 local) const;
+    Vec3 inverse_transform_point(Vec3 world) const;
+    Vec3 transform_direction(Vec3 local) const { return rotation() * local; }
+
+    void translate(Vec3 offset, Space space = Space::kSelf);
+    // Turns by Euler angles in degrees about the object's own axes or the world's.
+    void rotate(Vec3 degrees, Space space = Space::kSelf);
+    void rotate(Vec3 axis, float degrees, Space space = Space::kSelf);
+    void look_at(Vec3 world_target, Vec3 up = Vec3::up());
+
+    SceneObject& object() const { return owner_; }
+
+private:
+    const Transform* parent() const;
+
+    SceneObject& owner_;
+    Vec3 local_position_;
+    Quat local_rotation_;
+    Vec3 local_scale_ = Vec3::one();
+};
+
+}  // namespace platform
