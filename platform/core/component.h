@@ -24,6 +24,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/scheduler.h"
 #include "platform/core/sequence.h"
 
 namespace platform {

@@ -80,10 +80,11 @@ std::string SceneObject::path() const {
 
 std::unique_ptr<SceneObject> SceneObject::detach_from_parent() {
     auto& list = parent_ != nullptr ? parent_->children_ : scene_->roots_;
-    for (auto it = list.begin(); it != list.end(); ++it) {
+    // From the back: unloading a scene takes its roots last first.
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (it->get() == this) {
             std::unique_ptr<SceneObject> self = std::move(*it);
-            list.erase(it);
+            list.erase(std::next(it).base());
             parent_ = nullptr;
             return self;
         }

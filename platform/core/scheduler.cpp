@@ -27,8 +27,9 @@ Scheduler::~Scheduler() {
 }
 
 bool Scheduler::valid(std::uint32_t index, std::uint32_t generation) const {
-    return index != 0 && index < slots_.size() && slots_[index].generation == generation &&
-           slots_[index].handle;
+    // A slot's generation moves on when its sequence is destroyed, so a matching generation
+    // means the sequence is alive.
+    return index != 0 && index < slots_.size() && slots_[index].generation == generation;
 }
 
 SequenceId Scheduler::start(Component& owner, Sequence sequence) {
@@ -65,6 +66,7 @@ void Scheduler::stop(SequenceId id) {
         return;
     }
     if (slots_[id.index].running) {
+        // Its step is on the stack (perhaps below the caller's): it ends at its next wait.
         slots_[id.index].stop_requested = true;
         return;
     }
@@ -93,8 +95,14 @@ void Scheduler::resume(std::uint32_t index) {
     Sequence::Handle handle = slots_[index].handle;
     handle.resume();
     // The slot vector may have grown during resume(); index it again.
-    Slot& slot = slots_[index];
-    slot.running = false;
+    slots_[index].running = false;
+    if (handle.done() || slots_[index].stop_requested) [[unlikely]] {
+        finish(index);
+    }
+}
+
+void Scheduler::finish(std::uint32_t index) {
+    Sequence::Handle handle = slots_[index].handle;
     if (handle.promise().error) {
         std::string what = "unknown exception";
         try {
@@ -103,11 +111,9 @@ void Scheduler::resume(std::uint32_t index) {
             what = e.what();
         } catch (...) {
         }
-        report(slot.owner, what);
-        destroy(index);
-    } else if (handle.done() || slot.stop_requested) {
-        destroy(index);
+        report(slots_[index].owner, what);
     }
+    destroy(index);
 }
 
 void Scheduler::report(const Component* owner, const std::string& what) {
@@ -116,18 +122,6 @@ void Scheduler::report(const Component* owner, const std::string& what) {
     } else {
         log_.write("exception in a sequence: " + what);
     }
-}
-
-void Scheduler::park(SequenceId id, int clock, double seconds) {
-    double due = 0.0;
-    switch (static_cast<detail::WaitClock>(clock)) {
-        case detail::WaitClock::kScaled: due = time_.time() + seconds; break;
-        case detail::WaitClock::kReal: due = time_.real_time() + seconds; break;
-        case detail::WaitClock::kFrame: due = static_cast<double>(time_.frame_count()) + 1.0; break;
-    }
-    const auto c = static_cast<std::size_t>(clock);
-    waits_[c].push_back(Wait{due, time_.frame_count(), id.index, id.generation});
-    earliest_[c] = std::min(earliest_[c], due);
 }
 
 void Scheduler::park_until(SequenceId id, std::function<bool()> condition) {

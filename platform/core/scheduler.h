@@ -2,6 +2,7 @@
 
 // Runs timed sequences and delayed calls for one engine. Main thread only.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,12 +10,12 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/sequence.h"
+#include "platform/core/time.h"
 
 namespace platform {
 
 class Component;
 class Log;
-class Time;
 
 class Scheduler {
 public:
@@ -37,7 +38,18 @@ public:
     void run_due();
 
     // Called by the wait awaitables of a running sequence.
-    void park(SequenceId id, int clock, double seconds);
+    void park(SequenceId id, detail::WaitClock clock, double seconds) {
+        const std::uint64_t frame = time_.frame_count();
+        double due = static_cast<double>(frame + 1);
+        if (clock == detail::WaitClock::kScaled) {
+            due = time_.time() + seconds;
+        } else if (clock == detail::WaitClock::kReal) {
+            due = time_.real_time() + seconds;
+        }
+        const auto c = static_cast<std::size_t>(clock);
+        waits_[c].push_back(Wait{due, frame, id.index, id.generation});
+        earliest_[c] = std::min(earliest_[c], due);
+    }
     void park_until(SequenceId id, std::function<bool()> condition);
 
 private:
@@ -45,7 +57,7 @@ private:
         Sequence::Handle handle;
         Component* owner = nullptr;
         std::uint32_t generation = 1;
-        bool running = false;  // inside resume() right now
+        bool running = false;  // its step is on the stack
         bool stop_requested = false;
     };
     struct Wait {
@@ -67,6 +79,7 @@ private:
     };
 
     void resume(std::uint32_t index);
+    void finish(std::uint32_t index);
     void destroy(std::uint32_t index);
     bool valid(std::uint32_t index, std::uint32_t generation) const;
     void run_waits(std::vector<Wait>& list, double now, double& earliest);

@@ -1,6 +1,5 @@
 #include "platform/core/sequence.h"
 
-#include "platform/core/scheduler.h"
 
 namespace platform {
 
@@ -21,18 +20,5 @@ Sequence::~Sequence() {
     }
 }
 
-namespace detail {
-
-void TimedWait::await_suspend(Sequence::Handle h) const {
-    auto& promise = h.promise();
-    promise.scheduler->park(promise.id, static_cast<int>(clock), seconds);
-}
-
-void ConditionWait::await_suspend(Sequence::Handle h) {
-    auto& promise = h.promise();
-    promise.scheduler->park_until(promise.id, std::move(condition));
-}
-
-}  // namespace detail
 
 }  // namespace platform

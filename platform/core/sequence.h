@@ -70,18 +70,26 @@ namespace detail {
 
 enum class WaitClock { kScaled, kReal, kFrame };
 
+// The suspend functions are templates so that they are compiled, inline, where the
+// scheduler's definition is known (scheduler.h, which every component sees).
 struct TimedWait {
     WaitClock clock;
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const;
+    template <typename Promise>
+    void await_suspend(std::coroutine_handle<Promise> h) const {
+        h.promise().scheduler->park(h.promise().id, clock, seconds);
+    }
     void await_resume() const noexcept {}
 };
 
 struct ConditionWait {
     std::function<bool()> condition;
     bool await_ready() const { return condition(); }
-    void await_suspend(Sequence::Handle h);
+    template <typename Promise>
+    void await_suspend(std::coroutine_handle<Promise> h) {
+        h.promise().scheduler->park_until(h.promise().id, std::move(condition));
+    }
     void await_resume() const noexcept {}
 };
 
