@@ -137,6 +137,15 @@ namespace detail {
 std::string read_floats(const FieldValue& v, float* out, std::size_t count);
 }
 
+// [x, y]
+template <>
+struct FieldCodec<Vec2> {
+    static std::string type_name() { return "vec2"; }
+    static std::string read(const FieldValue& v, Vec2& out, LoadContext&) {
+        return detail::read_floats(v, &out.x, 2);
+    }
+};
+
 // [x, y, z]
 template <>
 struct FieldCodec<Vec3> {
