@@ -137,6 +137,8 @@ std::string SceneManager::switch_to(int build_index) {
         engine_.log().write("scene \"" + entry.name + "\" failed to load: " + error);
         return error;
     }
+    engine_.log().write("scene \"" + entry.name + "\" loaded (build index " +
+                        std::to_string(build_index) + ")");
     return {};
 }
 

@@ -70,7 +70,8 @@ TEST_F(SceneLoading, SyncLoadTakesEffectAtTheEndOfTheFrame) {
     ASSERT_NE(engine.find("Second Root/Child"), nullptr);
     EXPECT_EQ(engine.find("#2"), engine.find("Second Root/Child"));
     // The old scene is gone before the new one's first hook runs.
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"first destroyed", "second created"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"first destroyed", "second created",
+                                                     "scene \"Second\" loaded (build index 1)"}));
     // Objects kept across loads survive.
     EXPECT_EQ(engine.find("loader"), &loader->object());
 }

@@ -1,0 +1,113 @@
+#include "app/runner/headless_runner.h"
+
+#include <cmath>
+#include <memory>
+#include <system_error>
+
+#include "app/runner/line_writer.h"
+#include "app/runner/script.h"
+#include "app/runner/script_runner.h"
+#include "platform/core/engine.h"
+#include "platform/store/open_store.h"
+#include "platform/store/store_location.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kExitError = 2;
+constexpr std::int64_t kMaxFrames = 1'000'000'000;
+
+// Returns "" or what is wrong with the options, before anything is built.
+std::string check_options(const HeadlessOptions& options) {
+    if (options.fps < 1 || options.fps > kMaxHeadlessFps) {
+        return "the frame rate must be 1 to " + std::to_string(kMaxHeadlessFps) + " fps, not " +
+               std::to_string(options.fps);
+    }
+    if (options.seconds && (!std::isfinite(*options.seconds) || *options.seconds < 0.0)) {
+        return "the run time must be 0 seconds or more";
+    }
+    if (options.seconds && *options.seconds * options.fps > static_cast<double>(kMaxFrames)) {
+        return "the run time is too long: at most " + std::to_string(kMaxFrames) + " frames";
+    }
+    if (options.seconds && !options.script.empty()) {
+        return "give either a script or a run time, not both: the script says how long to run";
+    }
+    std::error_code ec;
+    if (options.content_dir.empty()) {
+        return "no content folder given";
+    }
+    if (!std::filesystem::is_directory(options.content_dir, ec)) {
+        return "the content folder " + options.content_dir.string() + " is not a folder";
+    }
+    return {};
+}
+
+}  // namespace
+
+int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
+    if (std::string problem = check_options(options); !problem.empty()) {
+        err << "army-transport: " << problem << '\n';
+        return kExitError;
+    }
+    Script script;
+    if (!options.script.empty()) {
+        ScriptParseResult parsed = read_script_file(options.script);
+        if (!parsed.error.empty()) {
+            err << parsed.error << '\n';
+            return kExitError;
+        }
+        script = std::move(parsed.script);
+    }
+    const std::filesystem::path data_dir =
+        options.data_dir.empty() ? default_data_dir() : options.data_dir;
+    if (data_dir.empty()) {
+        err << "army-transport: no data folder: give --data-dir, or set HOME or XDG_DATA_HOME\n";
+        return kExitError;
+    }
+
+    // Declared before the engine: components may log while the engine tears the scene down.
+    LineWriter writer(out);
+    Engine engine(EngineConfig{options.seed, options.content_dir});
+    // Never removed: the writer outlives the engine, whose teardown may still log.
+    engine.log().add_sink([&writer](std::string_view line) { writer.write(line); });
+    engine.set_store(open_store(data_dir, engine.log()));
+
+    const std::filesystem::path build_list =
+        options.build_list.empty() ? options.content_dir / "scenes" / "build_list.json"
+                                   : options.build_list;
+    if (std::string error = engine.scenes().read_build_list(build_list); !error.empty()) {
+        err << "army-transport: " << error << '\n';
+        return kExitError;
+    }
+
+    std::unique_ptr<ScriptRunner> runner;
+    if (!options.script.empty()) {
+        runner = std::make_unique<ScriptRunner>(engine, options.fps, writer);
+    }
+    const std::string scene = options.scene.empty() ? "0" : options.scene;
+    if (std::string error = engine.scenes().load_now(scene); !error.empty()) {
+        err << "army-transport: cannot start with scene " << scene << ": " << error << '\n';
+        return kExitError;
+    }
+
+    if (runner) {
+        const ScriptResult result = runner->run(script);
+        if (!result.error.empty()) {
+            err << result.error << '\n';
+            return kExitError;
+        }
+        writer.write(result.summary());
+        return result.exit_code();
+    }
+
+    const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
+    const float step = 1.0f / static_cast<float>(options.fps);
+    const auto frames = static_cast<std::int64_t>(std::ceil(seconds * options.fps - 1e-6));
+    for (std::int64_t i = 0; i < frames; ++i) {
+        engine.run_frame(step);
+    }
+    return 0;
+}
+
+}  // namespace platform

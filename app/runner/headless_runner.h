@@ -1,0 +1,40 @@
+#pragma once
+
+// A run of the game with no display or sound card: one engine at a fixed frame step, the
+// platform log copied to a stream line by line, the store in the data folder, and either a
+// scenario script or a number of seconds of frames.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace platform {
+
+struct HeadlessOptions {
+    // A build-list name or index; empty for build index 0.
+    std::string scene;
+    // Empty for no script.
+    std::filesystem::path script;
+    // Without a script, how long to run (10 s when not given). Not allowed with a script.
+    std::optional<double> seconds;
+    int fps = 60;
+    // Empty for default_data_dir().
+    std::filesystem::path data_dir;
+    std::uint64_t seed = 1;
+    std::filesystem::path content_dir;
+    // Empty for <content_dir>/scenes/build_list.json.
+    std::filesystem::path build_list;
+};
+
+inline constexpr double kDefaultHeadlessSeconds = 10.0;
+inline constexpr int kMaxHeadlessFps = 1000;
+
+// Every platform log line goes to `out` as it is written, and so do the script's FAIL lines,
+// dumps and closing summary. Problems that stop the run go to `err`. Returns 0 when the run
+// finished (and every expectation held), 1 when an expectation failed, 2 when the run could
+// not start or a script line was wrong.
+int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+#pragma once
+
+// Runs a parsed scenario script against an engine, one line after the other, at a fixed frame
+// step of 1/fps seconds of unscaled time. Frames run only where a command asks for them
+// (advance, frames); every other command acts between two frames.
+//
+// A line whose command is unknown, whose argument is bad or whose path names no object stops
+// the run with "script:LINE: reason". A failed expectation prints "FAIL script:LINE: ..." and
+// the run goes on. Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/runner/line_writer.h"
+#include "app/runner/script.h"
+#include "app/runner/script_commands.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+
+namespace platform {
+
+// Thrown by a command for a bad argument or a missing object; stops the run.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ScriptResult {
+    int passed = 0;
+    int failed = 0;
+    // "script:LINE: reason" when the run stopped early.
+    std::string error;
+
+    // 2 after an error, 1 when an expectation failed, else 0.
+    int exit_code() const;
+    // "script: N passed, M failed"
+    std::string summary() const;
+};
+
+class ScriptRunner {
+public:
+    // Starts recording the engine's log at once, so `expect log` sees lines written from here
+    // on (the first scene load included, when the runner is made before it). `out` gets FAIL
+    // lines and dumps; both must outlive the runner.
+    ScriptRunner(Engine& engine, int fps, LineWriter& out,
+                 const ScriptCommands& commands = ScriptCommands::global());
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    ScriptResult run(const Script& script);
+
+    // --- For commands --------------------------------------------------------------------
+
+    Engine& engine() { return engine_; }
+    int fps() const { return fps_; }
+    // Runs `count` frames of 1/fps each.
+    void run_frames(std::int64_t count);
+    // Frames that cover `seconds` at this runner's rate (a hair under a whole frame counts as
+    // one, so 0.1 s at 60 fps is 6 frames). Throws ScriptError for negative or huge values.
+    std::int64_t frames_for(double seconds) const;
+
+    // The object at a path of names or "#ID"; throws ScriptError when there is none.
+    SceneObject& object(std::string_view path);
+    // Counts one expectation; when it failed, prints "FAIL script:LINE: " + found.
+    void expect(bool held, std::string_view found);
+    void print(std::string_view line) { out_.write(line); }
+    int current_line() const { return current_line_; }
+
+    // Log lines recorded from index `from` on; the log cursor is where `expect log` searches.
+    std::vector<std::string> log_lines_from(std::size_t from) const;
+    std::size_t log_cursor() const { return log_cursor_; }
+    void set_log_cursor(std::size_t index) { log_cursor_ = index; }
+
+    // Argument readers; each throws ScriptError saying what was expected and what was found.
+    static int int_argument(std::string_view word);
+    static std::int64_t count_argument(std::string_view word);
+    // Finite numbers only.
+    static float float_argument(std::string_view word);
+    static double number_argument(std::string_view word);
+    static bool bool_argument(std::string_view word);
+    static Key key_argument(std::string_view word);
+
+private:
+    void run_line(const ScriptLine& line);
+
+    Engine& engine_;
+    int fps_;
+    float step_;
+    LineWriter& out_;
+    const ScriptCommands& commands_;
+    Log::SinkId sink_;
+    mutable std::mutex log_mutex_;
+    std::vector<std::string> log_;
+    std::size_t log_cursor_ = 0;
+    int current_line_ = 0;
+    ScriptResult result_;
+};
+
+}  // namespace platform

@@ -1,0 +1,219 @@
+// Whole headless runs in-process: the scenario that uses every command, the store across runs,
+// runs without a script, and what stops a run before it starts.
+
+#include "app/runner/headless_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/store/store_location.h"
+#include "runner_test_support.h"
+
+namespace platform {
+namespace {
+
+using runner_test::kTestDir;
+using runner_test::run;
+using runner_test::run_script;
+using runner_test::TempDir;
+using runner_test::test_options;
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+int count_expect_lines(const std::filesystem::path& script) {
+    std::ifstream in(script);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+        count += line.rfind("expect ", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(HeadlessRun, TheScenarioUsingEveryCommandPasses) {
+    TempDir dir;
+    HeadlessOptions options = test_options(dir);
+    options.script = kTestDir / "scripts" / "menu_scenario.script";
+    const auto result = run(options);
+
+    EXPECT_EQ(result.code, 0) << result.out << result.err;
+    EXPECT_EQ(result.err, "");
+    const int expectations = count_expect_lines(options.script);
+    EXPECT_GT(expectations, 40);
+    EXPECT_TRUE(
+        ends_with(result.out, "\nscript: " + std::to_string(expectations) + " passed, 0 failed\n"))
+        << result.out;
+    EXPECT_EQ(result.out.find("FAIL"), std::string::npos) << result.out;
+
+    EXPECT_NE(result.out.find("\nempty =  (string)\n"
+                              "player = Sgt. Stone # 1 (string)\n"
+                              "probe.count = 2 (int)\n"
+                              "volume = 0.75 (float)\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\nMain Menu\n"
+                              "  Play Button [TestButton]\n"
+                              "  Locked Button (inactive) [TestButton]\n"
+                              "  Volume [TestSlider]\n"
+                              "  Sound [TestToggle]\n"
+                              "  Title [TestLabel]\n"
+                              "  Settings (inactive)\n"
+                              "    Back [TestButton]\n"
+                              "probe awake in Runner_Yard\n"),
+              std::string::npos)
+        << result.out;
+    // After reloading, the whole tree of the fresh scene.
+    EXPECT_TRUE(ends_with(result.out,
+                          "\nProbe [TestProbe]\n"
+                          "Main Menu\n"
+                          "  Play Button [TestButton]\n"
+                          "  Locked Button [TestButton]\n"
+                          "  Volume [TestSlider]\n"
+                          "  Sound [TestToggle]\n"
+                          "  Title [TestLabel]\n"
+                          "  Settings (inactive)\n"
+                          "    Back [TestButton]\n"
+                          "Joystick [TestStick]\n"
+                          "Truck\n"
+                          "script: " +
+                              std::to_string(expectations) + " passed, 0 failed\n"))
+        << result.out;
+}
+
+TEST(HeadlessRun, StoredValuesAreInTheDataFolderForTheNextRun) {
+    TempDir dir;
+    ASSERT_EQ(run_script(dir, "set string player \"Sgt. Stone\"\nset float volume 0.5\n").code, 0);
+    EXPECT_TRUE(std::filesystem::exists(store_file_path(dir.path() / "data")));
+    const auto second = run_script(dir,
+                                   "expect string player \"Sgt. Stone\"\n"
+                                   "expect float volume 0.5\n");
+    EXPECT_EQ(second.code, 0) << second.out;
+}
+
+TEST(HeadlessRun, LogLinesAndScriptOutputComeOutInTheOrderWritten) {
+    TempDir dir;
+    const auto result = run_script(dir,
+                                   "call Probe TestProbe say one\n"
+                                   "expect log two\n"
+                                   "call Probe TestProbe say three\n");
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.out.find("\none\nFAIL script:2: expected a log line \"two\"; since the start "
+                              "the log has: \"probe awake in Runner_Menu\", "
+                              "\"scene \"Runner_Menu\" loaded (build index 0)\", \"one\"\nthree\n"
+                              "script: 0 passed, 1 failed\n"),
+              std::string::npos)
+        << result.out;
+}
+
+struct TimedCase {
+    const char* name;
+    std::optional<double> seconds;
+    bool runs_frames;
+};
+
+class TimedRun : public ::testing::TestWithParam<TimedCase> {};
+
+TEST_P(TimedRun, WithoutAScriptRunsFramesForTheTimeGiven) {
+    TempDir dir;
+    HeadlessOptions options = test_options(dir);
+    options.seconds = GetParam().seconds;
+    const auto result = run(options);
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("probe awake in Runner_Menu\n", 0), 0u) << result.out;
+    EXPECT_EQ(result.out.find("probe first frame") != std::string::npos, GetParam().runs_frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, TimedRun,
+                         ::testing::Values(TimedCase{"Zero", 0.0, false},
+                                           TimedCase{"HalfASecond", 0.5, true},
+                                           TimedCase{"Default", std::nullopt, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(HeadlessRun, StartsWithTheSceneGivenByNameOrIndex) {
+    for (const char* scene : {"Runner_Yard", "1"}) {
+        TempDir dir;
+        HeadlessOptions options = test_options(dir);
+        options.scene = scene;
+        options.seconds = 0.0;
+        const auto result = run(options);
+        EXPECT_EQ(result.code, 0) << result.err;
+        EXPECT_EQ(result.out,
+                  "probe awake in Runner_Yard\nscene \"Runner_Yard\" loaded (build index 1)\n")
+            << scene;
+    }
+}
+
+struct SetupCase {
+    const char* name;
+    std::function<void(HeadlessOptions&, const TempDir&)> change;
+    const char* error;
+};
+
+class SetupError : public ::testing::TestWithParam<SetupCase> {};
+
+TEST_P(SetupError, StopsTheRunWithAMessage) {
+    TempDir dir;
+    HeadlessOptions options = test_options(dir);
+    GetParam().change(options, dir);
+    const auto result = run(options);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_NE(result.err.find(GetParam().error), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.find("script: "), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SetupError,
+    ::testing::Values(
+        SetupCase{
+            "NoBuildList",
+            [](HeadlessOptions& o, const TempDir& d) { o.build_list = d.path() / "none.json"; },
+            "none.json: cannot read the build list"},
+        SetupCase{"BadBuildList",
+                  [](HeadlessOptions& o, const TempDir& d) {
+                      o.build_list = d.write("build_list.json", "{\"scenes\": [");
+                  },
+                  "build_list.json: invalid JSON"},
+        SetupCase{"SceneNotInList", [](HeadlessOptions& o, const TempDir&) { o.scene = "Harbour"; },
+                  "army-transport: cannot start with scene Harbour: scene Harbour is not in the "
+                  "build list"},
+        SetupCase{"SceneFailsToLoad",
+                  [](HeadlessOptions& o, const TempDir& d) {
+                      o.build_list = d.write("build_list.json", "{\"scenes\": [\"Broken\"]}");
+                      d.write("Broken.json",
+                              "{\"objects\": [{\"name\": \"Crate\", \"components\": "
+                              "[{\"type\": \"Hovercraft\"}]}]}");
+                  },
+                  "army-transport: cannot start with scene 0: "},
+        SetupCase{"NoScript",
+                  [](HeadlessOptions& o, const TempDir& d) { o.script = d.path() / "gone.script"; },
+                  "cannot read the script"},
+        SetupCase{"ScriptAndSeconds",
+                  [](HeadlessOptions& o, const TempDir& d) {
+                      o.script = d.write("s.script", "frames 1\n");
+                      o.seconds = 1.0;
+                  },
+                  "either a script or a run time"},
+        SetupCase{"NoFrames", [](HeadlessOptions& o, const TempDir&) { o.fps = 0; },
+                  "the frame rate must be 1 to 1000 fps, not 0"},
+        SetupCase{"TooManyFrames", [](HeadlessOptions& o, const TempDir&) { o.fps = 1001; },
+                  "the frame rate must be 1 to 1000 fps, not 1001"},
+        SetupCase{"NegativeTime", [](HeadlessOptions& o, const TempDir&) { o.seconds = -1.0; },
+                  "the run time must be 0 seconds or more"},
+        SetupCase{"NotANumberTime",
+                  [](HeadlessOptions& o, const TempDir&) { o.seconds = std::nan(""); },
+                  "the run time must be 0 seconds or more"},
+        SetupCase{"EndlessTime", [](HeadlessOptions& o, const TempDir&) { o.seconds = 1e12; },
+                  "the run time is too long"},
+        SetupCase{"NoContent",
+                  [](HeadlessOptions& o, const TempDir& d) { o.content_dir = d.path() / "none"; },
+                  "is not a folder"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace platform

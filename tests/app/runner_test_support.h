@@ -1,0 +1,83 @@
+#pragma once
+
+// A scratch folder and an in-process headless run over the runner's test scenes.
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "app/runner/headless_runner.h"
+
+namespace platform::runner_test {
+
+inline const std::filesystem::path kTestDir = ARMY_TEST_DATA_DIR;
+inline const std::filesystem::path kBuildList = kTestDir / "scenes" / "build_list.json";
+
+// A fresh folder under the system temp folder, removed with everything in it on destruction.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "army-runner-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+        }
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    std::filesystem::path write(const std::string& name, const std::string& text) const {
+        const std::filesystem::path file = path_ / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct RunOutput {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Options for the test scenes with a store in `data`.
+inline HeadlessOptions test_options(const TempDir& data) {
+    HeadlessOptions options;
+    options.content_dir = kTestDir;
+    options.build_list = kBuildList;
+    options.data_dir = data.path() / "data";
+    return options;
+}
+
+inline RunOutput run(const HeadlessOptions& options) {
+    std::ostringstream out;
+    std::ostringstream err;
+    RunOutput result;
+    result.code = run_headless(options, out, err);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+// Runs `script_text` from the menu test scene.
+inline RunOutput run_script(const TempDir& data, const std::string& script_text) {
+    HeadlessOptions options = test_options(data);
+    options.script = data.write("test.script", script_text);
+    return run(options);
+}
+
+}  // namespace platform::runner_test
