@@ -128,15 +128,21 @@ void Scheduler::park_until(SequenceId id, std::function<bool()> condition) {
     conditions_.push_back(Condition{std::move(condition), id.index, id.generation});
 }
 
-void Scheduler::run_waits(std::vector<Wait>& list, double now, double& earliest) {
+void Scheduler::run_waits(std::size_t clock, double now) {
+    std::vector<Wait>& list = waits_[clock];
+    double& earliest = earliest_[clock];
+    for (std::size_t i = folded_[clock]; i < list.size(); ++i) {
+        earliest = std::min(earliest, list[i].due);
+    }
     if (earliest > now) {
+        folded_[clock] = list.size();
         return;
     }
     // Waits parked while this list is walked go to `list` and are looked at next frame. The two
     // buffers trade places so that neither gives up its capacity.
     scratch_.clear();
     scratch_.swap(list);
-    earliest = kNever;
+    earliest = kNever;  // folded again from the whole list next time
     const std::uint64_t frame = time_.frame_count();
     for (std::size_t i = 0; i < scratch_.size(); ++i) {
         const Wait w = scratch_[i];
@@ -147,10 +153,11 @@ void Scheduler::run_waits(std::vector<Wait>& list, double now, double& earliest)
             resume(w.index);
         } else {
             list.push_back(w);
-            earliest = std::min(earliest, w.due);
         }
     }
     scratch_.clear();
+    // Kept and newly parked entries alike are folded in on the next call.
+    folded_[clock] = 0;
 }
 
 void Scheduler::run_conditions() {
@@ -229,9 +236,9 @@ void Scheduler::run_invokes() {
 }
 
 void Scheduler::run_due() {
-    run_waits(waits_[0], time_.time(), earliest_[0]);
-    run_waits(waits_[1], time_.real_time(), earliest_[1]);
-    run_waits(waits_[2], static_cast<double>(time_.frame_count()), earliest_[2]);
+    run_waits(0, time_.time());
+    run_waits(1, time_.real_time());
+    run_waits(2, static_cast<double>(time_.frame_count()));
     run_conditions();
     run_invokes();
 }

@@ -46,9 +46,9 @@ public:
         } else if (clock == detail::WaitClock::kReal) {
             due = time_.real_time() + seconds;
         }
-        const auto c = static_cast<std::size_t>(clock);
-        waits_[c].push_back(Wait{due, frame, id.index, id.generation});
-        earliest_[c] = std::min(earliest_[c], due);
+        // The earliest due time is folded in lazily (run_waits): keeping it up to date here
+        // would chain every park through one memory cell.
+        waits_[static_cast<std::size_t>(clock)].push_back(Wait{due, frame, id.index, id.generation});
     }
     void park_until(SequenceId id, std::function<bool()> condition);
 
@@ -82,7 +82,7 @@ private:
     void finish(std::uint32_t index);
     void destroy(std::uint32_t index);
     bool valid(std::uint32_t index, std::uint32_t generation) const;
-    void run_waits(std::vector<Wait>& list, double now, double& earliest);
+    void run_waits(std::size_t clock, double now);
     void run_conditions();
     void run_invokes();
     void report(const Component* owner, const std::string& what);
@@ -92,10 +92,11 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
     std::size_t live_count_ = 0;
-    // One list per clock (scaled, real, frame), each with the earliest due time in it so that a
-    // frame with nothing due costs nothing.
+    // One list per clock (scaled, real, frame), each with the earliest due time of its first
+    // folded_[c] entries, so that a frame with nothing due costs nothing.
     std::vector<Wait> waits_[3];
     double earliest_[3];
+    std::size_t folded_[3] = {};
     std::vector<Wait> scratch_;
     std::vector<Condition> conditions_;
     std::vector<Invoke> invokes_;
