@@ -69,8 +69,8 @@ protected:
     Journal take() { return std::exchange(journal, {}); }
 
     static constexpr float kStep = 0.02f;
+    Journal journal;  // before the engine: its teardown still runs hooks that write here
     Engine engine;
-    Journal journal;
 };
 
 TEST_F(Lifecycle, FrameOrderIsTheDocumentedOne) {

@@ -1,0 +1,96 @@
+// Scene-file loading: a generated file of 10,000 objects (target: at most 150 ms per load).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_file.h"
+
+namespace {
+
+using platform::Component;
+using platform::Engine;
+using platform::EngineConfig;
+using platform::Handle;
+using platform::SceneObject;
+
+class BenchCargo : public Component {
+public:
+    float speed = 0.0f;
+    int lane = 0;
+    std::string label;
+    Handle<SceneObject> next;
+};
+
+const auto cargo_registration = platform::register_component<BenchCargo>("BenchCargo")
+                                    .field("speed", &BenchCargo::speed)
+                                    .field("lane", &BenchCargo::lane)
+                                    .field("label", &BenchCargo::label)
+                                    .field("next", &BenchCargo::next);
+
+constexpr int kGroups = 100;
+constexpr int kPerGroup = 100;  // the group's root and 99 children
+
+// 100 roots of 99 children each; every object has a transform and a BenchCargo whose `next`
+// refers to the following object, so every reference is resolved too.
+std::filesystem::path write_scene() {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "army_scene_load_bench";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "ten_thousand.json";
+    std::ofstream out(file, std::ios::trunc);
+    const int total = kGroups * kPerGroup;
+    const auto object = [&](int id, const std::string& name) {
+        const int next = id % total + 1;
+        out << "{\"id\": " << id << ", \"name\": \"" << name
+            << "\", \"transform\": {\"position\": [" << id % 97 << ", 0, " << id / 97
+            << "], \"rotation\": [0, " << id % 360
+            << ", 0], \"scale\": [1, 1, 1]}, \"components\": [{\"id\": " << total + id
+            << ", \"type\": \"BenchCargo\", \"fields\": {\"speed\": " << (id % 50) * 0.5
+            << ", \"lane\": " << id % 4 << ", \"label\": \"cargo " << id
+            << "\", \"next\": {\"ref\": " << next << "}}}]";
+    };
+    out << "{\"objects\": [\n";
+    int id = 1;
+    for (int g = 0; g < kGroups; ++g) {
+        object(id++, "Group " + std::to_string(g));
+        out << ", \"children\": [\n";
+        for (int c = 1; c < kPerGroup; ++c) {
+            object(id++, "Crate " + std::to_string(c));
+            out << (c + 1 < kPerGroup ? "},\n" : "}\n");
+        }
+        out << "]}" << (g + 1 < kGroups ? ",\n" : "\n");
+    }
+    out << "]}\n";
+    return file;
+}
+
+void BM_LoadSceneFile_10k(benchmark::State& state) {
+    static const std::filesystem::path file = write_scene();
+    for (auto _ : state) {
+        auto engine =
+            std::make_unique<Engine>(EngineConfig{.seed = 1, .content_dir = file.parent_path()});
+        const auto start = std::chrono::steady_clock::now();
+        const std::string error =
+            platform::load_scene_file(*engine, engine->scenes().current(), file);
+        const auto end = std::chrono::steady_clock::now();
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        benchmark::DoNotOptimize(engine->scenes().current().root_count());
+        engine.reset();  // tearing 10,000 objects down is not part of the figure
+    }
+    state.SetItemsProcessed(state.iterations() * kGroups * kPerGroup);
+    state.SetLabel("10,000 objects, one component each; target <= 150 ms");
+}
+BENCHMARK(BM_LoadSceneFile_10k)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
