@@ -152,7 +152,38 @@ void Engine::compact(ListId list) {
 
 // --- Activation -------------------------------------------------------------------------------
 
+Engine::ActivationHold::~ActivationHold() {
+    if (--engine_.activation_holds_ > 0) {
+        return;
+    }
+    std::vector<std::pair<Handle<SceneObject>, Handle<Component>>> held;
+    held.swap(engine_.held_activations_);
+    for (const auto& [object, component] : held) {
+        if (SceneObject* o = object.get()) {
+            engine_.reconcile_now(*o);
+        } else if (Component* c = component.get()) {
+            engine_.reconcile_now(*c);
+        }
+    }
+}
+
 void Engine::reconcile(SceneObject& object) {
+    if (activation_holds_ > 0) {
+        held_activations_.emplace_back(&object, nullptr);
+        return;
+    }
+    reconcile_now(object);
+}
+
+void Engine::reconcile(Component& c) {
+    if (activation_holds_ > 0) {
+        held_activations_.emplace_back(nullptr, &c);
+        return;
+    }
+    reconcile_now(c);
+}
+
+void Engine::reconcile_now(SceneObject& object) {
     // Handles, so that a hook destroying part of the subtree is noticed.
     std::vector<Handle<SceneObject>> nodes;
     std::vector<SceneObject*> stack{&object};
@@ -176,13 +207,13 @@ void Engine::reconcile(SceneObject& object) {
         }
         for (const Handle<Component>& h : components) {
             if (Component* c = h.get()) {
-                reconcile(*c);
+                reconcile_now(*c);
             }
         }
     }
 }
 
-void Engine::reconcile(Component& c) {
+void Engine::reconcile_now(Component& c) {
     SceneObject& o = *c.object_;
     const auto object_active = [&] { return !c.destroyed_ && o.active_in_hierarchy(); };
     if (!c.created_ && object_active()) {
@@ -296,7 +327,7 @@ void Engine::destroy_now(Component& c) {
         return;
     }
     c.destroyed_ = true;
-    reconcile(c);  // disable hook, sequences stopped
+    reconcile_now(c);  // disable hook, sequences stopped
     scheduler_->cancel_invokes(c);
     if (c.created_) {
         try {
@@ -322,7 +353,7 @@ void Engine::destroy_now(SceneObject& object) {
         return;
     }
     object.destroyed_ = true;
-    reconcile(object);  // every component of the subtree: disable hooks, sequences stopped
+    reconcile_now(object);  // every component of the subtree: disable hooks, sequences stopped
     // Destroy hooks, parents first; handles read empty from here on.
     std::vector<SceneObject*> stack{&object};
     while (!stack.empty()) {

@@ -143,6 +143,20 @@ public:
     void notify_teleport(SceneObject& object);
     void notify_scene_unloading(Scene& scene);
 
+    // While a hold lives, activation changes are queued and carried out in order when the last
+    // hold ends. The scene loader moves every root of a file into the scene under a hold, so the
+    // first hook already sees the whole file in place.
+    class ActivationHold {
+    public:
+        explicit ActivationHold(Engine& engine) : engine_(engine) { ++engine_.activation_holds_; }
+        ~ActivationHold();
+        ActivationHold(const ActivationHold&) = delete;
+        ActivationHold& operator=(const ActivationHold&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+
     // --- For the runtime's own classes ------------------------------------------------------
 
     // Brings every component of `object`'s subtree in line with its active and enabled state.
@@ -157,6 +171,8 @@ private:
     enum ListId { kListFirstFrame, kListFrame, kListAfterFrame, kListPhysics, kListGui, kListCount };
 
     void walk_active(const std::function<bool(SceneObject&)>& visit);
+    void reconcile_now(SceneObject& object);
+    void reconcile_now(Component& component);
     void set_live(Component& c, bool live);
     void list_add(ListId list, Component& c);
     void list_remove(ListId list, Component& c);
@@ -179,6 +195,9 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<SceneManager> scenes_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+
+    int activation_holds_ = 0;
+    std::vector<std::pair<Handle<SceneObject>, Handle<Component>>> held_activations_;
 
     std::vector<Component*> lists_[kListCount];
     bool list_dirty_[kListCount] = {};

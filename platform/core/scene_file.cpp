@@ -1225,7 +1225,9 @@ std::string load_scene_file(Engine& engine, Scene& scene, const std::filesystem:
         if (before_activation) {
             before_activation();
         }
-        // Each root is activated as it is moved: its hooks run before the next root moves.
+        // Every root is in the scene before the first hook runs; the hooks then run root by
+        // root in file order when the hold ends.
+        Engine::ActivationHold hold(engine);
         for (const Handle<SceneObject>& root_handle : roots) {
             SceneObject* object = root_handle.get();
             if (staging->holds(object)) {

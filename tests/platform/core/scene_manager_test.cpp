@@ -14,11 +14,20 @@ namespace {
 class LoadProbe : public Component {
 public:
     std::string label;
-    void on_create() override { engine().log().write(label + " created"); }
+    std::string look_for;  // a tag looked for when created
+    void on_create() override {
+        engine().log().write(label + " created");
+        if (!look_for.empty()) {
+            engine().log().write(engine().find_with_tag(look_for) ? "sees " + look_for
+                                                                  : "misses " + look_for);
+        }
+    }
     void on_destroy() override { engine().log().write(label + " destroyed"); }
 };
 
-const auto registration = register_component<LoadProbe>("LoadProbe").field("label", &LoadProbe::label);
+const auto registration = register_component<LoadProbe>("LoadProbe")
+                              .field("label", &LoadProbe::label)
+                              .field("look_for", &LoadProbe::look_for);
 
 // Asks for a load from inside a frame hook, as game code does.
 class Loader : public Component {
@@ -69,8 +78,10 @@ TEST_F(SceneLoading, SyncLoadTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(engine.find("First Root"), nullptr);
     ASSERT_NE(engine.find("Second Root/Child"), nullptr);
     EXPECT_EQ(engine.find("#2"), engine.find("Second Root/Child"));
-    // The old scene is gone before the new one's first hook runs.
+    // The old scene is gone before the new one's first hook runs, and that hook already sees
+    // the objects that come later in the file.
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"first destroyed", "second created",
+                                                     "sees Player", "later created",
                                                      "scene \"Second\" loaded (build index 1)"}));
     // Objects kept across loads survive.
     EXPECT_EQ(engine.find("loader"), &loader->object());
