@@ -18,7 +18,7 @@ void list_components(const ComponentRegistry& registry, std::ostream& out) {
         out << type->name << '\n';
         std::vector<std::string> lines;
         for (const FieldInfo* field : type->all_fields()) {
-            lines.push_back(field->name + ": " + field->type_name);
+            lines.push_back(field->name + ": " + field->type_name());
         }
         std::sort(lines.begin(), lines.end());
         std::vector<std::string> operations;

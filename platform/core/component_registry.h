@@ -33,7 +33,9 @@ namespace platform {
 
 struct FieldInfo {
     std::string name;
-    std::string type_name;
+    // Asked for when shown, not at registration: a referenced component type may register
+    // later than the field that names it.
+    std::string (*type_name)() = nullptr;
     // Sets the field of `component` from `value`; returns an error message or "".
     std::function<std::string(Component& component, const FieldValue& value, LoadContext& context)>
         read;
@@ -108,7 +110,7 @@ public:
     template <typename V>
     ComponentRegistration& field(std::string name, V T::*member) {
         type_->fields.push_back(FieldInfo{
-            std::move(name), FieldCodec<V>::type_name(),
+            std::move(name), &FieldCodec<V>::type_name,
             [member](Component& c, const FieldValue& value, LoadContext& context) {
                 return FieldCodec<V>::read(value, static_cast<T&>(c).*member, context);
             }});

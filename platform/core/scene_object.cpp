@@ -1,5 +1,6 @@
 #include "platform/core/scene_object.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/core/engine.h"
@@ -68,6 +69,18 @@ std::size_t SceneObject::sibling_index() const {
         }
     }
     return 0;
+}
+
+void SceneObject::set_sibling_index(std::size_t index) {
+    auto& list = parent_ != nullptr ? parent_->children_ : scene_->roots_;
+    const std::size_t from = sibling_index();
+    const std::size_t to = std::min(index, list.size() - 1);
+    if (from == to) {
+        return;
+    }
+    std::unique_ptr<SceneObject> self = std::move(list[from]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(to), std::move(self));
 }
 
 std::string SceneObject::path() const {

@@ -51,6 +51,9 @@ public:
     // Names joined by '/', relative to this object; inactive children count too.
     SceneObject* find_child(std::string_view path) const;
     std::size_t sibling_index() const;
+    // Moves this object to `index` among its siblings (clamped to the last place); in UI, later
+    // siblings are drawn and hit above earlier ones.
+    void set_sibling_index(std::size_t index);
     // Names from the scene root joined by '/'.
     std::string path() const;
 

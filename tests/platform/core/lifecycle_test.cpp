@@ -285,6 +285,15 @@ TEST_F(Lifecycle, ChildrenByIndexAndReparenting) {
     EXPECT_EQ(c0.transform().position(), (Vec3{1, 2, 3}));
     EXPECT_EQ(&root.child(0), &c1);
     EXPECT_THROW(root.set_parent(&c1), std::invalid_argument);
+
+    SceneObject& c2 = engine.create_object("c2", &root);
+    SceneObject& c3 = engine.create_object("c3", &root);
+    c3.set_sibling_index(0);
+    EXPECT_EQ(&root.child(0), &c3);
+    EXPECT_EQ(&root.child(1), &c1);
+    c3.set_sibling_index(99);
+    EXPECT_EQ(&root.child(2), &c3);
+    EXPECT_EQ(c2.sibling_index(), 1u);
 }
 
 TEST_F(Lifecycle, ObjectsKeptAcrossLoadsMoveToThePersistentScene) {
