@@ -13,6 +13,7 @@
 #include "app/runner/component_listing.h"
 #include "app/runner/headless_runner.h"
 #include "platform/core/component_registry.h"
+#include "platform/services/ads/ad_simulator.h"
 
 namespace {
 
@@ -73,6 +74,22 @@ int main(int argc, char** argv) {
                                    "Build list file (default: CONTENT/scenes/build_list.json)")
                         ->check(CLI::ExistingFile));
     seconds_option->excludes("--script");
+    auto* ads_latency_option = headless_option(
+        app.add_option("--ads-latency", options.ads_latency,
+                       "Seconds until the ad simulator finishes initialising or loading an ad")
+            ->type_name("SECONDS")
+            ->capture_default_str());
+    auto* ads_fill_option = headless_option(
+        app.add_option("--ads-fill", options.ads_fill,
+                       "Share of ad loads that fill, 0 to 1; 0 never fills")
+            ->type_name("0..1")
+            ->capture_default_str());
+    auto* ads_show_option = headless_option(
+        app.add_option("--ads-show-seconds", options.ads_show_seconds,
+                       "Seconds a shown ad stays up before it closes itself (a rewarded video "
+                       "grants its reward first)")
+            ->type_name("SECONDS")
+            ->capture_default_str());
 
     try {
         app.parse(argc, argv);
@@ -99,6 +116,30 @@ int main(int argc, char** argv) {
             return kExitUsage;
         }
         options.seconds = seconds;
+    }
+    const auto in_range = [](double value, double low, double high) {
+        return std::isfinite(value) && value >= low && value <= high;
+    };
+    const std::string ad_seconds =
+        "expected 0 to " + std::to_string(static_cast<int>(platform::kMaxAdSeconds)) + " seconds";
+    const struct {
+        CLI::Option* option;
+        double value;
+        double high;
+        std::string expected;
+    } ad_options[] = {
+        {ads_latency_option, options.ads_latency, platform::kMaxAdSeconds, ad_seconds},
+        {ads_fill_option, options.ads_fill, 1.0,
+         "expected a share of loads from 0 (never fill) to 1 (always fill)"},
+        {ads_show_option, options.ads_show_seconds, platform::kMaxAdSeconds, ad_seconds},
+    };
+    for (const auto& ad_option : ad_options) {
+        if (!in_range(ad_option.value, 0.0, ad_option.high)) {
+            std::cerr << "army-transport: " << ad_option.option->get_name() << ": "
+                      << ad_option.expected << ", found " << ad_option.option->as<std::string>()
+                      << '\n';
+            return kExitUsage;
+        }
     }
     options.script = script;
     options.data_dir = data_dir;

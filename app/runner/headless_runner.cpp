@@ -8,6 +8,9 @@
 #include "app/runner/script.h"
 #include "app/runner/script_runner.h"
 #include "platform/core/engine.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/ads/ad_simulator.h"
+#include "platform/services/analytics/analytics_sink.h"
 #include "platform/store/open_store.h"
 #include "platform/store/store_location.h"
 
@@ -17,6 +20,17 @@ namespace {
 
 constexpr int kExitError = 2;
 constexpr std::int64_t kMaxFrames = 1'000'000'000;
+
+AdSimulatorSettings ad_settings(const HeadlessOptions& options) {
+    AdSimulatorSettings settings;
+    settings.latency_seconds = options.ads_latency;
+    settings.fill_rate = options.ads_fill;
+    settings.show_seconds = options.ads_show_seconds;
+    settings.close_shown_ads = true;
+    settings.clock = AdClock::kEngine;
+    settings.seed = options.seed;
+    return settings;
+}
 
 // Returns "" or what is wrong with the options, before anything is built.
 std::string check_options(const HeadlessOptions& options) {
@@ -32,6 +46,10 @@ std::string check_options(const HeadlessOptions& options) {
     }
     if (options.seconds && !options.script.empty()) {
         return "give either a script or a run time, not both: the script says how long to run";
+    }
+    if (std::string problem = check_ad_simulator_settings(ad_settings(options));
+        !problem.empty()) {
+        return problem;
     }
     std::error_code ec;
     if (options.content_dir.empty()) {
@@ -72,6 +90,11 @@ int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream
     // Never removed: the writer outlives the engine, whose teardown may still log.
     engine.log().add_sink([&writer](std::string_view line) { writer.write(line); });
     engine.set_store(open_store(data_dir, engine.log()));
+    install_runtime(engine);
+    install_ad_simulator(engine, ad_settings(options));
+    AnalyticsSinkSettings analytics;
+    analytics.events_file = data_dir / kEventsFileName;
+    install_analytics_sink(engine, std::move(analytics));
 
     const std::filesystem::path build_list =
         options.build_list.empty() ? options.content_dir / "scenes" / "build_list.json"

@@ -1,8 +1,9 @@
 #pragma once
 
 // A run of the game with no display or sound card: one engine at a fixed frame step, the
-// platform log copied to a stream line by line, the store in the data folder, and either a
-// scenario script or a number of seconds of frames.
+// platform log copied to a stream line by line, the store in the data folder, the ad simulator
+// and the analytics sink (events.jsonl in the data folder), and either a scenario script or a
+// number of seconds of frames.
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +27,12 @@ struct HeadlessOptions {
     std::filesystem::path content_dir;
     // Empty for <content_dir>/scenes/build_list.json.
     std::filesystem::path build_list;
+    // The ad simulator, which follows the run's real time: seconds until an initialisation or
+    // a load completes, the share of loads that fill (0: none ever does), and seconds a shown
+    // ad stays up before it closes itself (a rewarded video granting its reward first).
+    double ads_latency = 0.5;
+    double ads_fill = 1.0;
+    double ads_show_seconds = 3.0;
 };
 
 inline constexpr double kDefaultHeadlessSeconds = 10.0;

@@ -123,4 +123,163 @@ float delta_angle(float current, float target) {
     return d;
 }
 
+Mat4 Mat4::translation(Vec3 offset) {
+    Mat4 r;
+    r(0, 3) = offset.x;
+    r(1, 3) = offset.y;
+    r(2, 3) = offset.z;
+    return r;
+}
+
+Mat4 Mat4::scaling(Vec3 factors) {
+    Mat4 r;
+    r(0, 0) = factors.x;
+    r(1, 1) = factors.y;
+    r(2, 2) = factors.z;
+    return r;
+}
+
+Mat4 Mat4::rotation(Quat q) {
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    Mat4 r;
+    r(0, 0) = 1.0f - 2.0f * (y * y + z * z);
+    r(0, 1) = 2.0f * (x * y - w * z);
+    r(0, 2) = 2.0f * (x * z + w * y);
+    r(1, 0) = 2.0f * (x * y + w * z);
+    r(1, 1) = 1.0f - 2.0f * (x * x + z * z);
+    r(1, 2) = 2.0f * (y * z - w * x);
+    r(2, 0) = 2.0f * (x * z - w * y);
+    r(2, 1) = 2.0f * (y * z + w * x);
+    r(2, 2) = 1.0f - 2.0f * (x * x + y * y);
+    return r;
+}
+
+Mat4 Mat4::trs(Vec3 position, Quat rotation_, Vec3 scale_) {
+    Mat4 r = rotation(rotation_);
+    for (int row = 0; row < 3; ++row) {
+        r(row, 0) *= scale_.x;
+        r(row, 1) *= scale_.y;
+        r(row, 2) *= scale_.z;
+    }
+    r(0, 3) = position.x;
+    r(1, 3) = position.y;
+    r(2, 3) = position.z;
+    return r;
+}
+
+Mat4 Mat4::perspective(float field_of_view_y, float aspect, float near_clip, float far_clip) {
+    const float f = 1.0f / std::tan(field_of_view_y * kDegToRad * 0.5f);
+    Mat4 r = zero();
+    r(0, 0) = f / aspect;
+    r(1, 1) = f;
+    r(2, 2) = (far_clip + near_clip) / (near_clip - far_clip);
+    r(2, 3) = 2.0f * far_clip * near_clip / (near_clip - far_clip);
+    r(3, 2) = -1.0f;
+    return r;
+}
+
+Mat4 Mat4::orthographic(float left, float right, float bottom, float top, float near_clip,
+                        float far_clip) {
+    Mat4 r;
+    r(0, 0) = 2.0f / (right - left);
+    r(1, 1) = 2.0f / (top - bottom);
+    r(2, 2) = -2.0f / (far_clip - near_clip);
+    r(0, 3) = -(right + left) / (right - left);
+    r(1, 3) = -(top + bottom) / (top - bottom);
+    r(2, 3) = -(far_clip + near_clip) / (far_clip - near_clip);
+    return r;
+}
+
+Mat4 Mat4::operator*(const Mat4& o) const {
+    Mat4 r = zero();
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                sum += (*this)(row, k) * o(k, col);
+            }
+            r(row, col) = sum;
+        }
+    }
+    return r;
+}
+
+Vec4 Mat4::operator*(Vec4 v) const {
+    return {dot(row(0), v), dot(row(1), v), dot(row(2), v), dot(row(3), v)};
+}
+
+Vec3 Mat4::transform_point(Vec3 p) const {
+    const Vec4 v{p, 1.0f};
+    return {dot(row(0), v), dot(row(1), v), dot(row(2), v)};
+}
+
+Vec3 Mat4::project_point(Vec3 p) const {
+    const Vec4 v = *this * Vec4{p, 1.0f};
+    const float inv = v.w != 0.0f ? 1.0f / v.w : 0.0f;
+    return {v.x * inv, v.y * inv, v.z * inv};
+}
+
+Vec3 Mat4::transform_direction(Vec3 d) const {
+    const Vec4 v{d, 0.0f};
+    return {dot(row(0), v), dot(row(1), v), dot(row(2), v)};
+}
+
+Mat4 Mat4::transposed() const {
+    Mat4 r;
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            r(row, col) = (*this)(col, row);
+        }
+    }
+    return r;
+}
+
+Mat4 Mat4::inverse() const {
+    // Cofactors of the column-major array, then the adjugate divided by the determinant.
+    const std::array<float, 16>& a = m;
+    std::array<float, 16> inv{};
+    inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] +
+             a[9] * a[7] * a[14] + a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
+    inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] -
+             a[8] * a[7] * a[14] - a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
+    inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] +
+             a[8] * a[7] * a[13] + a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
+    inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] -
+              a[8] * a[6] * a[13] - a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
+    inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] -
+             a[9] * a[3] * a[14] - a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
+    inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] +
+             a[8] * a[3] * a[14] + a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
+    inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] -
+             a[8] * a[3] * a[13] - a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
+    inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] +
+              a[8] * a[2] * a[13] + a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
+    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+             a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+    inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] -
+             a[4] * a[3] * a[14] - a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
+    inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] +
+              a[4] * a[3] * a[13] + a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
+    inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] -
+              a[4] * a[2] * a[13] - a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
+    inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] -
+             a[5] * a[3] * a[10] - a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
+    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+             a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+              a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
+              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    const float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
+    if (det == 0.0f || !std::isfinite(det)) {
+        return zero();
+    }
+    const float inv_det = 1.0f / det;
+    Mat4 r;
+    for (std::size_t i = 0; i < 16; ++i) {
+        r.m[i] = inv[i] * inv_det;
+    }
+    return r;
+}
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 // right, y up, z into the screen). Angles in the public API are in degrees. Euler angles apply
 // roll about Z first, then pitch about X, then yaw about Y.
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -116,6 +117,83 @@ struct Color {
     float b = 1.0f;
     float a = 1.0f;
     constexpr bool operator==(const Color&) const = default;
+};
+
+struct Vec4 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 0.0f;
+
+    constexpr Vec4() = default;
+    constexpr Vec4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr Vec4(Vec3 v, float w_) : x(v.x), y(v.y), z(v.z), w(w_) {}
+
+    constexpr Vec4 operator+(Vec4 o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }
+    constexpr Vec4 operator-(Vec4 o) const { return {x - o.x, y - o.y, z - o.z, w - o.w}; }
+    constexpr Vec4 operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
+    constexpr bool operator==(const Vec4&) const = default;
+    constexpr Vec3 xyz() const { return {x, y, z}; }
+};
+
+constexpr float dot(Vec4 a, Vec4 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+
+// A 4x4 matrix acting on column vectors: A * B applies B first. Element (row, column), both
+// from 0. Stored column by column, the order the desktop renderer uploads. Identity by default.
+struct Mat4 {
+    std::array<float, 16> m = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    static constexpr Mat4 identity() { return {}; }
+    static constexpr Mat4 zero() {
+        Mat4 z;
+        z.m.fill(0.0f);
+        return z;
+    }
+    static Mat4 translation(Vec3 offset);
+    static Mat4 scaling(Vec3 factors);
+    static Mat4 rotation(Quat q);
+    // Translation * rotation * scale.
+    static Mat4 trs(Vec3 position, Quat rotation, Vec3 scale);
+    // View space looks down -Z and clip-space depth runs -1 (near) to 1 (far). Degrees.
+    static Mat4 perspective(float field_of_view_y, float aspect, float near_clip, float far_clip);
+    static Mat4 orthographic(float left, float right, float bottom, float top, float near_clip,
+                             float far_clip);
+
+    constexpr float& operator()(int row, int column) {
+        return m[static_cast<std::size_t>(column * 4 + row)];
+    }
+    constexpr float operator()(int row, int column) const {
+        return m[static_cast<std::size_t>(column * 4 + row)];
+    }
+    constexpr Vec4 row(int r) const {
+        return {(*this)(r, 0), (*this)(r, 1), (*this)(r, 2), (*this)(r, 3)};
+    }
+    constexpr void set_row(int r, Vec4 v) {
+        (*this)(r, 0) = v.x;
+        (*this)(r, 1) = v.y;
+        (*this)(r, 2) = v.z;
+        (*this)(r, 3) = v.w;
+    }
+    constexpr Vec4 column(int c) const {
+        return {(*this)(0, c), (*this)(1, c), (*this)(2, c), (*this)(3, c)};
+    }
+
+    Mat4 operator*(const Mat4& o) const;
+    Vec4 operator*(Vec4 v) const;
+    constexpr bool operator==(const Mat4&) const = default;
+
+    // As a point (w = 1) through the top three rows: exact for affine matrices.
+    Vec3 transform_point(Vec3 p) const;
+    // As a point, divided by the resulting w: for projections.
+    Vec3 project_point(Vec3 p) const;
+    // As a direction (w = 0).
+    Vec3 transform_direction(Vec3 d) const;
+
+    Mat4 transposed() const;
+    // The zero matrix when this one is singular.
+    Mat4 inverse() const;
 };
 
 }  // namespace platform

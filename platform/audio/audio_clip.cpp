@@ -1,0 +1,152 @@
+#include "platform/audio/audio_clip.h"
+
+#include <array>
+#include <fstream>
+#include <system_error>
+
+#include "platform/core/engine.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint16_t kFormatPcm = 1;
+constexpr std::uint16_t kFormatFloat = 3;
+constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+constexpr std::uint32_t kMinFmtBytes = 16;
+
+std::uint32_t le32(const unsigned char* p) {
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+           (std::uint32_t{p[3]} << 24);
+}
+
+std::uint16_t le16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+bool read_bytes(std::ifstream& in, unsigned char* out, std::size_t count) {
+    in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
+    return in.gcount() == static_cast<std::streamsize>(count);
+}
+
+}  // namespace
+
+std::optional<WavInfo> read_wav_info(const std::filesystem::path& file, std::string& error) {
+    const auto fail = [&](const std::string& what) -> std::optional<WavInfo> {
+        error = file.string() + " is not a WAV file: " + what;
+        return std::nullopt;
+    };
+    std::error_code ec;
+    const std::uintmax_t file_size = std::filesystem::file_size(file, ec);
+    std::ifstream in(file, std::ios::binary);
+    if (ec || !in) {
+        error = "cannot read " + file.string();
+        return std::nullopt;
+    }
+    std::array<unsigned char, 12> riff{};
+    if (!read_bytes(in, riff.data(), riff.size()) ||
+        std::string_view(reinterpret_cast<char*>(riff.data()), 4) != "RIFF" ||
+        std::string_view(reinterpret_cast<char*>(riff.data()) + 8, 4) != "WAVE") {
+        return fail("no RIFF/WAVE header");
+    }
+    std::optional<WavInfo> info;
+    std::uint16_t block_align = 0;
+    std::uint64_t offset = riff.size();
+    while (offset + 8 <= file_size) {
+        std::array<unsigned char, 8> chunk{};
+        if (!read_bytes(in, chunk.data(), chunk.size())) {
+            break;
+        }
+        const std::string_view id(reinterpret_cast<char*>(chunk.data()), 4);
+        const std::uint32_t size = le32(&chunk[4]);
+        offset += 8;
+        if (id == "fmt ") {
+            if (size < kMinFmtBytes) {
+                return fail("the fmt chunk is " + std::to_string(size) + " bytes, under 16");
+            }
+            std::array<unsigned char, kMinFmtBytes> fmt{};
+            if (!read_bytes(in, fmt.data(), fmt.size())) {
+                return fail("the fmt chunk is cut short");
+            }
+            const std::uint16_t format = le16(&fmt[0]);
+            if (format != kFormatPcm && format != kFormatFloat && format != kFormatExtensible) {
+                return fail("sample format " + std::to_string(format) +
+                            " is neither PCM nor float");
+            }
+            WavInfo w;
+            w.channels = le16(&fmt[2]);
+            w.sample_rate = static_cast<int>(le32(&fmt[4]));
+            block_align = le16(&fmt[12]);
+            w.bits_per_sample = le16(&fmt[14]);
+            if (w.channels == 0 || w.sample_rate <= 0 || block_align == 0) {
+                return fail("the fmt chunk gives no channels, sample rate or block size");
+            }
+            info = w;
+            in.seekg(static_cast<std::streamoff>(size - kMinFmtBytes + (size & 1u)), std::ios::cur);
+        } else if (id == "data") {
+            if (!info) {
+                return fail("the data chunk comes before the fmt chunk");
+            }
+            if (offset + size > file_size) {
+                return fail("the data chunk says " + std::to_string(size) +
+                            " bytes but the file holds " + std::to_string(file_size - offset));
+            }
+            info->data_bytes = size;
+            info->seconds = static_cast<double>(size / block_align) / info->sample_rate;
+            return info;
+        } else {
+            in.seekg(static_cast<std::streamoff>(size + (size & 1u)), std::ios::cur);
+        }
+        offset += size + (size & 1u);
+    }
+    return fail(info ? "no data chunk" : "no fmt chunk");
+}
+
+std::optional<AudioClip> AudioClip::open(const std::filesystem::path& content_dir,
+                                         const std::string& path, std::string& error) {
+    const std::filesystem::path relative(path);
+    if (path.empty() || relative.is_absolute()) {
+        error = "an audio clip is a path relative to the content folder, not \"" + path + "\"";
+        return std::nullopt;
+    }
+    for (const auto& part : relative) {
+        if (part == "..") {
+            error = "the audio clip path " + path + " leaves the content folder";
+            return std::nullopt;
+        }
+    }
+    const std::filesystem::path file = content_dir / relative;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        return AudioClip(path);
+    }
+    std::optional<WavInfo> info = read_wav_info(file, error);
+    if (!info) {
+        return std::nullopt;
+    }
+    return AudioClip(path, *info);
+}
+
+std::string FieldCodec<AudioClip>::read(const FieldValue& v, AudioClip& out, LoadContext& context) {
+    if (v.kind() == FieldValue::Kind::kNull) {
+        out = AudioClip();
+        return {};
+    }
+    if (v.kind() != FieldValue::Kind::kString) {
+        return "expected the path of a sound file, found " + v.describe();
+    }
+    std::string error;
+    std::optional<AudioClip> clip = AudioClip::open(context.content_dir(), v.as_string(), error);
+    if (!clip) {
+        return error;
+    }
+    if (!clip->length()) {
+        context.engine().log().write("audio clip " + clip->path() +
+                                     " has no file under the content folder; it plays as silence "
+                                     "of the default length");
+    }
+    out = std::move(*clip);
+    return {};
+}
+
+}  // namespace platform

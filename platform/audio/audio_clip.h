@@ -1,0 +1,67 @@
+#pragma once
+
+// A sound file under the content folder, named in scene files by its path:
+// "clip": "sounds/click.wav". Its length comes from the WAV header; a clip whose file does
+// not exist yet has no length of its own, and the backend gives it a default one.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/core/field_codec.h"
+
+namespace platform {
+
+struct WavInfo {
+    int channels = 0;
+    int sample_rate = 0;
+    int bits_per_sample = 0;
+    std::uint64_t data_bytes = 0;
+    // data_bytes / (block align * sample rate).
+    double seconds = 0.0;
+};
+
+// The format and length of a RIFF/WAVE file (PCM, float or extensible); nullopt with `error`
+// saying what is wrong when it is not one.
+std::optional<WavInfo> read_wav_info(const std::filesystem::path& file, std::string& error);
+
+class AudioClip {
+public:
+    // No clip.
+    AudioClip() = default;
+    // A clip without a file (length from the backend's default).
+    explicit AudioClip(std::string path) : path_(std::move(path)) {}
+    AudioClip(std::string path, const WavInfo& info) : path_(std::move(path)), info_(info) {}
+
+    // Reads the header of `path` under `content_dir`. A missing file gives a clip without a
+    // length; a file that is not a readable WAV, or a path that leaves the content folder,
+    // gives nullopt with `error` set.
+    static std::optional<AudioClip> open(const std::filesystem::path& content_dir,
+                                         const std::string& path, std::string& error);
+
+    bool empty() const { return path_.empty(); }
+    // Relative to the content folder.
+    const std::string& path() const { return path_; }
+    // Seconds, from the file; nullopt when the file does not exist.
+    std::optional<double> length() const {
+        return info_ ? std::optional<double>(info_->seconds) : std::nullopt;
+    }
+    const std::optional<WavInfo>& info() const { return info_; }
+
+    bool operator==(const AudioClip& o) const { return path_ == o.path_; }
+
+private:
+    std::string path_;
+    std::optional<WavInfo> info_;
+};
+
+// A path under the content folder, or null for none. A path whose file does not exist is
+// accepted and logged once as it is read.
+template <>
+struct FieldCodec<AudioClip> {
+    static std::string type_name() { return "audio_clip"; }
+    static std::string read(const FieldValue& v, AudioClip& out, LoadContext& context);
+};
+
+}  // namespace platform

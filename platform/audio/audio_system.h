@@ -1,0 +1,51 @@
+#pragma once
+
+// The sound of one engine: the backend, the sources that have voices, the listeners. In the
+// render step (step 9 of a frame) it hands every voice its source's settings and advances the
+// backend by the frame's unscaled step, so sound goes on during a pause. Installed once by
+// whoever builds the engine: install_audio(engine) for the headless backend, or with the
+// desktop's backend.
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio_backend.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/handle.h"
+
+namespace platform {
+
+class AudioListener;
+class AudioSource;
+class Engine;
+class HeadlessAudioBackend;
+
+class AudioSystem : public EngineSystem {
+public:
+    explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
+
+    // Throws std::logic_error naming install_audio when the engine has none.
+    static AudioSystem& of(Engine& engine);
+
+    AudioBackend& backend() { return *backend_; }
+    // The backend when it is the headless one, else nullptr.
+    HeadlessAudioBackend* headless();
+    // The first enabled listener, or nullptr.
+    AudioListener* listener();
+
+    void add_source(AudioSource& source);
+    void add_listener(AudioListener& listener);
+
+    void render(Engine& engine) override;
+
+private:
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<Handle<AudioSource>> sources_;
+    std::vector<Handle<AudioListener>> listeners_;
+};
+
+// `backend` nullptr: the headless backend. Throws std::logic_error when the engine already
+// has an audio system.
+AudioSystem& install_audio(Engine& engine, std::unique_ptr<AudioBackend> backend = nullptr);
+
+}  // namespace platform

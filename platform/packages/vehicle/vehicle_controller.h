@@ -1,0 +1,96 @@
+#pragma once
+
+// Drives a raycast vehicle: the Rigidbody on its object and the WheelColliders on it and below.
+//
+// Inputs: throttle and brake 0..1, steer -1 (left) .. 1 (right), handbrake. They come from the
+// keyboard (W or Up, S or Down, A or Left, D or Right, Space) while `use_keyboard` is set, and
+// from the setters and the pedal operations (bound to on-screen buttons' pointer down and up);
+// the strongest source wins. Braking while stopped or rolling back reverses.
+//
+// The tuning comes from `preset` (vehicle_tuning.h); each tuning field left at 0 takes the
+// preset's value. The controller sets the body's mass when it is created. The front axle steers
+// (the wheels furthest forward); the driven wheels follow the preset's drive. Works in the
+// physics step; the frame hook plays no part.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/packages/vehicle/vehicle_tuning.h"
+
+namespace platform {
+
+class Rigidbody;
+class WheelCollider;
+
+class VehicleController : public Component {
+public:
+    std::string preset = "truck";
+    float mass = 0.0f;
+    float motor_torque = 0.0f;
+    float brake_torque = 0.0f;
+    float handbrake_torque = 0.0f;
+    float max_steer_angle = 0.0f;
+    float top_speed = 0.0f;
+    // Degrees per second at which the front wheels turn towards the steering input.
+    float steer_speed = 120.0f;
+    bool use_keyboard = true;
+
+    const VehicleTuning& tuning() const { return tuning_; }
+    void set_tuning(const VehicleTuning& tuning);
+
+    void set_throttle(float amount);
+    void set_brake(float amount);
+    void set_steer(float amount);
+    void set_handbrake(bool held);
+
+    void throttle_pressed() { pedal_throttle_ = true; }
+    void throttle_released() { pedal_throttle_ = false; }
+    void brake_pressed() { pedal_brake_ = true; }
+    void brake_released() { pedal_brake_ = false; }
+    void steer_left_pressed() { pedal_left_ = true; }
+    void steer_left_released() { pedal_left_ = false; }
+    void steer_right_pressed() { pedal_right_ = true; }
+    void steer_right_released() { pedal_right_ = false; }
+    void handbrake_pressed() { pedal_handbrake_ = true; }
+    void handbrake_released() { pedal_handbrake_ = false; }
+    // Lets go of every input given by the setters and the pedal operations.
+    void release_all();
+
+    // Stands the vehicle on its wheels where it is, facing where it faced, at rest.
+    void reset();
+
+    // Signed, along the vehicle's forward axis.
+    float forward_speed_kmh() const;
+
+    void on_create() override;
+    void on_enable() override;
+    void on_physics_step() override;
+
+private:
+    void find_wheels();
+    float throttle_input() const;
+    float brake_input() const;
+    float steer_input() const;
+    bool handbrake_input() const;
+
+    VehicleTuning tuning_;
+    Handle<Rigidbody> body_;
+    std::vector<Handle<WheelCollider>> wheels_;
+    std::vector<bool> front_;
+    std::size_t front_count_ = 0;
+    float steer_angle_ = 0.0f;
+
+    float set_throttle_ = 0.0f;
+    float set_brake_ = 0.0f;
+    float set_steer_ = 0.0f;
+    bool set_handbrake_ = false;
+    bool pedal_throttle_ = false;
+    bool pedal_brake_ = false;
+    bool pedal_left_ = false;
+    bool pedal_right_ = false;
+    bool pedal_handbrake_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+
+// Moves its object along a smooth path (a Catmull-Rom curve) through the positions of
+// `waypoints`, at `speed` metres per second measured along the path, starting at the first.
+// At the end it either goes round again (`loop`, the path closing back to the first waypoint) or
+// stops there and raises `reached_end`. Pausing holds it where it is; resuming goes on from the
+// same point. The path is taken from the waypoints' positions before the first frame and again on
+// rebuild(). Runs in the frame hook, on scaled time.
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+
+namespace platform {
+
+class SceneObject;
+
+class WaypointMover : public Component {
+public:
+    std::vector<Handle<SceneObject>> waypoints;
+    float speed = 5.0f;
+    bool loop = true;
+    // Turns the object to face along the path.
+    bool face_forward = true;
+    Event reached_end;
+
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    bool is_paused() const { return paused_; }
+    // Metres along the path from the first waypoint, and the path's length.
+    float progress() const { return travelled_; }
+    float path_length() const { return samples_.empty() ? 0.0f : samples_.back().length; }
+    bool finished() const { return finished_; }
+    void rebuild();
+
+    void on_first_frame() override;
+    void on_frame() override;
+
+private:
+    struct Sample {
+        std::size_t segment;
+        float t;
+        float length;  // along the path up to here
+    };
+    Vec3 point(std::size_t segment, float t) const;
+    Vec3 tangent(std::size_t segment, float t) const;
+    void place();
+
+    std::vector<Vec3> points_;
+    std::vector<Sample> samples_;
+    float travelled_ = 0.0f;
+    bool paused_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace platform

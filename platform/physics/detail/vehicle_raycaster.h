@@ -1,0 +1,28 @@
+#pragma once
+
+// The rays of a body's wheels: they skip triggers, the body itself and layers the body does not
+// collide with. Internal to platform/physics.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+namespace platform::detail {
+
+struct Entry;
+class PhysicsScene;
+
+class VehicleRaycaster : public btVehicleRaycaster {
+public:
+    VehicleRaycaster(PhysicsScene& scene, btCollisionWorld& world, const Entry& self)
+        : scene_(scene), world_(world), self_(self) {}
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override;
+
+private:
+    PhysicsScene& scene_;
+    btCollisionWorld& world_;
+    const Entry& self_;
+};
+
+}  // namespace platform::detail

@@ -1,0 +1,102 @@
+#include "platform/render/mesh_renderer.h"
+
+#include <array>
+
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_system.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::array<PrimitiveMesh, 5> kMeshes = {PrimitiveMesh::kCube, PrimitiveMesh::kSphere,
+                                                  PrimitiveMesh::kCylinder, PrimitiveMesh::kCapsule,
+                                                  PrimitiveMesh::kPlane};
+
+const auto registration = register_component<MeshRenderer>("MeshRenderer")
+                              .field("mesh", &MeshRenderer::mesh)
+                              .field("materials", &MeshRenderer::materials);
+
+}  // namespace
+
+const char* primitive_mesh_name(PrimitiveMesh mesh) {
+    switch (mesh) {
+        case PrimitiveMesh::kCube:
+            return "cube";
+        case PrimitiveMesh::kSphere:
+            return "sphere";
+        case PrimitiveMesh::kCylinder:
+            return "cylinder";
+        case PrimitiveMesh::kCapsule:
+            return "capsule";
+        case PrimitiveMesh::kPlane:
+            return "plane";
+    }
+    return "?";
+}
+
+std::shared_ptr<Material> MeshRenderer::shared_material() const {
+    return materials.empty() ? nullptr : materials.front();
+}
+
+void MeshRenderer::set_shared_material(std::shared_ptr<Material> material) {
+    if (materials.empty()) {
+        materials.push_back(std::move(material));
+    } else {
+        materials.front() = std::move(material);
+    }
+    owns_first_ = false;
+}
+
+std::shared_ptr<Material> MeshRenderer::material() {
+    if (materials.empty() || !materials.front()) {
+        return nullptr;
+    }
+    if (!owns_first_) {
+        materials.front() = std::make_shared<Material>(*materials.front());
+        owns_first_ = true;
+    }
+    return materials.front();
+}
+
+void MeshRenderer::set_material(std::shared_ptr<Material> material) {
+    set_shared_material(std::move(material));
+    owns_first_ = true;
+}
+
+void MeshRenderer::on_enable() {
+    if (!listed_) {
+        RenderSystem::of(engine()).add_renderer(*this);
+        listed_ = true;
+    }
+}
+
+SceneObject& create_primitive(Engine& engine, PrimitiveMesh mesh, SceneObject* parent) {
+    RenderSystem& render = RenderSystem::of(engine);
+    std::string name = primitive_mesh_name(mesh);
+    name.front() = static_cast<char>(name.front() - 'a' + 'A');
+    SceneObject& object = engine.create_object(std::move(name), parent);
+    auto renderer = std::make_unique<MeshRenderer>();
+    renderer->mesh = mesh;
+    renderer->materials.push_back(render.default_material());
+    object.attach(std::move(renderer), hooks_of<MeshRenderer>(),
+                  ComponentRegistry::global().find(std::type_index(typeid(MeshRenderer))));
+    return object;
+}
+
+std::string FieldCodec<PrimitiveMesh>::read(const FieldValue& v, PrimitiveMesh& out, LoadContext&) {
+    if (v.kind() == FieldValue::Kind::kString) {
+        const std::string name = v.as_string();
+        for (PrimitiveMesh m : kMeshes) {
+            if (name == primitive_mesh_name(m)) {
+                out = m;
+                return {};
+            }
+        }
+    }
+    return "expected \"cube\", \"sphere\", \"cylinder\", \"capsule\" or \"plane\", found " +
+           v.describe();
+}
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+
+// Draws one of the primitive meshes with a list of materials (one per sub-mesh; the
+// primitives have one). The first material is the shared one: changing it changes every
+// renderer that shares it. material() gives this renderer a copy of its own first.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/field_codec.h"
+#include "platform/render/material.h"
+
+namespace platform {
+
+class Engine;
+class SceneObject;
+
+// Unit-sized, centred on the object: a cube of side 1, a sphere of diameter 1, a cylinder and
+// a capsule 2 high and 1 across along Y, a plane of 10 x 10 in XZ facing +Y.
+enum class PrimitiveMesh { kCube, kSphere, kCylinder, kCapsule, kPlane };
+
+const char* primitive_mesh_name(PrimitiveMesh mesh);
+
+class MeshRenderer : public Component {
+public:
+    PrimitiveMesh mesh = PrimitiveMesh::kCube;
+    std::vector<std::shared_ptr<Material>> materials;
+
+    // The first material, or nullptr.
+    std::shared_ptr<Material> shared_material() const;
+    void set_shared_material(std::shared_ptr<Material> material);
+    // The first material as this renderer's own: a copy of the shared one, made on the first
+    // call (nullptr when there is none).
+    std::shared_ptr<Material> material();
+    // Makes `material` the first one and this renderer's own.
+    void set_material(std::shared_ptr<Material> material);
+
+    void on_enable() override;
+
+private:
+    bool owns_first_ = false;
+    bool listed_ = false;
+
+    friend class RenderSystem;
+};
+
+// A new active object named after the mesh ("Cube", "Sphere", ...) with a MeshRenderer using
+// the engine's default material: the last root of the current scene, or the last child of
+// `parent`. Colliders belong to physics and are not added here.
+SceneObject& create_primitive(Engine& engine, PrimitiveMesh mesh, SceneObject* parent = nullptr);
+
+// "cube", "sphere", "cylinder", "capsule" or "plane".
+template <>
+struct FieldCodec<PrimitiveMesh> {
+    static std::string type_name() { return "primitive_mesh"; }
+    static std::string read(const FieldValue& v, PrimitiveMesh& out, LoadContext& context);
+};
+
+}  // namespace platform

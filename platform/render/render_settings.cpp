@@ -1,0 +1,25 @@
+#include "platform/render/render_settings.h"
+
+#include "platform/render/render_system.h"
+
+namespace platform {
+
+RenderSettings& RenderSettings::of(Engine& engine) {
+    return RenderSystem::of(engine).settings();
+}
+
+std::string FieldCodec<AmbientMode>::read(const FieldValue& v, AmbientMode& out, LoadContext&) {
+    const std::string name = v.kind() == FieldValue::Kind::kString ? v.as_string() : "";
+    if (name == "skybox") {
+        out = AmbientMode::kSkybox;
+    } else if (name == "gradient") {
+        out = AmbientMode::kGradient;
+    } else if (name == "flat") {
+        out = AmbientMode::kFlat;
+    } else {
+        return "expected \"skybox\", \"gradient\" or \"flat\", found " + v.describe();
+    }
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+
+// A texture: its name, its size in pixels and, for one read from content, its file. Shared by
+// std::shared_ptr between materials, cameras and the GUI; the desktop layer uploads it.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/field_codec.h"
+
+namespace platform {
+
+class Texture {
+public:
+    Texture(std::string name, int width, int height)
+        : name_(std::move(name)), width_(width), height_(height) {}
+    virtual ~Texture() = default;
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Relative to the content folder; empty for a texture made in code.
+    const std::filesystem::path& file() const { return file_; }
+    void set_file(std::filesystem::path file) { file_ = std::move(file); }
+
+protected:
+    void set_size(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
+
+private:
+    std::string name_;
+    int width_;
+    int height_;
+    std::filesystem::path file_;
+};
+
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+};
+// The size in a PNG file's header; nullopt with `error` set when the file is not a PNG.
+std::optional<ImageSize> read_png_size(const std::filesystem::path& file, std::string& error);
+
+// A path under the content folder, "textures/sand.png", loaded once per engine; null for none.
+template <>
+struct FieldCodec<std::shared_ptr<Texture>> {
+    static std::string type_name() { return "texture"; }
+    static std::string read(const FieldValue& v, std::shared_ptr<Texture>& out,
+                            LoadContext& context);
+};
+
+}  // namespace platform

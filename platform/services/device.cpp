@@ -1,0 +1,158 @@
+#include "platform/services/device.h"
+
+#include <charconv>
+#include <cstdint>
+#include <exception>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/services/services.h"
+#include "platform/services/spawn_address_opener.h"
+
+namespace platform {
+
+namespace {
+
+constexpr long long kKilobytesPerMegabyte = 1024;
+
+std::optional<int> read_system_memory_mb(Log& log) {
+    std::ifstream file("/proc/meminfo");
+    std::string error;
+    if (file) {
+        std::ostringstream text;
+        text << file.rdbuf();
+        if (std::optional<int> mb = parse_meminfo_total_mb(text.str(), error)) {
+            return mb;
+        }
+    } else {
+        error = "the file cannot be read";
+    }
+    log.write("system memory unknown: /proc/meminfo: " + error + "; taking 0 MB");
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> parse_meminfo_total_mb(std::string_view meminfo, std::string& error) {
+    std::size_t start = 0;
+    while (start < meminfo.size()) {
+        std::size_t end = meminfo.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = meminfo.size();
+        }
+        std::string_view line = meminfo.substr(start, end - start);
+        start = end + 1;
+        if (!line.starts_with("MemTotal:")) {
+            continue;
+        }
+        line.remove_prefix(9);
+        while (!line.empty() && line.front() == ' ') {
+            line.remove_prefix(1);
+        }
+        long long kilobytes = 0;
+        const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), kilobytes);
+        std::string_view unit(ptr, static_cast<std::size_t>(line.data() + line.size() - ptr));
+        while (!unit.empty() && unit.front() == ' ') {
+            unit.remove_prefix(1);
+        }
+        if (ec != std::errc{} || kilobytes < 0 || unit != "kB") {
+            error = "MemTotal is not a number of kB: \"" + std::string(line) + "\"";
+            return std::nullopt;
+        }
+        const long long mb = kilobytes / kKilobytesPerMegabyte;
+        if (mb > INT32_MAX) {
+            error = "MemTotal is too large";
+            return std::nullopt;
+        }
+        return static_cast<int>(mb);
+    }
+    error = "no MemTotal line";
+    return std::nullopt;
+}
+
+Device::Device(Log& log, const DeviceSettings& settings)
+    : log_(log), graphics_memory_mb_(settings.graphics_memory_mb) {
+    if (settings.system_memory_mb) {
+        system_memory_mb_ = *settings.system_memory_mb;
+    } else {
+        system_memory_mb_ = read_system_memory_mb(log_).value_or(0);
+    }
+    if (!settings.headless) {
+        opener_ = std::make_unique<SpawnAddressOpener>();
+    }
+}
+
+Device& Device::of(Engine& engine) {
+    return Services::of(engine).device();
+}
+
+void Device::vibrate() {
+    ++vibrations_;
+    log_.write("vibrate");
+}
+
+bool Device::open_address(std::string_view address) {
+    if (std::string problem = check_address(address); !problem.empty()) {
+        log_.write("open address refused: \"" + std::string(address.substr(0, 200)) +
+                   "\": " + problem);
+        return false;
+    }
+    if (!opener_) {
+        log_.write("open address " + std::string(address));
+        return true;
+    }
+    if (std::string error = opener_->open(address_command(address)); !error.empty()) {
+        log_.write("open address " + std::string(address) + " failed: " + error);
+        return false;
+    }
+    return true;
+}
+
+void Device::set_address_opener(std::unique_ptr<AddressOpener> opener) {
+    opener_ = std::move(opener);
+}
+
+void Device::request_quit() {
+    if (!quit_requested_) {
+        log_.write("quit requested");
+    }
+    quit_requested_ = true;
+}
+
+Device::ListenerId Device::add_low_memory_listener(std::function<void()> listener,
+                                                   Handle<Component> owner) {
+    const ListenerId id = next_listener_++;
+    const bool owned = !(owner == Handle<Component>());
+    listeners_.push_back(Listener{id, std::move(listener), owner, owned});
+    return id;
+}
+
+void Device::remove_low_memory_listener(ListenerId id) {
+    std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+}
+
+void Device::notify_low_memory() {
+    std::erase_if(listeners_, [](const Listener& l) { return l.owned && !l.owner; });
+    // Copied: a listener may add or remove listeners.
+    const std::vector<Listener> listeners = listeners_;
+    for (const Listener& l : listeners) {
+        Component* owner = l.owner.get();
+        if (l.owned && owner == nullptr) {
+            continue;
+        }
+        try {
+            l.call();
+        } catch (const std::exception& e) {
+            if (owner != nullptr) {
+                owner->engine().report_exception(owner, "low-memory listener", e.what());
+            } else {
+                log_.write(std::string("exception in low-memory listener: ") + e.what());
+            }
+        }
+    }
+}
+
+}  // namespace platform

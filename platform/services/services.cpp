@@ -1,0 +1,29 @@
+#include "platform/services/services.h"
+
+#include <stdexcept>
+
+#include "platform/core/engine.h"
+
+namespace platform {
+
+Services::Services(Engine& engine, const ServiceSettings& settings)
+    : screen_(engine.log(), settings.screen),
+      device_(engine.log(), settings.device),
+      video_(engine, settings.headless_video_seconds) {}
+
+Services& Services::of(Engine& engine) {
+    if (Services* s = engine.system<Services>()) {
+        return *s;
+    }
+    throw std::logic_error(
+        "this engine has no device services: install_services(engine) was not called");
+}
+
+Services& install_services(Engine& engine, const ServiceSettings& settings) {
+    if (engine.system<Services>() != nullptr) {
+        throw std::logic_error("install_services: this engine already has device services");
+    }
+    return engine.add_system(std::make_unique<Services>(engine, settings));
+}
+
+}  // namespace platform

@@ -1,0 +1,145 @@
+#include "platform/ui/scroll_view.h"
+
+#include <algorithm>
+
+#include "platform/core/component_registry.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/rect_transform.h"
+
+namespace platform {
+
+namespace {
+
+float along(Vec2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float& component_of(Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+
+void shift_content(RectTransform& content, int axis, float by) {
+    Vec2 position = content.anchored_position();
+    component_of(position, axis) += by;
+    content.set_anchored_position(position);
+}
+
+}  // namespace
+
+void ScrollView::set_content(RectTransform* content) {
+    content_ = content;
+    place_content();
+}
+
+void ScrollView::set_viewport(RectTransform* viewport) {
+    viewport_ = viewport;
+    place_content();
+}
+
+RectTransform* ScrollView::viewport() const {
+    if (RectTransform* own = viewport_.get()) {
+        return own;
+    }
+    return object().get_component<RectTransform>();
+}
+
+void ScrollView::set_horizontal_normalized_position(float position) {
+    horizontal_position_.value = clamp_unit(position);
+    place_axis(0);
+}
+
+void ScrollView::set_vertical_normalized_position(float position) {
+    vertical_position_.value = clamp_unit(position);
+    place_axis(1);
+}
+
+bool ScrollView::viewport_contains(Vec2 canvas_point) const {
+    const RectTransform* view = viewport();
+    return view == nullptr || view->contains_canvas_point(canvas_point);
+}
+
+void ScrollView::place_content() {
+    if (horizontal_) {
+        place_axis(0);
+    }
+    if (vertical_) {
+        place_axis(1);
+    }
+}
+
+void ScrollView::place_axis(int axis) {
+    RectTransform* content = content_.get();
+    const RectTransform* view = viewport();
+    if (content == nullptr || view == nullptr) {
+        return;
+    }
+    const Rect content_rect = content->rect();
+    const Rect view_rect = view->rect();
+    const float hidden = along(content_rect.size, axis) - along(view_rect.size, axis);
+    if (!(hidden > 0.0f)) {
+        return;
+    }
+    const float position = axis == 0 ? horizontal_position_.value : vertical_position_.value;
+    const float wanted = along(view_rect.min, axis) - position * hidden;
+    shift_content(*content, axis, wanted - along(content_rect.min, axis));
+}
+
+void ScrollView::follow_content(int axis) {
+    RectTransform* content = content_.get();
+    const RectTransform* view = viewport();
+    if (content == nullptr || view == nullptr) {
+        return;
+    }
+    const Rect content_rect = content->rect();
+    const Rect view_rect = view->rect();
+    const float hidden = along(content_rect.size, axis) - along(view_rect.size, axis);
+    if (!(hidden > 0.0f)) {
+        return;
+    }
+    const float offset = along(view_rect.min, axis) - along(content_rect.min, axis);
+    const float kept = std::clamp(offset, 0.0f, hidden);
+    shift_content(*content, axis, offset - kept);
+    (axis == 0 ? horizontal_position_ : vertical_position_).value = clamp_unit(kept / hidden);
+}
+
+void ScrollView::drag_begin(Vec2 canvas_point) {
+    if (const RectTransform* view = viewport()) {
+        drag_from_ = view->canvas_to_rect_space(canvas_point).value_or(drag_from_);
+    }
+}
+
+void ScrollView::drag_move(Vec2 canvas_point) {
+    RectTransform* content = content_.get();
+    const RectTransform* view = viewport();
+    if (content == nullptr || view == nullptr) {
+        return;
+    }
+    const std::optional<Vec2> point = view->canvas_to_rect_space(canvas_point);
+    if (!point.has_value()) {
+        return;
+    }
+    const Vec2 moved = *point - drag_from_;
+    drag_from_ = *point;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (axis == 0 ? horizontal_ : vertical_) {
+            shift_content(*content, axis, along(moved, axis));
+            follow_content(axis);
+        }
+    }
+}
+
+const bool ScrollView::registered_ = [] {
+    register_component<ScrollView>("ScrollView")
+        .field("horizontal", &ScrollView::horizontal_)
+        .field("vertical", &ScrollView::vertical_)
+        .field("content", &ScrollView::content_)
+        .field("viewport", &ScrollView::viewport_)
+        .field("horizontal_normalized_position", &ScrollView::horizontal_position_)
+        .field("vertical_normalized_position", &ScrollView::vertical_position_)
+        .operation("set_horizontal_normalized_position",
+                   &ScrollView::set_horizontal_normalized_position)
+        .operation("set_vertical_normalized_position",
+                   &ScrollView::set_vertical_normalized_position);
+    return true;
+}();
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+
+// A scroll view: content larger than the viewport, moved to show part of it.
+//
+// The normalised position runs 0..1 on each axis that scrolls: horizontally 0 puts the
+// content's left edge on the viewport's left edge (the start of the row) and 1 its right edge
+// on the viewport's right edge (the end); vertically 0 is the bottom and 1 the top. Setting the
+// position moves the content's anchored position on that axis; dragging moves the content on
+// the axes that scroll (`horizontal`, `vertical`) and the position follows, the content stopping
+// at its ends. Content no larger than the viewport on an axis does not move on it. The viewport is
+// the `viewport` rect transform, or the scroll view's own when that is not set; nothing inside the
+// scroll view is hit by a pointer outside it. Enabling the scroll view places the content at the
+// position it holds on the axes that scroll.
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/ui/pointer_drag_target.h"
+#include "platform/ui/unit_interval.h"
+
+namespace platform {
+
+class RectTransform;
+
+class ScrollView : public Component, public PointerDragTarget {
+public:
+    bool horizontal() const { return horizontal_; }
+    void set_horizontal(bool scrolls) { horizontal_ = scrolls; }
+    bool vertical() const { return vertical_; }
+    void set_vertical(bool scrolls) { vertical_ = scrolls; }
+    RectTransform* content() const { return content_.get(); }
+    void set_content(RectTransform* content);
+    // The scroll view's own rect transform when none is set.
+    RectTransform* viewport() const;
+    void set_viewport(RectTransform* viewport);
+
+    // Clamped to 0..1.
+    float horizontal_normalized_position() const { return horizontal_position_.value; }
+    void set_horizontal_normalized_position(float position);
+    float vertical_normalized_position() const { return vertical_position_.value; }
+    void set_vertical_normalized_position(float position);
+
+    // Whether a canvas point lies inside the viewport; true when there is no viewport at all.
+    bool viewport_contains(Vec2 canvas_point) const;
+
+    bool accepts_drag() const override { return is_active_and_enabled(); }
+    bool drags_at_once() const override { return false; }
+    void drag_begin(Vec2 canvas_point) override;
+    void drag_move(Vec2 canvas_point) override;
+    void drag_end(Vec2 /*canvas_point*/) override {}
+
+    void on_enable() override { place_content(); }
+
+private:
+    void place_content();
+    void place_axis(int axis);
+    void follow_content(int axis);
+
+    static const bool registered_;
+
+    bool horizontal_ = true;
+    bool vertical_ = false;
+    Handle<RectTransform> content_;
+    Handle<RectTransform> viewport_;
+    UnitInterval horizontal_position_{0.0f};
+    UnitInterval vertical_position_{0.0f};
+    Vec2 drag_from_;  // last drag point, in the viewport's rect space
+};
+
+}  // namespace platform

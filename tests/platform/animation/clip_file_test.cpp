@@ -1,0 +1,93 @@
+// Clip files: what a clip reads as, and the faults that make one unreadable.
+
+#include <gtest/gtest.h>
+
+#include "platform/animation/animation_clip.h"
+#include "platform/animation/animation_system.h"
+
+namespace platform {
+namespace {
+
+TEST(ClipFile, ReadsCurvesEventsAndLength) {
+    std::string error;
+    const auto clip = AnimationClip::parse(R"({"wrap": "ping_pong",
+        "curves": [{"path": "Wheel/Rim", "property": "rotation",
+                    "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 2, "value": [720, 0, 0]}]},
+                   {"property": "color", "keys": [{"time": 0.5, "value": [1, 0, 0]}]}],
+        "events": [{"time": 1.5, "operation": "honk", "arg": 2.5}, {"time": 0.25, "operation": "start"}]})",
+                                           "wheel", error);
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_EQ(clip->name, "wheel");
+    EXPECT_EQ(clip->wrap, WrapMode::kPingPong);
+    EXPECT_EQ(clip->length, 2.0f);
+    ASSERT_EQ(clip->curves.size(), 2u);
+    EXPECT_EQ(clip->curves[0].path, "Wheel/Rim");
+    EXPECT_EQ(clip->curves[0].sample(0.5f).x, 180.0f);
+    EXPECT_EQ(clip->curves[1].sample(2.0f), (Vec4{1, 0, 0, 1}));
+    EXPECT_EQ(clip->curves[1].sample(0.0f), (Vec4{1, 0, 0, 1}));
+    ASSERT_EQ(clip->events.size(), 2u);
+    EXPECT_EQ(clip->events[0].operation, "start");
+    EXPECT_FALSE(clip->events[0].has_argument);
+    EXPECT_EQ(std::get<float>(clip->events[1].argument), 2.5f);
+}
+
+struct BadClipCase {
+    const char* text;
+    const char* error;
+};
+
+class BadClip : public ::testing::TestWithParam<BadClipCase> {};
+
+TEST_P(BadClip, IsRefusedWithTheFaultAndWhere) {
+    std::string error;
+    EXPECT_EQ(AnimationClip::parse(GetParam().text, "bad", error), nullptr);
+    EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadClip,
+    ::testing::Values(
+        BadClipCase{"{", "not valid JSON"},
+        BadClipCase{R"({"wrap": "bounce"})", "wrap: expected \"once\", \"loop\" or \"ping_pong\""},
+        BadClipCase{R"({"speed": 2})", "unknown key \"speed\""},
+        BadClipCase{
+            R"({"curves": [{"property": "size", "keys": [{"time": 0, "value": [1, 1, 1]}]}]})",
+            "curves[0]: property: expected \"position\""},
+        BadClipCase{R"({"curves": [{"property": "scale", "keys": []}]})",
+                    "curves[0]: keys: expected an array of at least one key"},
+        BadClipCase{R"({"curves": [{"property": "scale", "keys": [{"time": 1, "value": [1, 1, 1]},
+                                                                   {"time": 0.5, "value": [2, 2, 2]}]}]})",
+                    "curves[0]: keys[1]: time 0.5 does not come after the key before it"},
+        BadClipCase{
+            R"({"curves": [{"property": "position", "keys": [{"time": 0, "value": [1, 1]}]}]})",
+            "keys[0]: value: expected [x, y, z]"},
+        BadClipCase{
+            R"({"curves": [{"property": "position", "keys": [{"time": -1, "value": [1, 1, 1]}]}]})",
+            "time -1 is before 0"},
+        BadClipCase{R"({"events": [{"time": 1}]})", "events[0]: operation: expected the name"},
+        BadClipCase{R"({"events": [{"time": 0, "operation": "x", "arg": [1]}]})",
+                    "events[0]: arg: an event argument"},
+        BadClipCase{R"({"length": 1, "events": [{"time": 2, "operation": "x"}]})",
+                    "shorter than the last key or event"}));
+
+struct NameCase {
+    const char* name;
+    bool ok;
+};
+
+class ContentName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ContentName, StaysInsideTheContentFolder) {
+    EXPECT_EQ(check_content_name(GetParam().name).empty(), GetParam().ok) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ContentName,
+                         ::testing::Values(NameCase{"CheckpostAnim", true},
+                                           NameCase{"traffic/wheel spin", true},
+                                           NameCase{"v1.2-open_gate", true}, NameCase{"", false},
+                                           NameCase{"../secrets", false}, NameCase{"a//b", false},
+                                           NameCase{"/etc/passwd", false},
+                                           NameCase{"a\\b", false}));
+
+}  // namespace
+}  // namespace platform

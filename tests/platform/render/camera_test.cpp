@@ -1,0 +1,129 @@
+// Cameras: their matrices, overrides and aspect ratio, and which one is the main camera.
+
+#include <gtest/gtest.h>
+
+#include "platform/render/camera.h"
+#include "render_fixture.h"
+
+namespace platform {
+namespace {
+
+void expect_near(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+class CameraTest : public RenderTest {
+protected:
+    Camera& camera(const std::string& name = "cam") {
+        return engine.create_object(name).add_component<Camera>();
+    }
+};
+
+struct ViewCase {
+    Vec3 position;
+    Vec3 euler;
+    Vec3 world;
+    Vec3 view;
+};
+
+class CameraView : public CameraTest, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(CameraView, LooksDownMinusZOfItsOwnPose) {
+    const ViewCase& c = GetParam();
+    Camera& cam = camera();
+    cam.transform().set_position(c.position);
+    cam.transform().set_euler_angles(c.euler);
+    expect_near(cam.world_to_camera_matrix().transform_point(c.world), c.view);
+    expect_near(cam.camera_to_world_matrix().transform_point(c.view), c.world);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CameraView,
+                         ::testing::Values(ViewCase{{0, 0, 0}, {0, 0, 0}, {0, 0, 5}, {0, 0, -5}},
+                                           ViewCase{{0, 0, 0}, {0, 0, 0}, {2, 3, 0}, {2, 3, 0}},
+                                           ViewCase{{1, 2, 3}, {0, 90, 0}, {6, 2, 3}, {0, 0, -5}},
+                                           ViewCase{
+                                               {0, 10, 0}, {90, 0, 0}, {0, 0, 0}, {0, 0, -10}}));
+
+TEST_F(CameraTest, AnOverriddenWorldToCameraMatrixStaysUntilReset) {
+    Camera& cam = camera();
+    const Mat4 mirrored = Mat4::scaling({1, -1, 1});
+    cam.set_world_to_camera_matrix(mirrored);
+    cam.transform().set_position({5, 5, 5});
+    EXPECT_EQ(cam.world_to_camera_matrix(), mirrored);
+    EXPECT_TRUE(cam.world_to_camera_overridden());
+    cam.reset_world_to_camera_matrix();
+    expect_near(cam.world_to_camera_matrix().transform_point({5, 5, 5}), {0, 0, 0});
+}
+
+TEST_F(CameraTest, TheProjectionFollowsTheFieldsUnlessOverridden) {
+    Camera& cam = camera();
+    cam.field_of_view = 90.0f;
+    cam.near_clip = 1.0f;
+    cam.far_clip = 10.0f;
+    EXPECT_EQ(cam.projection_matrix(), Mat4::perspective(90.0f, 2400.0f / 1080.0f, 1.0f, 10.0f));
+    const Mat4 fixed = Mat4::scaling({3, 3, 3});
+    cam.set_projection_matrix(fixed);
+    cam.field_of_view = 30.0f;
+    EXPECT_EQ(cam.projection_matrix(), fixed);
+    cam.reset_projection_matrix();
+    EXPECT_EQ(cam.projection_matrix(), Mat4::perspective(30.0f, 2400.0f / 1080.0f, 1.0f, 10.0f));
+    cam.orthographic = true;
+    cam.orthographic_size = 2.0f;
+    cam.set_aspect(2.0f);
+    EXPECT_EQ(cam.projection_matrix(), Mat4::orthographic(-4, 4, -2, 2, 1, 10));
+}
+
+TEST_F(CameraTest, TheAspectComesFromTheTargetTheScreenOrASetting) {
+    Camera& cam = camera();
+    EXPECT_FLOAT_EQ(cam.aspect(), 2400.0f / 1080.0f);
+    Screen::of(engine).set_resolution(1000, 500, false);
+    EXPECT_FLOAT_EQ(cam.aspect(), 2.0f);
+    cam.set_target_texture(std::make_shared<RenderTexture>("mirror", 512, 256, 16));
+    EXPECT_FLOAT_EQ(cam.aspect(), 2.0f);
+    cam.set_target_texture(std::make_shared<RenderTexture>("square", 512, 512, 16));
+    EXPECT_FLOAT_EQ(cam.aspect(), 1.0f);
+    cam.set_aspect(1.5f);
+    EXPECT_FLOAT_EQ(cam.aspect(), 1.5f);
+    cam.reset_aspect();
+    EXPECT_FLOAT_EQ(cam.aspect(), 1.0f);
+}
+
+TEST_F(CameraTest, TheMainCameraIsTheFirstEnabledOneTaggedMainCamera) {
+    EXPECT_EQ(Camera::main(engine), nullptr);
+    Camera& untagged = camera("untagged");
+    Camera& disabled = camera("disabled");
+    disabled.object().set_tag("MainCamera");
+    disabled.set_enabled(false);
+    EXPECT_EQ(Camera::main(engine), nullptr);
+    Camera& driving = camera("driving");
+    driving.object().set_tag("MainCamera");
+    EXPECT_EQ(Camera::main(engine), &driving);
+    disabled.set_enabled(true);
+    EXPECT_EQ(Camera::main(engine), &disabled);
+    disabled.object().set_active(false);
+    EXPECT_EQ(Camera::main(engine), &driving);
+    (void)untagged;
+}
+
+TEST(RenderTextureTest, RefusesImpossibleSizes) {
+    EXPECT_THROW(RenderTexture("t", 0, 4, 16), std::invalid_argument);
+    EXPECT_THROW(RenderTexture("t", 4, 4, 8), std::invalid_argument);
+    RenderTexture ok("__reflection", 512, 512, 16);
+    EXPECT_FALSE(ok.released());
+    ok.release();
+    EXPECT_TRUE(ok.released());
+}
+
+TEST(RenderInstall, NeedsTheServicesFirst) {
+    Engine engine;
+    EXPECT_THROW(install_render(engine), std::logic_error);
+    EXPECT_THROW(RenderSystem::of(engine), std::logic_error);
+    install_services(engine);
+    install_render(engine);
+    EXPECT_THROW(install_render(engine), std::logic_error);
+}
+
+}  // namespace
+}  // namespace platform
