@@ -79,11 +79,11 @@ int main(int argc, char** argv) {
                        "Seconds until the ad simulator finishes initialising or loading an ad")
             ->type_name("SECONDS")
             ->capture_default_str());
-    auto* ads_fill_option = headless_option(
-        app.add_option("--ads-fill", options.ads_fill,
-                       "Share of ad loads that fill, 0 to 1; 0 never fills")
-            ->type_name("0..1")
-            ->capture_default_str());
+    auto* ads_fill_option =
+        headless_option(app.add_option("--ads-fill", options.ads_fill,
+                                       "Share of ad loads that fill, 0 to 1; 0 never fills")
+                            ->type_name("0..1")
+                            ->capture_default_str());
     auto* ads_show_option = headless_option(
         app.add_option("--ads-show-seconds", options.ads_show_seconds,
                        "Seconds a shown ad stays up before it closes itself (a rewarded video "

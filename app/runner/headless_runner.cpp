@@ -47,8 +47,7 @@ std::string check_options(const HeadlessOptions& options) {
     if (options.seconds && !options.script.empty()) {
         return "give either a script or a run time, not both: the script says how long to run";
     }
-    if (std::string problem = check_ad_simulator_settings(ad_settings(options));
-        !problem.empty()) {
+    if (std::string problem = check_ad_simulator_settings(ad_settings(options)); !problem.empty()) {
         return problem;
     }
     std::error_code ec;

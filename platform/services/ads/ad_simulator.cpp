@@ -162,8 +162,7 @@ struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
     void check_alive(const SimAd& ad, std::string_view call) const {
         if (ad.destroyed) {
             throw AdSdkError(std::string(ad_format_name(ad.format)) + " ad " +
-                             std::to_string(ad.id) + ": " + std::string(call) +
-                             " after destroy");
+                             std::to_string(ad.id) + ": " + std::string(call) + " after destroy");
         }
     }
 
@@ -177,9 +176,7 @@ struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
         return static_cast<double>(random.value()) < fill_rate;
     }
 
-    void forget(const std::shared_ptr<SimAd>& ad) {
-        std::erase(live, ad);
-    }
+    void forget(const std::shared_ptr<SimAd>& ad) { std::erase(live, ad); }
 
     // Returns once nothing due is queued and nothing is running; `lock` holds the mutex.
     void wait_until_quiet(std::unique_lock<std::mutex>& lock) {
@@ -198,13 +195,10 @@ struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
         std::unique_lock lock(mutex);
         while (!stopping) {
             const double now = now_locked();
+            // The first due task whose strand is free; failing that, the first task not yet due.
             auto next = queue.begin();
-            bool blocked = false;
-            while (next != queue.end() && next->first.first <= now) {
-                if (busy_strands.count(next->second.strand) == 0) {
-                    break;
-                }
-                blocked = true;
+            while (next != queue.end() && next->first.first <= now &&
+                   busy_strands.count(next->second.strand) != 0) {
                 ++next;
             }
             if (next != queue.end() && next->first.first <= now) {
@@ -223,10 +217,10 @@ struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
                 woken.notify_all();
                 continue;
             }
-            if (clock == AdClock::kWall && !blocked && next != queue.end()) {
-                const auto due = start_time + std::chrono::duration_cast<
-                                                  std::chrono::steady_clock::duration>(
-                                                  std::chrono::duration<double>(next->first.first));
+            if (clock == AdClock::kWall && next != queue.end()) {
+                const auto due =
+                    start_time + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<double>(next->first.first));
                 woken.wait_until(lock, due);
             } else {
                 woken.wait(lock);
@@ -419,9 +413,9 @@ struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
         check_alive(*ad, "show");
         check_fault(ad->format, AdCall::kShow);
         if (ad->phase != Phase::kLoaded) {
-            const AdError error =
-                ad->phase == Phase::kShowing || ad->phase == Phase::kUsed ? kAlreadyShown
-                                                                          : kNotReady;
+            const AdError error = ad->phase == Phase::kShowing || ad->phase == Phase::kUsed
+                                      ? kAlreadyShown
+                                      : kNotReady;
             schedule(0.0, ad->id, [this, ad, error] { deliver_failed_to_show(ad, error); });
             return;
         }
@@ -588,7 +582,9 @@ AdSimulator::AdSimulator(AdSimulatorSettings settings) : settings_(settings) {
     core_->start(settings_.worker_threads);
 }
 
-AdSimulator::~AdSimulator() { core_->stop(); }
+AdSimulator::~AdSimulator() {
+    core_->stop();
+}
 
 void AdSimulator::initialize(InitializationCallback on_complete) {
     AdSimulatorCore& core = *core_;
@@ -616,8 +612,8 @@ std::unique_ptr<RewardedAd> AdSimulator::create_rewarded(std::string_view ad_uni
     return made;
 }
 
-std::unique_ptr<BannerView> AdSimulator::create_banner(std::string_view ad_unit_id,
-                                                       BannerSize size, BannerPosition position) {
+std::unique_ptr<BannerView> AdSimulator::create_banner(std::string_view ad_unit_id, BannerSize size,
+                                                       BannerPosition position) {
     auto ad = core_->create(AdFormat::kBanner, ad_unit_id, size, position);
     auto made = std::make_unique<SimBanner>(core_, ad);
     ad->banner = made->shared_events();
@@ -636,26 +632,25 @@ void AdSimulator::load_app_open(std::string_view ad_unit_id, ScreenOrientation /
     ad->phase = Phase::kLoading;
     core.requests.push_back({ad->format, ad->id, ad->unit, request.extras()});
     const bool fill = core.decide_fill();
-    core.schedule(core.latency, ad->id,
-                  [&core, ad, fill, on_loaded = std::move(on_loaded)] {
-                      std::unique_ptr<AppOpenAd> made;
-                      if (fill) {
-                          auto wrapper = std::make_unique<SimAppOpen>(core.shared_from_this(), ad);
-                          std::lock_guard inner(core.mutex);
-                          ad->app_open = wrapper->shared_events();
-                          ad->phase = Phase::kLoaded;
-                          core.live.push_back(ad);
-                          made = std::move(wrapper);
-                      }
-                      ++core.events;
-                      if (on_loaded) {
-                          if (made) {
-                              on_loaded(std::move(made), std::nullopt);
-                          } else {
-                              on_loaded(nullptr, kNoFill);
-                          }
-                      }
-                  });
+    core.schedule(core.latency, ad->id, [&core, ad, fill, on_loaded = std::move(on_loaded)] {
+        std::unique_ptr<AppOpenAd> made;
+        if (fill) {
+            auto wrapper = std::make_unique<SimAppOpen>(core.shared_from_this(), ad);
+            std::lock_guard inner(core.mutex);
+            ad->app_open = wrapper->shared_events();
+            ad->phase = Phase::kLoaded;
+            core.live.push_back(ad);
+            made = std::move(wrapper);
+        }
+        ++core.events;
+        if (on_loaded) {
+            if (made) {
+                on_loaded(std::move(made), std::nullopt);
+            } else {
+                on_loaded(nullptr, kNoFill);
+            }
+        }
+    });
 }
 
 double AdSimulator::now() const {
@@ -763,11 +758,14 @@ std::vector<SimulatedRequest> AdSimulator::requests() const {
 
 int AdSimulator::live_ads(AdFormat format) const {
     std::lock_guard lock(core_->mutex);
-    return static_cast<int>(std::count_if(core_->live.begin(), core_->live.end(),
-                                          [format](const auto& ad) { return ad->format == format; }));
+    return static_cast<int>(
+        std::count_if(core_->live.begin(), core_->live.end(),
+                      [format](const auto& ad) { return ad->format == format; }));
 }
 
-std::uint64_t AdSimulator::delivered() const { return core_->events.load(); }
+std::uint64_t AdSimulator::delivered() const {
+    return core_->events.load();
+}
 
 void AdSimulator::set_fill_rate(double fill_rate) {
     if (!finite_in(fill_rate, 0.0, 1.0)) {
@@ -782,7 +780,9 @@ void AdSimulator::fail_next(AdFormat format, AdCall call, std::string descriptio
     core_->faults[{format, call}] = std::move(description);
 }
 
-void AdSimulator::set_error_log(Log* log) { core_->error_log.store(log); }
+void AdSimulator::set_error_log(Log* log) {
+    core_->error_log.store(log);
+}
 
 void AdSimulator::animate(Engine& engine) {
     if (settings_.clock == AdClock::kEngine) {

@@ -71,7 +71,15 @@ struct BannerSize {
     static constexpr BannerSize medium_rectangle() { return {300, 250}; }
 };
 
-enum class BannerPosition { kTop, kBottom, kTopLeft, kTopRight, kBottomLeft, kBottomRight, kCenter };
+enum class BannerPosition {
+    kTop,
+    kBottom,
+    kTopLeft,
+    kTopRight,
+    kBottomLeft,
+    kBottomRight,
+    kCenter
+};
 
 std::string_view banner_position_name(BannerPosition position);
 

@@ -13,8 +13,12 @@ namespace {
 
 constexpr int kMillisPerSecond = 1000;
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string json_string(std::string_view text) {
     std::string out = "\"";
@@ -127,15 +131,16 @@ std::shared_ptr<DependencyCheck> AnalyticsSink::check_and_fix_dependencies() {
     return check;
 }
 
-void AnalyticsSink::set_check_status(DependencyStatus status) { settings_.check_status = status; }
+void AnalyticsSink::set_check_status(DependencyStatus status) {
+    settings_.check_status = status;
+}
 
 void AnalyticsSink::log_event(std::string_view name) {
     if (std::string problem = check_event_name(name); !problem.empty()) {
         log_.write("analytics: event " + json_string(name) + " not sent: " + problem);
         return;
     }
-    if (std::string problem = file_.append(event_line(name, settings_.clock()));
-        !problem.empty()) {
+    if (std::string problem = file_.append(event_line(name, settings_.clock())); !problem.empty()) {
         log_.write("analytics: event " + json_string(name) + " not recorded: " + problem);
         return;
     }

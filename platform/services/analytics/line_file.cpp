@@ -11,7 +11,9 @@ namespace platform {
 
 namespace {
 
-std::string describe_errno(int error) { return std::strerror(error); }
+std::string describe_errno(int error) {
+    return std::strerror(error);
+}
 
 }  // namespace
 

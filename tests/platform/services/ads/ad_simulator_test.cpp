@@ -183,8 +183,8 @@ TEST(AdSimulator, APlayerClosesARewardedVideoWithOrWithoutItsReward) {
         double watched;
         Events events;
     };
-    for (const Case& c : {Case{1.0, {"opening", "closed"}},
-                          Case{2.0, {"opening", "reward", "closed"}}}) {
+    for (const Case& c :
+         {Case{1.0, {"opening", "closed"}}, Case{2.0, {"opening", "reward", "closed"}}}) {
         SCOPED_TRACE(c.watched);
         AdSimulator sim(settings);
         Recorder out;

@@ -85,16 +85,15 @@ TEST_F(SinkTest, EachEventIsOneLineAppendedToTheFile) {
 TEST_F(SinkTest, ANameTheServiceWouldRefuseIsReportedAndNotWritten) {
     AnalyticsSink& sink = install();
     const std::string too_long(41, 'a');
-    for (const std::string& name : {std::string(), std::string("3rd_level"),
-                                    std::string("level-3"), too_long}) {
+    for (const std::string& name :
+         {std::string(), std::string("3rd_level"), std::string("level-3"), too_long}) {
         sink.log_event(name);
     }
     EXPECT_EQ(sink.events_written(), 0);
     EXPECT_EQ(read_file(folder.path() / "events.jsonl"), "");
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1],
-              "analytics: event \"3rd_level\" not sent: it must start with a letter");
+    EXPECT_EQ(lines[1], "analytics: event \"3rd_level\" not sent: it must start with a letter");
     EXPECT_EQ(check_event_name(std::string(40, 'a')), "");
 }
 

@@ -1,0 +1,451 @@
+#include "game/ads/AdMobManager.h"
+
+#include <exception>
+
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/services/screen.h"
+
+namespace {
+
+const auto registration = platform::register_component<AdMobManager>("AdMobManager")
+                              .field("interID", &AdMobManager::interID)
+                              .field("bannerID", &AdMobManager::bannerID)
+                              .field("BigBannerID", &AdMobManager::BigBannerID)
+                              .field("rewardedID", &AdMobManager::rewardedID);
+
+constexpr std::string_view kBannerRequestLine =
+    "<color=red>===================Banner Request==================</color>";
+constexpr std::string_view kLargeBannerRequestLine =
+    "<color=red>===================Large Rectangele Banner Request==================</color>";
+
+}  // namespace
+
+std::atomic<platform::Log*> AdMobManager::log_target_{nullptr};
+
+AdMobManager* AdMobManager::sharedManager() {
+    return adManager.get();
+}
+
+void AdMobManager::log(std::string_view msg) {
+    if (platform::Log* target = log_target_.load()) {
+        target->write(std::string(TAG) + std::string(msg));
+    }
+}
+
+void AdMobManager::write_line(std::string_view line) {
+    if (platform::Log* target = log_target_.load()) {
+        target->write(line);
+    }
+}
+
+// --- Life -------------------------------------------------------------------------------------
+
+void AdMobManager::on_create() {
+    if (adManager && adManager.get() != this) {
+        engine().destroy(object());
+        return;
+    }
+    sdk_ = &platform::AdSdk::of(engine());
+    platform::Screen& screen = platform::Screen::of(engine());
+    adManager = this;
+    registered_ = true;
+    log_target_.store(&engine().log());
+    engine().keep_across_loads(object());
+    screen.set_sleep_timeout(platform::Screen::kNeverSleep);
+}
+
+void AdMobManager::on_destroy() {
+    // First, and without the lock: waits for handlers that are running on the SDK's threads.
+    callbacks_.close();
+    std::lock_guard lock(mutex_);
+    release(interstitial, interstitial_subscriptions_);
+    release(rewardedAd, rewarded_subscriptions_);
+    release(bannerView, banner_subscriptions_);
+    release(largeBannerView, large_banner_subscriptions_);
+    if (registered_) {
+        registered_ = false;
+        log_target_.store(nullptr);
+    }
+}
+
+void AdMobManager::on_frame() {
+    if (!isRewarded.load()) {
+        return;
+    }
+    Callback reward;
+    {
+        std::lock_guard lock(mutex_);
+        if (!isRewarded.exchange(false)) {
+            return;
+        }
+        log("Giving Reward");
+        reward = RewardHandle;
+    }
+    if (reward) {
+        reward();
+    }
+    LoadRewardedAd();
+}
+
+platform::AdRequest AdMobManager::build_request() const {
+    platform::AdRequest request;
+    request.add_extra("npa", consent ? "0" : "1");
+    return request;
+}
+
+// --- Initialisation ---------------------------------------------------------------------------
+
+void AdMobManager::initializeAds(bool personalised, Callback callBack) {
+    std::lock_guard lock(mutex_);
+    log("InitializationCalling");
+    consent = personalised;
+    sdk_->initialize(callbacks_.wrap(
+        [this, callBack = std::move(callBack)](const platform::InitializationStatus&) {
+            OnInitSuccess();
+            if (callBack) {
+                callBack();
+            }
+        }));
+}
+
+void AdMobManager::OnInitSuccess() {
+    std::lock_guard lock(mutex_);
+    log("Initialization Successful");
+    isInitialized.store(true);
+    RequestInterstitialAd();
+    LoadRewardedAd();
+}
+
+// --- Interstitial -----------------------------------------------------------------------------
+
+void AdMobManager::RequestInterstitialAd() {
+    std::lock_guard lock(mutex_);
+    if (!isInitialized.load()) {
+        log("InterstitialLoad! AdMob is Not Initialized yet.");
+        return;
+    }
+    try {
+        release(interstitial, interstitial_subscriptions_);
+        interstitial = sdk_->create_interstitial(interID);
+        auto& events = interstitial->events();
+        subscribe(
+            events.loaded, [this](const platform::AdSender& s) { HandleOnInterstitialAdLoaded(s); },
+            interstitial_subscriptions_);
+        subscribe(
+            events.failed_to_load,
+            [this](const platform::AdSender& s, const platform::AdError& e) {
+                HandleOnInterstitialAdFailedToLoad(s, e);
+            },
+            interstitial_subscriptions_);
+        subscribe(
+            events.opening,
+            [this](const platform::AdSender& s) { HandleOnInterstitialAdOpened(s); },
+            interstitial_subscriptions_);
+        subscribe(
+            events.closed, [this](const platform::AdSender& s) { HandleOnInterstitialAdClosed(s); },
+            interstitial_subscriptions_);
+        interstitial->load(build_request());
+    } catch (const std::exception& e) {
+        log(std::string("InterstitialAd Load Failed with errorr: ") + e.what());
+    }
+}
+
+bool AdMobManager::isInterstitialAdAvailable() {
+    std::lock_guard lock(mutex_);
+    if (!isInitialized.load()) {
+        log("isInterstitialAvailable! AdMob is Not Initialized yet.");
+        return false;
+    }
+    if (interstitial && interstitial->is_loaded()) {
+        return true;
+    }
+    RequestInterstitialAd();
+    return false;
+}
+
+void AdMobManager::ShowInterstitialAd() {
+    std::lock_guard lock(mutex_);
+    if (!isInitialized.load()) {
+        log("InterstitialShow! AdMob is Not Initialized yet.");
+        return;
+    }
+    try {
+        if (isInterstitialAdAvailable()) {
+            interstitial->show();
+        }
+    } catch (const std::exception& e) {
+        log(std::string("InterstitialShow Failed! ") + e.what());
+    }
+}
+
+void AdMobManager::HandleOnInterstitialAdLoaded(const platform::AdSender&) {
+    log("HandleInterstitialAdLoaded event received");
+}
+
+void AdMobManager::HandleOnInterstitialAdFailedToLoad(const platform::AdSender&,
+                                                      const platform::AdError& error) {
+    log("HandleFailedToReceiveInterstitialAd event received with message: " + error.message);
+}
+
+void AdMobManager::HandleOnInterstitialAdOpened(const platform::AdSender&) {
+    log("HandleInterstitialAdOpened event received");
+}
+
+void AdMobManager::HandleOnInterstitialAdClosed(const platform::AdSender&) {
+    std::lock_guard lock(mutex_);
+    log("HandleInterstitialAdClosed event received");
+    RequestInterstitialAd();
+}
+
+// --- Rewarded video ---------------------------------------------------------------------------
+
+void AdMobManager::LoadRewardedAd() {
+    std::lock_guard lock(mutex_);
+    if (!isInitialized.load()) {
+        log("RewardedLoad! AdMob is Not Initialized yet.");
+        return;
+    }
+    release(rewardedAd, rewarded_subscriptions_);
+    rewardedAd = sdk_->create_rewarded(rewardedID);
+    auto& events = rewardedAd->events();
+    subscribe(
+        events.loaded, [this](const platform::AdSender& s) { HandleRewardedAdLoaded(s); },
+        rewarded_subscriptions_);
+    subscribe(
+        events.failed_to_load,
+        [this](const platform::AdSender& s, const platform::AdError& e) {
+            HandleRewardedAdFailedToLoad(s, e);
+        },
+        rewarded_subscriptions_);
+    subscribe(
+        events.opening, [this](const platform::AdSender& s) { HandleRewardedAdOpening(s); },
+        rewarded_subscriptions_);
+    subscribe(
+        events.failed_to_show,
+        [this](const platform::AdSender& s, const platform::AdError& e) {
+            HandleRewardedAdFailedToShow(s, e);
+        },
+        rewarded_subscriptions_);
+    subscribe(
+        events.earned_reward,
+        [this](const platform::AdSender& s, const platform::Reward& r) {
+            HandleUserEarnedReward(s, r);
+        },
+        rewarded_subscriptions_);
+    subscribe(
+        events.closed, [this](const platform::AdSender& s) { HandleRewardedAdClosed(s); },
+        rewarded_subscriptions_);
+    rewardedAd->load(build_request());
+}
+
+bool AdMobManager::isRewardedAdAvailable() {
+    std::lock_guard lock(mutex_);
+    if (!isInitialized.load()) {
+        log("RewaredAvailable! AdMob is Not Initialized yet.");
+        return false;
+    }
+    return rewardedAd && rewardedAd->is_loaded();
+}
+
+void AdMobManager::ShowRewardedAd(Callback callBack) {
+    isRewarded.store(false);
+    std::lock_guard lock(mutex_);
+    if (!isInitialized.load()) {
+        log("RewardedShow! AdMob is Not Initialized yet.");
+        return;
+    }
+    try {
+        if (isRewardedAdAvailable()) {
+            RewardHandle = std::move(callBack);
+            rewardedAd->show();
+        } else {
+            LoadRewardedAd();
+        }
+    } catch (const std::exception& e) {
+        log(std::string("RewardedVideoShow! ") + e.what());
+    }
+}
+
+void AdMobManager::HandleRewardedAdLoaded(const platform::AdSender&) {
+    log("HandleRewardedAdLoaded event received");
+}
+
+void AdMobManager::HandleRewardedAdFailedToLoad(const platform::AdSender&,
+                                                const platform::AdError& error) {
+    log("HandleRewardedAdFailedToLoad event received with message: " + error.message);
+}
+
+void AdMobManager::HandleRewardedAdOpening(const platform::AdSender&) {
+    log("HandleRewardedAdOpening event received");
+}
+
+void AdMobManager::HandleRewardedAdFailedToShow(const platform::AdSender&,
+                                                const platform::AdError& error) {
+    log("HandleRewardedAdFailedToShow event received with message: " + error.message);
+}
+
+void AdMobManager::HandleRewardedAdClosed(const platform::AdSender&) {
+    log("HandleRewardedAdClosed event received");
+}
+
+void AdMobManager::HandleUserEarnedReward(const platform::AdSender&, const platform::Reward&) {
+    log("HandleRewardedAdRewarded event received");
+    isRewarded.store(true);
+}
+
+// --- Banners ----------------------------------------------------------------------------------
+
+void AdMobManager::ShowBannerAd(platform::BannerSize adSize,
+                                platform::BannerPosition bannerPosition) {
+    std::lock_guard lock(mutex_);
+    if (!isInitialized.load()) {
+        log("BannerShow! AdMob is Not Initialized yet.");
+        return;
+    }
+    bannerStatus = BannerStatus::Showing;
+    LoadBannerAd(adSize, bannerPosition);
+}
+
+void AdMobManager::LoadBannerAd(platform::BannerSize adSize,
+                                platform::BannerPosition bannerPosition) {
+    std::lock_guard lock(mutex_);
+    if (!isInitialized.load()) {
+        log("BannerLoad! AdMob is Not Initialized yet.");
+        return;
+    }
+    release(bannerView, banner_subscriptions_);
+    bannerView = sdk_->create_banner(bannerID, adSize, bannerPosition);
+    auto& events = bannerView->events();
+    subscribe(
+        events.loaded, [this](const platform::AdSender& s) { HandleOnBannerAdLoaded(s); },
+        banner_subscriptions_);
+    subscribe(
+        events.failed_to_load,
+        [this](const platform::AdSender& s, const platform::AdError& e) {
+            HandleOnBannerAdFailedToLoad(s, e);
+        },
+        banner_subscriptions_);
+    subscribe(
+        events.opening, [this](const platform::AdSender& s) { HandleOnBannerAdOpened(s); },
+        banner_subscriptions_);
+    subscribe(
+        events.closed, [this](const platform::AdSender& s) { HandleOnBannerAdClosed(s); },
+        banner_subscriptions_);
+    bannerView->load(build_request());
+    write_line(kBannerRequestLine);
+}
+
+void AdMobManager::HideBannerAd() {
+    std::lock_guard lock(mutex_);
+    if (!isInitialized.load()) {
+        return;
+    }
+    release(bannerView, banner_subscriptions_);
+    bannerStatus = BannerStatus::Hiding;
+}
+
+void AdMobManager::ShowLargeBannerAd(platform::BannerSize adSize,
+                                     platform::BannerPosition bannerPosition) {
+    std::lock_guard lock(mutex_);
+    if (!isInitialized.load()) {
+        log("LargeBannerShow! AdMob is Not Initialized yet.");
+        return;
+    }
+    largeBannerStatus = BannerStatus::Showing;
+    LoadLargeBannerAd(adSize, bannerPosition);
+}
+
+void AdMobManager::LoadLargeBannerAd(platform::BannerSize adSize,
+                                     platform::BannerPosition bannerPosition) {
+    std::lock_guard lock(mutex_);
+    if (!isInitialized.load()) {
+        log("LargeBannerLoad! AdMob is Not Initialized yet.");
+        return;
+    }
+    release(largeBannerView, large_banner_subscriptions_);
+    largeBannerView = sdk_->create_banner(BigBannerID, adSize, bannerPosition);
+    auto& events = largeBannerView->events();
+    subscribe(
+        events.loaded, [this](const platform::AdSender& s) { HandleOnLargeBannerAdLoaded(s); },
+        large_banner_subscriptions_);
+    subscribe(
+        events.failed_to_load,
+        [this](const platform::AdSender& s, const platform::AdError& e) {
+            HandleOnLargeBannerAdFailedToLoad(s, e);
+        },
+        large_banner_subscriptions_);
+    subscribe(
+        events.opening, [this](const platform::AdSender& s) { HandleOnLargeBannerAdOpened(s); },
+        large_banner_subscriptions_);
+    subscribe(
+        events.closed, [this](const platform::AdSender& s) { HandleOnLargeBannerAdClosed(s); },
+        large_banner_subscriptions_);
+    largeBannerView->load(build_request());
+    write_line(kLargeBannerRequestLine);
+}
+
+void AdMobManager::HideLargeBannerAd() {
+    std::lock_guard lock(mutex_);
+    if (!isInitialized.load()) {
+        return;
+    }
+    release(largeBannerView, large_banner_subscriptions_);
+    largeBannerStatus = BannerStatus::Hiding;
+}
+
+void AdMobManager::HideAllBannerAds() {
+    std::lock_guard lock(mutex_);
+    if (!isInitialized.load()) {
+        return;
+    }
+    release(bannerView, banner_subscriptions_);
+    release(largeBannerView, large_banner_subscriptions_);
+    bannerStatus = BannerStatus::Hiding;
+    largeBannerStatus = BannerStatus::Hiding;
+}
+
+void AdMobManager::HandleOnBannerAdLoaded(const platform::AdSender&) {
+    std::lock_guard lock(mutex_);
+    log("HandleBannerAdLoaded event received");
+    if (bannerStatus == BannerStatus::Hiding) {
+        HideBannerAd();
+        log("HandleBannerAdHide Call Received");
+    }
+}
+
+void AdMobManager::HandleOnBannerAdFailedToLoad(const platform::AdSender&,
+                                                const platform::AdError& error) {
+    log("HandleFailedToReceiveBannerAd event received with message: " + error.message);
+}
+
+void AdMobManager::HandleOnBannerAdOpened(const platform::AdSender&) {
+    log("HandleBannerAdOpened event received");
+}
+
+void AdMobManager::HandleOnBannerAdClosed(const platform::AdSender&) {
+    log("HandleBannerAdClosed event received");
+}
+
+void AdMobManager::HandleOnLargeBannerAdLoaded(const platform::AdSender&) {
+    std::lock_guard lock(mutex_);
+    log("HandleLargeBannerAdLoaded event received");
+    if (largeBannerStatus == BannerStatus::Hiding) {
+        HideLargeBannerAd();
+        log("HandleLargeBannerAdHide Call Received");
+    }
+}
+
+void AdMobManager::HandleOnLargeBannerAdFailedToLoad(const platform::AdSender&,
+                                                     const platform::AdError& error) {
+    log("HandleFailedToReceiveLargeBannerAd event received with message: " + error.message);
+}
+
+void AdMobManager::HandleOnLargeBannerAdOpened(const platform::AdSender&) {
+    log("HandleLargeBannerAdOpened event received");
+}
+
+void AdMobManager::HandleOnLargeBannerAdClosed(const platform::AdSender&) {
+    log("HandleLargeBannerAdClosed event received");
+}

@@ -1,0 +1,141 @@
+#include "game/frontend/soundManagerGamePlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "game/levelflow/StoredKeys.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
+
+namespace {
+
+const auto registration =
+    platform::register_component<soundManagerGamePlay>("soundManagerGamePlay")
+        .field("MainMenuMusic", &soundManagerGamePlay::MainMenuMusic)
+        .field("HeliSound", &soundManagerGamePlay::HeliSound)
+        .field("SelectionScreenMusic", &soundManagerGamePlay::SelectionScreenMusic)
+        .field("gp", &soundManagerGamePlay::gp)
+        .field("buttonClicked", &soundManagerGamePlay::buttonClicked)
+        .field("objDialogue", &soundManagerGamePlay::objDialogue)
+        .field("levelComplete", &soundManagerGamePlay::levelComplete)
+        .field("levelFail", &soundManagerGamePlay::levelFail)
+        .field("musicBar", &soundManagerGamePlay::musicBar)
+        .field("soundBar", &soundManagerGamePlay::soundBar)
+        .operation("musicValueChanged", &soundManagerGamePlay::musicValueChanged)
+        .operation("soundValueChanged", &soundManagerGamePlay::soundValueChanged)
+        .operation("PlayMainMenuMusic", &soundManagerGamePlay::PlayMainMenuMusic)
+        .operation("StopMainMenuMusic", &soundManagerGamePlay::StopMainMenuMusic)
+        .operation("PlaySelectionScreenMusic", &soundManagerGamePlay::PlaySelectionScreenMusic)
+        .operation("StopSelectionScreenMusic", &soundManagerGamePlay::StopSelectionScreenMusic)
+        .operation("playGp", &soundManagerGamePlay::playGp)
+        .operation("playButtonClickedSound", &soundManagerGamePlay::playButtonClickedSound)
+        .operation("dialogueBoxSound", &soundManagerGamePlay::dialogueBoxSound)
+        .operation("playLevelComplete", &soundManagerGamePlay::playLevelComplete)
+        .operation("playLevelFail", &soundManagerGamePlay::playLevelFail);
+
+constexpr std::string_view kMenuScene = "Main_Menu";
+constexpr std::string_view kGameplayScene = "Level1";
+
+// A stored volume outside 0..1 is reported and brought into range for this run; the store keeps
+// what it holds.
+float usable_volume(platform::Engine& engine, std::string_view key, float stored, float fallback) {
+    if (stored >= 0.0f && stored <= 1.0f) {
+        return stored;
+    }
+    const float used = std::isnan(stored) ? fallback : std::clamp(stored, 0.0f, 1.0f);
+    engine.log().write("soundManagerGamePlay: stored \"" + std::string(key) + "\" is " +
+                       platform::format_stored_value(stored) +
+                       ", not a volume from 0 to 1; using " + platform::format_stored_value(used));
+    return used;
+}
+
+void start_at(platform::AudioSource& source, float volume) {
+    source.set_volume(volume);
+    source.play();
+}
+
+}  // namespace
+
+void soundManagerGamePlay::on_create() {
+    constexpr float kMusicDefault = 0.8f;
+    constexpr float kEffectsDefault = 0.6f;
+    platform::KeyValueStore& store = engine().store();
+    musicValue = usable_volume(engine(), keys::MusicValue,
+                               store.get_float(keys::MusicValue, kMusicDefault), kMusicDefault);
+    soundValue = usable_volume(engine(), keys::FXValue,
+                               store.get_float(keys::FXValue, kEffectsDefault), kEffectsDefault);
+}
+
+void soundManagerGamePlay::on_first_frame() {
+    if (engine().scenes().current().name() != kMenuScene) {
+        return;
+    }
+    // Showing the stored volumes is not a change: the sliders must not write them back.
+    musicBar->set_value_without_notify(musicValue);
+    soundBar->set_value_without_notify(soundValue);
+}
+
+void soundManagerGamePlay::musicValueChanged(float val) {
+    musicValue = val;
+    engine().store().set_float(keys::MusicValue, val);
+    if (engine().scenes().current().name() == kGameplayScene) {
+        gp->set_volume(val);
+        return;
+    }
+    MainMenuMusic->set_volume(val);
+    HeliSound->set_volume(val);
+    SelectionScreenMusic->set_volume(val);
+}
+
+void soundManagerGamePlay::soundValueChanged(float val) {
+    soundValue = val;
+    engine().store().set_float(keys::FXValue, val);
+}
+
+void soundManagerGamePlay::PlayMainMenuMusic() {
+    start_at(*MainMenuMusic, musicValue);
+    start_at(*HeliSound, musicValue);
+    engine().log().write("PlayMainMenuMusic ");
+}
+
+void soundManagerGamePlay::StopMainMenuMusic() {
+    MainMenuMusic->stop();
+    HeliSound->stop();
+    engine().log().write("StopMainMenuMusic ");
+}
+
+void soundManagerGamePlay::PlaySelectionScreenMusic() {
+    start_at(*SelectionScreenMusic, musicValue);
+}
+
+void soundManagerGamePlay::StopSelectionScreenMusic() {
+    SelectionScreenMusic->stop();
+}
+
+void soundManagerGamePlay::playGp(bool check) {
+    platform::AudioSource& music = *gp;
+    if (!check) {
+        music.pause();
+        return;
+    }
+    // Started again from the top on every start and resume, like the other play operations.
+    start_at(music, musicValue);
+}
+
+void soundManagerGamePlay::playButtonClickedSound() {
+    start_at(*buttonClicked, soundValue);
+}
+
+void soundManagerGamePlay::dialogueBoxSound() {
+    start_at(*objDialogue, soundValue);
+}
+
+void soundManagerGamePlay::playLevelComplete() {
+    start_at(*levelComplete, soundValue);
+}
+
+void soundManagerGamePlay::playLevelFail() {
+    start_at(*levelFail, soundValue);
+}

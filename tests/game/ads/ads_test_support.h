@@ -1,0 +1,132 @@
+#pragma once
+
+// An engine with device services, the ad simulator on a manual clock and the analytics sink in
+// a scratch folder, and the helpers the ad tests share.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/ads/AdMobManager.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/services/ads/ad_simulator.h"
+#include "platform/services/analytics/analytics_sink.h"
+#include "platform/services/services.h"
+
+namespace ads_test {
+
+inline const std::filesystem::path kTestDir = ARMY_TEST_DATA_DIR;
+inline constexpr float kFrame = 1.0f / 60.0f;
+inline constexpr double kLatency = 1.0;
+inline constexpr double kShowSeconds = 2.0;
+
+inline platform::AdSimulatorSettings manual_ads() {
+    platform::AdSimulatorSettings settings;
+    settings.clock = platform::AdClock::kManual;
+    settings.latency_seconds = kLatency;
+    settings.show_seconds = kShowSeconds;
+    return settings;
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "army-ads-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+        }
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string read_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline std::string with_tag(const std::string& line) {
+    return std::string(AdMobManager::TAG) + line;
+}
+
+class AdsTest : public ::testing::Test {
+protected:
+    explicit AdsTest(platform::AdSimulatorSettings ads = manual_ads())
+        : sim(platform::install_ad_simulator(engine, ads)) {
+        platform::ServiceSettings services;
+        services.device.system_memory_mb = 4096;
+        platform::install_services(engine, services);
+        platform::AnalyticsSinkSettings analytics;
+        analytics.events_file = folder.path() / platform::kEventsFileName;
+        platform::install_analytics_sink(engine, std::move(analytics));
+    }
+
+    AdMobManager& add_manager(const std::string& name = "Ads") {
+        return engine.create_object(name).add_component<AdMobManager>();
+    }
+    // A manager whose SDK has finished initialising, with personalised ads or not, and whose
+    // first interstitial and rewarded video have loaded.
+    AdMobManager& ready_manager(bool personalised = true) {
+        AdMobManager& manager = add_manager();
+        manager.initializeAds(personalised, nullptr);
+        sim.advance(kLatency);
+        sim.advance(kLatency);
+        log.clear();
+        return manager;
+    }
+    void frames(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            engine.run_frame(kFrame);
+        }
+    }
+    std::vector<platform::SimulatedRequest> requests_of(platform::AdFormat format) const {
+        std::vector<platform::SimulatedRequest> out;
+        for (const auto& request : sim.requests()) {
+            if (request.format == format) {
+                out.push_back(request);
+            }
+        }
+        return out;
+    }
+    std::size_t count(const std::string& line) const { return log.count(line); }
+    // The recorded lines that start with `prefix`.
+    std::vector<std::string> lines_starting(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& line : log.lines()) {
+            if (line.rfind(prefix, 0) == 0) {
+                out.push_back(line);
+            }
+        }
+        return out;
+    }
+
+    TempFolder folder;
+    platform::Engine engine;
+    platform::AdSimulator& sim;
+    platform::LogRecorder log{engine.log()};
+};
+
+}  // namespace ads_test
