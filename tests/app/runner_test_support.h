@@ -2,6 +2,7 @@
 
 // A scratch folder and an in-process headless run over the runner's test scenes.
 
+#include "tests/support/temp_dir.h"
 #include <stdlib.h>
 
 #include <cerrno>
@@ -18,35 +19,7 @@ namespace platform::runner_test {
 inline const std::filesystem::path kTestDir = ARMY_TEST_DATA_DIR;
 inline const std::filesystem::path kBuildList = kTestDir / "scenes" / "build_list.json";
 
-// A fresh folder under the system temp folder, removed with everything in it on destruction.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "army-runner-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
-        }
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-    std::filesystem::path write(const std::string& name, const std::string& text) const {
-        const std::filesystem::path file = path_ / name;
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = test_support::TempDir;
 
 struct RunOutput {
     int code = -1;

@@ -3,6 +3,7 @@
 // An engine with device services, the ad simulator on a manual clock and the analytics sink in
 // a scratch folder, and the helpers the ad tests share.
 
+#include "tests/support/temp_dir.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -39,34 +40,9 @@ inline platform::AdSimulatorSettings manual_ads() {
     return settings;
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "army-ads-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
-        }
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+using TempFolder = test_support::TempDir;
 
-private:
-    std::filesystem::path path_;
-};
-
-inline std::string read_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::read_file;
 
 inline std::string with_tag(const std::string& line) {
     return std::string(AdMobManager::TAG) + line;

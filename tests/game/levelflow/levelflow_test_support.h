@@ -3,6 +3,7 @@
 // The gameplay scene "Level1" of scenes/ in an engine with the whole runtime, the ad simulator on
 // a manual clock and the analytics sink in a scratch folder, run at 60 frames per second.
 
+#include "tests/support/temp_dir.h"
 #include <stdlib.h>
 
 #include <cerrno>
@@ -61,27 +62,7 @@ private:
     std::map<platform::VoiceId, int> plays_;
 };
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "army-levelflow-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
-        }
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = test_support::TempDir;
 
 struct Memory {
     int graphics_mb = 1024;

@@ -5,6 +5,7 @@
 // placed into bays, obstacles, water, cargo over the terrain and a landing zone. Ads come from
 // the simulator and analytics go to a scratch file.
 
+#include "tests/support/temp_dir.h"
 #include <stdlib.h>
 
 #include <cerrno>
@@ -42,27 +43,7 @@ namespace world_test {
 
 inline constexpr float kLevelStep = 0.02f;
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "army-world-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
-        }
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using ScratchFolder = test_support::TempDir;
 
 class MissionLevel : public ::testing::Test {
 protected:

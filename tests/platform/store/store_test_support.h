@@ -2,6 +2,7 @@
 
 // Helpers shared by the store tests: a scratch folder and exact comparison of stored values.
 
+#include "tests/support/temp_dir.h"
 #include <stdlib.h>
 
 #include <cerrno>
@@ -17,29 +18,7 @@
 
 namespace platform::store_test {
 
-// A fresh folder under the system temp folder, removed with everything in it on destruction.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "army-store-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
-        }
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = test_support::TempDir;
 
 // Floats compare by their bits, so -0.0 and 0.0 differ and a NaN equals itself.
 inline bool same_value(const StoredValue& a, const StoredValue& b) {
