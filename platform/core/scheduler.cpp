@@ -32,6 +32,17 @@ bool Scheduler::valid(std::uint32_t index, std::uint32_t generation) const {
     return index != 0 && index < slots_.size() && slots_[index].generation == generation;
 }
 
+inline void Scheduler::resume(std::uint32_t index) {
+    slots_[index].running = true;
+    Sequence::Handle handle = slots_[index].handle;
+    handle.resume();
+    // The slot vector may have grown during resume(); index it again.
+    slots_[index].running = false;
+    if (handle.done() || slots_[index].stop_requested) [[unlikely]] {
+        finish(index);
+    }
+}
+
 SequenceId Scheduler::start(Component& owner, Sequence sequence) {
     Sequence::Handle handle = sequence.release();
     if (!handle) {
@@ -90,17 +101,6 @@ void Scheduler::destroy(std::uint32_t index) {
     handle.destroy();
 }
 
-void Scheduler::resume(std::uint32_t index) {
-    slots_[index].running = true;
-    Sequence::Handle handle = slots_[index].handle;
-    handle.resume();
-    // The slot vector may have grown during resume(); index it again.
-    slots_[index].running = false;
-    if (handle.done() || slots_[index].stop_requested) [[unlikely]] {
-        finish(index);
-    }
-}
-
 void Scheduler::finish(std::uint32_t index) {
     Sequence::Handle handle = slots_[index].handle;
     if (handle.promise().error) {
@@ -143,13 +143,12 @@ void Scheduler::run_waits(std::size_t clock, double now) {
     scratch_.clear();
     scratch_.swap(list);
     earliest = kNever;  // folded again from the whole list next time
-    const std::uint64_t frame = time_.frame_count();
     for (std::size_t i = 0; i < scratch_.size(); ++i) {
         const Wait w = scratch_[i];
         if (!valid(w.index, w.generation)) {
             continue;
         }
-        if (w.due <= now && w.frame < frame) {
+        if (w.due <= now) {
             resume(w.index);
         } else {
             list.push_back(w);

@@ -39,8 +39,12 @@ public:
 
     // Called by the wait awaitables of a running sequence.
     void park(SequenceId id, detail::WaitClock clock, double seconds) {
-        const std::uint64_t frame = time_.frame_count();
-        double due = static_cast<double>(frame + 1);
+        // A wait of no time lasts one frame: a due time of now would let the walk that parked
+        // it resume it again in the same frame.
+        if (!(seconds > 0.0)) {
+            clock = detail::WaitClock::kFrame;
+        }
+        double due = static_cast<double>(time_.frame_count() + 1);
         if (clock == detail::WaitClock::kScaled) {
             due = time_.time() + seconds;
         } else if (clock == detail::WaitClock::kReal) {
@@ -48,7 +52,7 @@ public:
         }
         // The earliest due time is folded in lazily (run_waits): keeping it up to date here
         // would chain every park through one memory cell.
-        waits_[static_cast<std::size_t>(clock)].push_back(Wait{due, frame, id.index, id.generation});
+        waits_[static_cast<std::size_t>(clock)].push_back(Wait{due, id.index, id.generation});
     }
     void park_until(SequenceId id, std::function<bool()> condition);
 
@@ -61,8 +65,9 @@ private:
         bool stop_requested = false;
     };
     struct Wait {
-        double due;  // scaled or real seconds, or a frame number
-        std::uint64_t frame;  // parked in this frame: never resumed before the next one
+        // Scaled or real seconds, or a frame number; always later than the moment it was
+        // parked, so a wait never ends in the frame that began it.
+        double due;
         std::uint32_t index;
         std::uint32_t generation;
     };
