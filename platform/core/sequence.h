@@ -12,8 +12,8 @@
 //
 // A sequence runs at once up to its first wait when started. Waits resume in step 6 of a frame
 // (see engine.h): a scaled wait of d seconds begun at scaled time t resumes in the first frame
-// whose scaled time is at least t + d, never in the frame that began it; next_frame() resumes
-// in the following frame. Destroying a sequence destroys its coroutine frame and its locals.
+// whose scaled time is at least t + d, never in the frame that began it; next_frame(), and a
+// wait of zero seconds, resume in the following frame. Destroying a sequence destroys its coroutine frame and its locals.
 
 #include <coroutine>
 #include <cstdint>
