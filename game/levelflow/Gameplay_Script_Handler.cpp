@@ -267,6 +267,14 @@ void Gameplay_Script_Handler::HornSoundClicked() {
     HornSound->play();
 }
 
+void Gameplay_Script_Handler::show_banner_after_app_open_ad() {
+    if (AppOpenAdManager* app_open = AppOpenAdManager::Instance();
+        app_open != nullptr && app_open->appOpenAdShown) {
+        ZumoAdsManager::ShowBannerAd(platform::BannerSize::standard(),
+                                     platform::BannerPosition::kTop);
+    }
+}
+
 void Gameplay_Script_Handler::pause_game_play() {
     ZumoAdsManager::HideBannerAd();
     play_click();
@@ -280,11 +288,7 @@ void Gameplay_Script_Handler::pause_game_play() {
 }
 
 void Gameplay_Script_Handler::resume_game_play() {
-    if (AppOpenAdManager* app_open = AppOpenAdManager::Instance();
-        app_open != nullptr && app_open->appOpenAdShown) {
-        ZumoAdsManager::ShowBannerAd(platform::BannerSize::standard(),
-                                     platform::BannerPosition::kTop);
-    }
+    show_banner_after_app_open_ad();
     play_click();
     isCameraGet = true;
     if (Drv_maincamera) {
@@ -304,11 +308,7 @@ void Gameplay_Script_Handler::resume_game_play() {
 }
 
 void Gameplay_Script_Handler::resume_on_settings() {
-    if (AppOpenAdManager* app_open = AppOpenAdManager::Instance();
-        app_open != nullptr && app_open->appOpenAdShown) {
-        ZumoAdsManager::ShowBannerAd(platform::BannerSize::standard(),
-                                     platform::BannerPosition::kTop);
-    }
+    show_banner_after_app_open_ad();
     play_click();
     set_listeners_enabled(true);
     soundManagerGamePlayHandler->playGp(true);

@@ -134,5 +134,7 @@ private:
     void set_truck_kinematic(bool kinematic);
     void set_listeners_enabled(bool enabled);
     void play_click();
+    // The first step of both resumes: the banner comes back once this run's app-open ad showed.
+    void show_banner_after_app_open_ad();
     void set_gp_buttons_active(bool active);
 };
