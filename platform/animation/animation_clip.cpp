@@ -1,17 +1,16 @@
 #include "platform/animation/animation_clip.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
+
+#include "platform/animation/detail/content_json.h"
 
 namespace platform {
 
 namespace {
 
-using Json = nlohmann::json;
-
-std::string in_quotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
-}
+using detail::check_keys;
+using detail::in_quotes;
+using detail::Json;
 
 bool read_property(const std::string& name, AnimatedProperty& out) {
     if (name == "position") {
@@ -59,22 +58,6 @@ std::string read_argument(const Json& j, Argument& out) {
     return {};
 }
 
-template <typename Check>
-std::string check_keys(const Json& object, std::initializer_list<const char*> allowed,
-                       Check&& where) {
-    for (const auto& [key, value] : object.items()) {
-        if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) ==
-            allowed.end()) {
-            std::string list;
-            for (const char* a : allowed) {
-                list += (list.empty() ? "" : ", ") + std::string(a);
-            }
-            return where() + "unknown key " + in_quotes(key) + " (expected " + list + ")";
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
 Vec4 AnimationCurve::sample(float time) const {
@@ -98,21 +81,15 @@ Vec4 AnimationCurve::sample(float time) const {
 
 std::shared_ptr<AnimationClip> AnimationClip::parse(std::string_view json, std::string name,
                                                     std::string& error) {
-    Json doc;
-    try {
-        doc = Json::parse(json);
-    } catch (const Json::exception& e) {
-        error = std::string("not valid JSON: ") + e.what();
+    const std::optional<Json> parsed =
+        detail::parse_content_object(json, "an object with \"curves\" and/or \"events\"", error);
+    if (!parsed) {
         return nullptr;
     }
-    if (!doc.is_object()) {
-        error = "expected an object with \"curves\" and/or \"events\"";
-        return nullptr;
-    }
+    const Json& doc = *parsed;
     auto clip = std::make_shared<AnimationClip>();
     clip->name = std::move(name);
-    const auto top = [] { return std::string(); };
-    if (error = check_keys(doc, {"length", "wrap", "curves", "events"}, top); !error.empty()) {
+    if (error = check_keys(doc, {"length", "wrap", "curves", "events"}, ""); !error.empty()) {
         return nullptr;
     }
     if (doc.contains("wrap")) {
@@ -143,7 +120,7 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(std::string_view json, std::
                 error = where() + "expected an object";
                 return nullptr;
             }
-            if (error = check_keys(c, {"path", "property", "keys"}, where); !error.empty()) {
+            if (error = check_keys(c, {"path", "property", "keys"}, where()); !error.empty()) {
                 return nullptr;
             }
             AnimationCurve curve;
@@ -212,7 +189,7 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(std::string_view json, std::
                 error = where() + "expected an object";
                 return nullptr;
             }
-            if (error = check_keys(e, {"time", "operation", "arg"}, where); !error.empty()) {
+            if (error = check_keys(e, {"time", "operation", "arg"}, where()); !error.empty()) {
                 return nullptr;
             }
             AnimationEvent event;

@@ -1,16 +1,11 @@
 #include "platform/animation/animator_controller.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/animation/animation_system.h"
+#include "platform/animation/detail/content_json.h"
 
 namespace platform {
 
-namespace {
-
-using Json = nlohmann::json;
-
-}  // namespace
+using detail::Json;
 
 int AnimatorController::state_index(std::string_view state) const {
     for (std::size_t i = 0; i < states.size(); ++i) {
@@ -25,22 +20,15 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(std::string_view j
                                                               std::string name,
                                                               AnimationSystem& clips,
                                                               std::string& error) {
-    Json doc;
-    try {
-        doc = Json::parse(json);
-    } catch (const Json::exception& e) {
-        error = std::string("not valid JSON: ") + e.what();
+    const std::optional<Json> parsed =
+        detail::parse_content_object(json, "an object with \"states\"", error);
+    if (!parsed) {
         return nullptr;
     }
-    if (!doc.is_object()) {
-        error = "expected an object with \"states\"";
+    const Json& doc = *parsed;
+    if (error = detail::check_keys(doc, {"parameters", "states", "start", "transitions"}, "");
+        !error.empty()) {
         return nullptr;
-    }
-    for (const auto& [key, value] : doc.items()) {
-        if (key != "parameters" && key != "states" && key != "start" && key != "transitions") {
-            error = "unknown key \"" + key + "\" (expected parameters, states, start, transitions)";
-            return nullptr;
-        }
     }
     auto controller = std::make_shared<AnimatorController>();
     controller->name = std::move(name);

@@ -66,39 +66,39 @@ void ScrollView::place_content() {
     }
 }
 
-void ScrollView::place_axis(int axis) {
+std::optional<ScrollView::AxisSpan> ScrollView::span_along(int axis) const {
     RectTransform* content = content_.get();
     const RectTransform* view = viewport();
     if (content == nullptr || view == nullptr) {
-        return;
+        return std::nullopt;
     }
-    const Rect content_rect = content->rect();
-    const Rect view_rect = view->rect();
-    const float hidden = along(content_rect.size, axis) - along(view_rect.size, axis);
-    if (!(hidden > 0.0f)) {
+    AxisSpan span{*content, content->rect(), view->rect(), 0.0f};
+    span.hidden = along(span.content_rect.size, axis) - along(span.view_rect.size, axis);
+    if (!(span.hidden > 0.0f)) {
+        return std::nullopt;  // the content fits: nothing to scroll
+    }
+    return span;
+}
+
+void ScrollView::place_axis(int axis) {
+    const std::optional<AxisSpan> span = span_along(axis);
+    if (!span) {
         return;
     }
     const float position = axis == 0 ? horizontal_position_.value : vertical_position_.value;
-    const float wanted = along(view_rect.min, axis) - position * hidden;
-    shift_content(*content, axis, wanted - along(content_rect.min, axis));
+    const float wanted = along(span->view_rect.min, axis) - position * span->hidden;
+    shift_content(span->content, axis, wanted - along(span->content_rect.min, axis));
 }
 
 void ScrollView::follow_content(int axis) {
-    RectTransform* content = content_.get();
-    const RectTransform* view = viewport();
-    if (content == nullptr || view == nullptr) {
+    const std::optional<AxisSpan> span = span_along(axis);
+    if (!span) {
         return;
     }
-    const Rect content_rect = content->rect();
-    const Rect view_rect = view->rect();
-    const float hidden = along(content_rect.size, axis) - along(view_rect.size, axis);
-    if (!(hidden > 0.0f)) {
-        return;
-    }
-    const float offset = along(view_rect.min, axis) - along(content_rect.min, axis);
-    const float kept = std::clamp(offset, 0.0f, hidden);
-    shift_content(*content, axis, offset - kept);
-    (axis == 0 ? horizontal_position_ : vertical_position_).value = clamp_unit(kept / hidden);
+    const float offset = along(span->view_rect.min, axis) - along(span->content_rect.min, axis);
+    const float kept = std::clamp(offset, 0.0f, span->hidden);
+    shift_content(span->content, axis, offset - kept);
+    (axis == 0 ? horizontal_position_ : vertical_position_).value = clamp_unit(kept / span->hidden);
 }
 
 void ScrollView::drag_begin(Vec2 canvas_point) {

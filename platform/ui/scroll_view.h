@@ -12,10 +12,13 @@
 // scroll view is hit by a pointer outside it. Enabling the scroll view places the content at the
 // position it holds on the axes that scroll.
 
+#include <optional>
+
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/ui/pointer_drag_target.h"
+#include "platform/ui/rect.h"
 #include "platform/ui/unit_interval.h"
 
 namespace platform {
@@ -52,6 +55,14 @@ public:
     void on_enable() override { place_content(); }
 
 private:
+    // The content and viewport along one axis, when the content is longer than the viewport.
+    struct AxisSpan {
+        RectTransform& content;
+        Rect content_rect;
+        Rect view_rect;
+        float hidden;  // how much of the content lies outside the viewport
+    };
+    std::optional<AxisSpan> span_along(int axis) const;
     void place_content();
     void place_axis(int axis);
     void follow_content(int axis);
