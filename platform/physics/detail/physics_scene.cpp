@@ -124,6 +124,7 @@ ColliderRecord* PhysicsScene::add(Collider& collider) {
     record->entry.serial = next_serial_++;
     record->entry.object = &collider.object();
     record->entry.collider = record.get();
+    entries_.emplace(record->entry.serial, &record->entry);
     record->shape_spec = collider.shape();
     record->scale = collider.transform().lossy_scale();
     ColliderRecord* raw = record.get();
@@ -154,6 +155,7 @@ BodyRecord* PhysicsScene::add(Rigidbody& body) {
     record->entry.object = &body.object();
     record->entry.body = record.get();
     record->entry.layer = valid_layer(body.object().layer());
+    entries_.emplace(record->entry.serial, &record->entry);
     BodyRecord* raw = record.get();
     bodies_.push_back(std::move(record));
     assignment_dirty_ = true;
@@ -226,6 +228,12 @@ void PhysicsScene::remove(WheelRecord* record) {
 }
 
 void PhysicsScene::free_retired() {
+    for (const auto& b : retired_bodies_) {
+        entries_.erase(b->entry.serial);
+    }
+    for (const auto& c : retired_colliders_) {
+        entries_.erase(c->entry.serial);
+    }
     retired_bodies_.clear();
     retired_colliders_.clear();
     retired_wheels_.clear();
@@ -904,51 +912,11 @@ void PhysicsScene::step(float seconds) {
     world_->stepSimulation(seconds, 0, seconds);
     write_back(seconds);
 
-    gather(current_);
-    events_.clear();
-    std::vector<Event> enters;
-    std::vector<Event> stays;
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < previous_.size() || j < current_.size()) {
-        if (j == current_.size() ||
-            (i < previous_.size() && pair_less(previous_[i], current_[j]))) {
-            events_.push_back({Phase::kExit, previous_[i++]});
-        } else if (i == previous_.size() || pair_less(current_[j], previous_[i])) {
-            enters.push_back({Phase::kEnter, current_[j]});
-            if (current_[j].trigger) {
-                stays.push_back({Phase::kStay, current_[j]});
-            }
-            ++j;
-        } else {
-            if (current_[j].trigger) {
-                stays.push_back({Phase::kStay, current_[j]});
-            }
-            ++i;
-            ++j;
-        }
-    }
-    events_.insert(events_.end(), enters.begin(), enters.end());
-    events_.insert(events_.end(), stays.begin(), stays.end());
-    previous_.swap(current_);
-    dispatch(events_);
+    gather();
+    dispatch(contacts_.finish_step());
 }
 
 // --- Contacts ----------------------------------------------------------------------------------
-
-bool PhysicsScene::pair_less(const Pair& x, const Pair& y) {
-    if (x.a->serial != y.a->serial) {
-        return x.a->serial < y.a->serial;
-    }
-    if (x.b->serial != y.b->serial) {
-        return x.b->serial < y.b->serial;
-    }
-    return x.trigger < y.trigger;
-}
-
-bool PhysicsScene::same_pair(const Pair& x, const Pair& y) {
-    return x.a == y.a && x.b == y.b && x.trigger == y.trigger;
-}
 
 bool PhysicsScene::is_dynamic(const Entry* e) const {
     return e->kind == EntryKind::kBody && e->body != nullptr && !e->body->kinematic;
@@ -972,8 +940,7 @@ bool PhysicsScene::allowed(const Entry* a, const Entry* b) const {
     return is_dynamic(a) || is_dynamic(b);
 }
 
-void PhysicsScene::gather(std::vector<Pair>& out) {
-    out.clear();
+void PhysicsScene::gather() {
     const int count = dispatcher_->getNumManifolds();
     for (int m = 0; m < count; ++m) {
         const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
@@ -994,30 +961,16 @@ void PhysicsScene::gather(std::vector<Pair>& out) {
             }
         }
         const btManifoldPoint& point = manifold->getContactPoint(deepest);
-        const bool swap = e1->serial < e0->serial;
-        Pair pair;
-        pair.a = swap ? e1 : e0;
-        pair.b = swap ? e0 : e1;
-        pair.trigger = e0->kind == EntryKind::kTrigger || e1->kind == EntryKind::kTrigger;
-        pair.point = vec((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+        const bool trigger = e0->kind == EntryKind::kTrigger || e1->kind == EntryKind::kTrigger;
         // The manifold's normal lies on its second body and points at its first.
-        pair.normal = swap ? -vec(point.m_normalWorldOnB) : vec(point.m_normalWorldOnB);
-        pair.depth = -point.getDistance();
-        out.push_back(pair);
+        contacts_.add(e0->serial, e1->serial, trigger,
+                      vec((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f),
+                      vec(point.m_normalWorldOnB), -point.getDistance());
     }
-    std::stable_sort(out.begin(), out.end(), [](const Pair& x, const Pair& y) {
-        if (same_pair(x, y)) {
-            return x.depth > y.depth;
-        }
-        return pair_less(x, y);
-    });
-    out.erase(std::unique(out.begin(), out.end(), same_pair), out.end());
 }
 
 void PhysicsScene::drop_pairs(const Entry& e) {
-    previous_.erase(std::remove_if(previous_.begin(), previous_.end(),
-                                   [&](const Pair& p) { return p.a == &e || p.b == &e; }),
-                    previous_.end());
+    contacts_.drop(e.serial);
 }
 
 Vec3 PhysicsScene::point_velocity(const Entry& e, Vec3 point) const {
@@ -1029,11 +982,16 @@ Vec3 PhysicsScene::point_velocity(const Entry& e, Vec3 point) const {
     return vec(b.step_linear + b.step_angular.cross(arm));
 }
 
-void PhysicsScene::dispatch(const std::vector<Event>& events) {
+void PhysicsScene::dispatch(const std::vector<ContactEvent>& events) {
     dispatching_ = true;
-    for (const Event& event : events) {
-        Entry& a = *event.pair.a;
-        Entry& b = *event.pair.b;
+    for (const ContactEvent& event : events) {
+        const auto found_a = entries_.find(event.pair.a);
+        const auto found_b = entries_.find(event.pair.b);
+        if (found_a == entries_.end() || found_b == entries_.end()) {
+            continue;
+        }
+        Entry& a = *found_a->second;
+        Entry& b = *found_b->second;
         if (!a.alive || !b.alive) {
             continue;
         }
@@ -1046,7 +1004,8 @@ void PhysicsScene::dispatch(const std::vector<Event>& events) {
     dispatching_ = false;
 }
 
-void PhysicsScene::deliver(const Event& event, Entry& receiver, Entry& other, bool receiver_is_a) {
+void PhysicsScene::deliver(const ContactEvent& event, Entry& receiver, Entry& other,
+                           bool receiver_is_a) {
     SceneObject* object = receiver.object.get();
     if (object == nullptr || other.object.get() == nullptr || !object->active_in_hierarchy()) {
         return;
@@ -1075,7 +1034,7 @@ void PhysicsScene::deliver(const Event& event, Entry& receiver, Entry& other, bo
         const char* hook = "";
         try {
             switch (event.phase) {
-                case Phase::kExit:
+                case ContactPhase::kExit:
                     hook = event.pair.trigger ? "on_trigger_exit" : "on_collision_exit";
                     if (event.pair.trigger) {
                         c->on_trigger_exit(*them);
@@ -1083,7 +1042,7 @@ void PhysicsScene::deliver(const Event& event, Entry& receiver, Entry& other, bo
                         c->on_collision_exit(collision);
                     }
                     break;
-                case Phase::kEnter:
+                case ContactPhase::kEnter:
                     hook = event.pair.trigger ? "on_trigger_enter" : "on_collision_enter";
                     if (event.pair.trigger) {
                         c->on_trigger_enter(*them);
@@ -1091,7 +1050,7 @@ void PhysicsScene::deliver(const Event& event, Entry& receiver, Entry& other, bo
                         c->on_collision_enter(collision);
                     }
                     break;
-                case Phase::kStay:
+                case ContactPhase::kStay:
                     hook = "on_trigger_stay";
                     c->on_trigger_stay(*them);
                     break;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The Bullet side of PhysicsWorld: records for the physics components, the Bullet world, the
-// contact pass. Internal to platform/physics; nothing outside it includes this header.
+// gathering of contacts for the contact tracker and their dispatch. Internal to platform/physics;
+// nothing outside it includes this header.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -11,11 +12,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/detail/contact_tracker.h"
 #include "platform/physics/detail/vehicle_raycaster.h"
 #include "platform/physics/physics_world.h"
 
@@ -37,7 +40,7 @@ enum class EntryKind { kBody, kStatic, kTrigger };
 // One Bullet collision object as contacts see it: a body (all its solid colliders), a static
 // collider or a trigger.
 struct Entry {
-    std::uint64_t serial = 0;  // order of entering the world; pairs are sorted by it
+    ContactId serial = 0;  // order of entering the world; pairs are sorted by it
     EntryKind kind = EntryKind::kStatic;
     Handle<SceneObject> object;
     int layer = 0;
@@ -156,23 +159,7 @@ public:
     bool is_dynamic(const Entry* e) const;
 
 private:
-    struct Pair {
-        Entry* a = nullptr;  // a->serial < b->serial
-        Entry* b = nullptr;
-        bool trigger = false;
-        Vec3 point;
-        Vec3 normal;  // from b towards a
-        float depth = 0.0f;
-    };
-    enum class Phase { kExit, kEnter, kStay };
-    struct Event {
-        Phase phase;
-        Pair pair;
-    };
-
     static BodyRecord* find_body(const SceneObject& object);
-    static bool pair_less(const Pair& x, const Pair& y);
-    static bool same_pair(const Pair& x, const Pair& y);
 
     void detect_changes();
     void assign();
@@ -190,9 +177,9 @@ private:
     void build_vehicle(BodyRecord& b);
     void sync_before_step(float seconds);
     void write_back(float seconds);
-    void gather(std::vector<Pair>& out);
-    void dispatch(const std::vector<Event>& events);
-    void deliver(const Event& event, Entry& receiver, Entry& other, bool receiver_is_a);
+    void gather();
+    void dispatch(const std::vector<ContactEvent>& events);
+    void deliver(const ContactEvent& event, Entry& receiver, Entry& other, bool receiver_is_a);
     void drop_pairs(const Entry& e);
     void report(ColliderRecord& c, const std::string& error);
     void free_retired();
@@ -222,9 +209,9 @@ private:
     std::vector<std::unique_ptr<ColliderRecord>> retired_colliders_;
     std::vector<std::unique_ptr<WheelRecord>> retired_wheels_;
 
-    std::vector<Pair> previous_;
-    std::vector<Pair> current_;
-    std::vector<Event> events_;
+    // Every entry of a record not yet freed, by serial: contact events name entries by it.
+    std::unordered_map<ContactId, Entry*> entries_;
+    ContactTracker contacts_;
 };
 
 }  // namespace detail

@@ -2,20 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/services/ads/detail/ad_workers.h"
 
 namespace platform {
 
@@ -72,10 +68,12 @@ struct SimAd {
     std::string unit;
     BannerSize size;
     BannerPosition position = BannerPosition::kTop;
-    std::shared_ptr<InterstitialAd::Events> interstitial;
+    // Set once, before the ad's first load or show; `events` for every format but app-open,
+    // `full_screen` for interstitials and rewarded videos, `rewarded` for their rewards.
+    std::shared_ptr<LoadableAdEvents> events;
+    std::shared_ptr<FullScreenAdEvents> full_screen;
     std::shared_ptr<RewardedAd::Events> rewarded;
     std::shared_ptr<AppOpenAd::Events> app_open;
-    std::shared_ptr<BannerView::Events> banner;
 
     Phase phase = Phase::kIdle;
     std::uint64_t load_generation = 0;
@@ -88,10 +86,6 @@ struct SimAd {
 }  // namespace
 
 struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
-    struct Task {
-        std::uint64_t strand = 0;
-        std::function<void()> run;
-    };
     struct Presentation {
         std::shared_ptr<SimAd> ad;
         std::uint64_t token = 0;
@@ -100,54 +94,24 @@ struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
     };
 
     explicit AdSimulatorCore(const AdSimulatorSettings& settings)
-        : clock(settings.clock),
-          latency(settings.latency_seconds),
+        : latency(settings.latency_seconds),
           show_seconds(settings.show_seconds),
           close_shown(settings.close_shown_ads),
           fill_rate(settings.fill_rate),
           random(settings.seed),
-          start_time(std::chrono::steady_clock::now()) {}
+          workers(settings.clock, [this](std::string_view what) { report(what); }) {}
 
-    void start(int threads) {
-        for (int i = 0; i < threads; ++i) {
-            workers.emplace_back([this] { work(); });
+    void report(std::string_view what) {
+        Log* target = error_log.load();
+        if (target != nullptr) {
+            target->write("ad simulator: an ad event handler threw: " + std::string(what));
         }
-    }
-
-    void stop() {
-        std::map<std::pair<double, std::uint64_t>, Task> dropped;
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-            dropped.swap(queue);
-        }
-        woken.notify_all();
-        progressed.notify_all();
-        for (std::thread& worker : workers) {
-            if (worker.joinable()) {
-                worker.join();
-            }
-        }
-        workers.clear();
     }
 
     // --- Under the mutex ------------------------------------------------------------------
 
-    double now_locked() const {
-        if (clock == AdClock::kWall) {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time)
-                .count();
-        }
-        return manual_now;
-    }
-
     void schedule(double delay, std::uint64_t strand, std::function<void()> run) {
-        if (stopping) {
-            return;
-        }
-        queue.emplace(std::make_pair(now_locked() + delay, next_sequence++),
-                      Task{strand, std::move(run)});
-        woken.notify_all();
+        workers.schedule(delay, strand, std::move(run));
     }
 
     void check_fault(AdFormat format, AdCall call) {
@@ -178,73 +142,6 @@ struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
 
     void forget(const std::shared_ptr<SimAd>& ad) { std::erase(live, ad); }
 
-    // Returns once nothing due is queued and nothing is running; `lock` holds the mutex.
-    void wait_until_quiet(std::unique_lock<std::mutex>& lock) {
-        for (;;) {
-            const bool due = !queue.empty() && queue.begin()->first.first <= now_locked();
-            if (stopping || (!due && running == 0)) {
-                return;
-            }
-            progressed.wait(lock);
-        }
-    }
-
-    // --- Worker threads -------------------------------------------------------------------
-
-    void work() {
-        std::unique_lock lock(mutex);
-        while (!stopping) {
-            const double now = now_locked();
-            // The first due task whose strand is free; failing that, the first task not yet due.
-            auto next = queue.begin();
-            while (next != queue.end() && next->first.first <= now &&
-                   busy_strands.count(next->second.strand) != 0) {
-                ++next;
-            }
-            if (next != queue.end() && next->first.first <= now) {
-                Task task = std::move(next->second);
-                queue.erase(next);
-                const std::uint64_t strand = task.strand;
-                busy_strands.insert(strand);
-                ++running;
-                lock.unlock();
-                run_task(task);
-                task = {};
-                lock.lock();
-                busy_strands.erase(strand);
-                --running;
-                progressed.notify_all();
-                woken.notify_all();
-                continue;
-            }
-            if (clock == AdClock::kWall && next != queue.end()) {
-                const auto due =
-                    start_time + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                     std::chrono::duration<double>(next->first.first));
-                woken.wait_until(lock, due);
-            } else {
-                woken.wait(lock);
-            }
-        }
-    }
-
-    void run_task(Task& task) {
-        try {
-            task.run();
-        } catch (const std::exception& e) {
-            report(e.what());
-        } catch (...) {
-            report("an exception that is not a std::exception");
-        }
-    }
-
-    void report(std::string_view what) {
-        Log* target = error_log.load();
-        if (target != nullptr) {
-            target->write("ad simulator: an ad event handler threw: " + std::string(what));
-        }
-    }
-
     // --- Delivery, on a worker without the mutex ------------------------------------------
 
     // Runs `emit` unless the ad has been destroyed; counts it.
@@ -261,97 +158,40 @@ struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
     }
 
     void deliver_loaded(const std::shared_ptr<SimAd>& ad) {
-        deliver(ad, [&](const AdSender& s) {
-            switch (ad->format) {
-                case AdFormat::kInterstitial:
-                    ad->interstitial->loaded.emit(s);
-                    break;
-                case AdFormat::kRewarded:
-                    ad->rewarded->loaded.emit(s);
-                    break;
-                case AdFormat::kBanner:
-                    ad->banner->loaded.emit(s);
-                    break;
-                case AdFormat::kAppOpen:
-                    break;
-            }
-        });
+        deliver(ad, [&](const AdSender& s) { ad->events->loaded.emit(s); });
     }
 
     void deliver_failed_to_load(const std::shared_ptr<SimAd>& ad, const AdError& error) {
-        deliver(ad, [&](const AdSender& s) {
-            switch (ad->format) {
-                case AdFormat::kInterstitial:
-                    ad->interstitial->failed_to_load.emit(s, error);
-                    break;
-                case AdFormat::kRewarded:
-                    ad->rewarded->failed_to_load.emit(s, error);
-                    break;
-                case AdFormat::kBanner:
-                    ad->banner->failed_to_load.emit(s, error);
-                    break;
-                case AdFormat::kAppOpen:
-                    break;
-            }
-        });
+        deliver(ad, [&](const AdSender& s) { ad->events->failed_to_load.emit(s, error); });
     }
 
     void deliver_opening(const std::shared_ptr<SimAd>& ad) {
-        deliver(ad, [&](const AdSender& s) {
-            switch (ad->format) {
-                case AdFormat::kInterstitial:
-                    ad->interstitial->opening.emit(s);
-                    break;
-                case AdFormat::kRewarded:
-                    ad->rewarded->opening.emit(s);
-                    break;
-                case AdFormat::kBanner:
-                    ad->banner->opening.emit(s);
-                    break;
-                case AdFormat::kAppOpen:
-                    ad->app_open->presented.emit(s);
-                    break;
-            }
-        });
-        if (ad->format == AdFormat::kAppOpen) {
-            deliver(ad, [&](const AdSender& s) { ad->app_open->impression_recorded.emit(s); });
-            deliver(ad, [&](const AdSender& s) { ad->app_open->paid.emit(s, kHouseAdValue); });
+        if (!ad->app_open) {
+            deliver(ad, [&](const AdSender& s) { ad->events->opening.emit(s); });
+            return;
         }
+        deliver(ad, [&](const AdSender& s) { ad->app_open->presented.emit(s); });
+        deliver(ad, [&](const AdSender& s) { ad->app_open->impression_recorded.emit(s); });
+        deliver(ad, [&](const AdSender& s) { ad->app_open->paid.emit(s, kHouseAdValue); });
     }
 
+    // Banners are never shown.
     void deliver_failed_to_show(const std::shared_ptr<SimAd>& ad, const AdError& error) {
         deliver(ad, [&](const AdSender& s) {
-            switch (ad->format) {
-                case AdFormat::kInterstitial:
-                    ad->interstitial->failed_to_show.emit(s, error);
-                    break;
-                case AdFormat::kRewarded:
-                    ad->rewarded->failed_to_show.emit(s, error);
-                    break;
-                case AdFormat::kAppOpen:
-                    ad->app_open->failed_to_present.emit(s, error);
-                    break;
-                case AdFormat::kBanner:
-                    break;
+            if (ad->app_open) {
+                ad->app_open->failed_to_present.emit(s, error);
+            } else {
+                ad->full_screen->failed_to_show.emit(s, error);
             }
         });
     }
 
     void deliver_closed(const std::shared_ptr<SimAd>& ad) {
         deliver(ad, [&](const AdSender& s) {
-            switch (ad->format) {
-                case AdFormat::kInterstitial:
-                    ad->interstitial->closed.emit(s);
-                    break;
-                case AdFormat::kRewarded:
-                    ad->rewarded->closed.emit(s);
-                    break;
-                case AdFormat::kBanner:
-                    ad->banner->closed.emit(s);
-                    break;
-                case AdFormat::kAppOpen:
-                    ad->app_open->dismissed.emit(s);
-                    break;
+            if (ad->app_open) {
+                ad->app_open->dismissed.emit(s);
+            } else {
+                ad->events->closed.emit(s);
             }
         });
     }
@@ -425,7 +265,7 @@ struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
         }
         ad->phase = Phase::kShowing;
         const std::uint64_t token = next_presentation++;
-        presentation = Presentation{ad, token, now_locked(), false};
+        presentation = Presentation{ad, token, workers.now(), false};
         schedule(0.0, ad->id, [this, ad] { deliver_opening(ad); });
         schedule(show_seconds, ad->id, [this, ad, token] { countdown_over(ad, token); });
     }
@@ -469,33 +309,24 @@ struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
         forget(ad);
     }
 
-    const AdClock clock;
     const double latency;
     const double show_seconds;
     const bool close_shown;
 
-    mutable std::mutex mutex;
-    std::condition_variable woken;       // workers: a task was queued or a strand came free
-    std::condition_variable progressed;  // settle(): a task finished
-    std::map<std::pair<double, std::uint64_t>, Task> queue;  // by due time, then order queued
-    std::set<std::uint64_t> busy_strands;
-    int running = 0;
-    bool stopping = false;
+    mutable std::mutex mutex;  // taken before the workers' own lock, never after it
     double fill_rate;
     Random random;
-    double manual_now = 0.0;
-    std::chrono::steady_clock::time_point start_time;
-    std::uint64_t next_sequence = 1;
     std::uint64_t next_ad_id = 1;
     std::uint64_t next_presentation = 1;
     std::vector<std::shared_ptr<SimAd>> live;
     std::vector<SimulatedRequest> requests;
     std::optional<Presentation> presentation;
     std::map<std::pair<AdFormat, AdCall>, std::string> faults;
-    std::vector<std::thread> workers;
 
     std::atomic<std::uint64_t> events{0};
     std::atomic<Log*> error_log{nullptr};
+    // Last, so that it is destroyed first; AdSimulator's destructor has stopped it already.
+    AdWorkers workers;
 };
 
 }  // namespace detail
@@ -506,28 +337,13 @@ using detail::AdSimulatorCore;
 using detail::Phase;
 using detail::SimAd;
 
-class SimInterstitial final : public InterstitialAd {
+// An interstitial or a rewarded video.
+template <typename Interface>
+class SimFullScreen final : public Interface {
 public:
-    SimInterstitial(std::shared_ptr<AdSimulatorCore> core, std::shared_ptr<SimAd> ad)
+    SimFullScreen(std::shared_ptr<AdSimulatorCore> core, std::shared_ptr<SimAd> ad)
         : core_(std::move(core)), ad_(std::move(ad)) {}
-    ~SimInterstitial() override { destroy(); }
-
-    const std::string& ad_unit_id() const override { return ad_->unit; }
-    void load(const AdRequest& request) override { core_->load(ad_, request); }
-    bool is_loaded() const override { return core_->is_loaded(*ad_); }
-    void show() override { core_->show(ad_); }
-    void destroy() override { core_->destroy(ad_); }
-
-private:
-    std::shared_ptr<AdSimulatorCore> core_;
-    std::shared_ptr<SimAd> ad_;
-};
-
-class SimRewarded final : public RewardedAd {
-public:
-    SimRewarded(std::shared_ptr<AdSimulatorCore> core, std::shared_ptr<SimAd> ad)
-        : core_(std::move(core)), ad_(std::move(ad)) {}
-    ~SimRewarded() override { destroy(); }
+    ~SimFullScreen() override { destroy(); }
 
     const std::string& ad_unit_id() const override { return ad_->unit; }
     void load(const AdRequest& request) override { core_->load(ad_, request); }
@@ -579,11 +395,11 @@ AdSimulator::AdSimulator(AdSimulatorSettings settings) : settings_(settings) {
         throw std::invalid_argument(problem);
     }
     core_ = std::make_shared<AdSimulatorCore>(settings_);
-    core_->start(settings_.worker_threads);
+    core_->workers.start(settings_.worker_threads);
 }
 
 AdSimulator::~AdSimulator() {
-    core_->stop();
+    core_->workers.stop();
 }
 
 void AdSimulator::initialize(InitializationCallback on_complete) {
@@ -600,15 +416,18 @@ void AdSimulator::initialize(InitializationCallback on_complete) {
 
 std::unique_ptr<InterstitialAd> AdSimulator::create_interstitial(std::string_view ad_unit_id) {
     auto ad = core_->create(AdFormat::kInterstitial, ad_unit_id);
-    auto made = std::make_unique<SimInterstitial>(core_, ad);
-    ad->interstitial = made->shared_events();
+    auto made = std::make_unique<SimFullScreen<InterstitialAd>>(core_, ad);
+    ad->full_screen = made->shared_events();
+    ad->events = ad->full_screen;
     return made;
 }
 
 std::unique_ptr<RewardedAd> AdSimulator::create_rewarded(std::string_view ad_unit_id) {
     auto ad = core_->create(AdFormat::kRewarded, ad_unit_id);
-    auto made = std::make_unique<SimRewarded>(core_, ad);
+    auto made = std::make_unique<SimFullScreen<RewardedAd>>(core_, ad);
     ad->rewarded = made->shared_events();
+    ad->full_screen = ad->rewarded;
+    ad->events = ad->rewarded;
     return made;
 }
 
@@ -616,7 +435,7 @@ std::unique_ptr<BannerView> AdSimulator::create_banner(std::string_view ad_unit_
                                                        BannerPosition position) {
     auto ad = core_->create(AdFormat::kBanner, ad_unit_id, size, position);
     auto made = std::make_unique<SimBanner>(core_, ad);
-    ad->banner = made->shared_events();
+    ad->events = made->shared_events();
     return made;
 }
 
@@ -654,48 +473,25 @@ void AdSimulator::load_app_open(std::string_view ad_unit_id, ScreenOrientation /
 }
 
 double AdSimulator::now() const {
-    std::lock_guard lock(core_->mutex);
-    return core_->now_locked();
+    return core_->workers.now();
 }
 
 void AdSimulator::advance(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0.0) {
         throw std::invalid_argument("AdSimulator::advance: expected 0 seconds or more");
     }
-    double target = 0.0;
-    {
-        std::lock_guard lock(core_->mutex);
-        target = core_->manual_now + seconds;
-    }
-    advance_to(target);
+    advance_to(core_->workers.now() + seconds);
 }
 
 void AdSimulator::advance_to(double seconds) {
     if (settings_.clock == AdClock::kWall) {
         throw std::logic_error("AdSimulator: the wall clock cannot be advanced");
     }
-    AdSimulatorCore& core = *core_;
-    std::unique_lock lock(core.mutex);
-    // Step from one due time to the next, so that what an event schedules is timed from when
-    // that event was due, not from the end of the step.
-    for (;;) {
-        const bool due_before_target =
-            !core.queue.empty() && core.queue.begin()->first.first <= seconds;
-        if (core.stopping || !due_before_target) {
-            break;
-        }
-        core.manual_now = std::max(core.manual_now, core.queue.begin()->first.first);
-        core.woken.notify_all();
-        core.wait_until_quiet(lock);
-    }
-    core.manual_now = std::max(core.manual_now, seconds);
-    core.woken.notify_all();
-    core.wait_until_quiet(lock);
+    core_->workers.advance_to(seconds);
 }
 
 void AdSimulator::settle() {
-    std::unique_lock lock(core_->mutex);
-    core_->wait_until_quiet(lock);
+    core_->workers.settle();
 }
 
 std::optional<HouseAd> AdSimulator::house_ad() const {
@@ -707,7 +503,7 @@ std::optional<HouseAd> AdSimulator::house_ad() const {
     HouseAd ad{shown->ad->format, shown->ad->id, shown->ad->unit, 0.0, shown->reward_granted};
     if (ad.format == AdFormat::kRewarded && !shown->reward_granted) {
         ad.countdown_seconds =
-            std::max(0.0, shown->shown_at + core_->show_seconds - core_->now_locked());
+            std::max(0.0, shown->shown_at + core_->show_seconds - core_->workers.now());
     }
     return ad;
 }

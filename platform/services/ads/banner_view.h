@@ -10,19 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/services/ads/ad_event.h"
 #include "platform/services/ads/ad_types.h"
+#include "platform/services/ads/loadable_ad_events.h"
 
 namespace platform {
 
 class BannerView {
 public:
-    struct Events {
-        AdEvent<const AdSender&> loaded;
-        AdEvent<const AdSender&, const AdError&> failed_to_load;
-        AdEvent<const AdSender&> opening;
-        AdEvent<const AdSender&> closed;
-    };
+    using Events = LoadableAdEvents;
 
     BannerView() = default;
     BannerView(const BannerView&) = delete;

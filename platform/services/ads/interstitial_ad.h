@@ -9,20 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/services/ads/ad_event.h"
 #include "platform/services/ads/ad_types.h"
+#include "platform/services/ads/loadable_ad_events.h"
 
 namespace platform {
 
 class InterstitialAd {
 public:
-    struct Events {
-        AdEvent<const AdSender&> loaded;
-        AdEvent<const AdSender&, const AdError&> failed_to_load;
-        AdEvent<const AdSender&> opening;
-        AdEvent<const AdSender&, const AdError&> failed_to_show;
-        AdEvent<const AdSender&> closed;
-    };
+    using Events = FullScreenAdEvents;
 
     InterstitialAd() = default;
     InterstitialAd(const InterstitialAd&) = delete;

@@ -12,18 +12,14 @@
 
 #include "platform/services/ads/ad_event.h"
 #include "platform/services/ads/ad_types.h"
+#include "platform/services/ads/loadable_ad_events.h"
 
 namespace platform {
 
 class RewardedAd {
 public:
-    struct Events {
-        AdEvent<const AdSender&> loaded;
-        AdEvent<const AdSender&, const AdError&> failed_to_load;
-        AdEvent<const AdSender&> opening;
-        AdEvent<const AdSender&, const AdError&> failed_to_show;
+    struct Events : FullScreenAdEvents {
         AdEvent<const AdSender&, const Reward&> earned_reward;
-        AdEvent<const AdSender&> closed;
     };
 
     RewardedAd() = default;
