@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runner/field_commands.h"
 #include "app/runner/script_commands.h"
 #include "app/runner/script_runner.h"
 #include "platform/core/component_registry.h"
@@ -457,6 +458,7 @@ void add_builtin_commands(ScriptCommands& commands) {
     add_store(commands);
     add_expectations(commands);
     add_dumps(commands);
+    add_field_commands(commands);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 //   expect active PATH   expect inactive PATH   expect text PATH TEXT   expect scene NAME
 //   expect timescale VALUE
 //   dump prefs   dump tree [PATH]
+//   expect field|set field|expect constant|set constant|expect position (field_commands.h)
 // Controls are driven through the interfaces of controls.h, on every enabled component of the
 // object that implements the one the command needs; driving a control on an inactive object is
 // a failed expectation.

@@ -62,6 +62,9 @@ template <>
 struct FieldCodec<AudioClip> {
     static std::string type_name() { return "audio_clip"; }
     static std::string read(const FieldValue& v, AudioClip& out, LoadContext& context);
+    static std::string write(const AudioClip& value) {
+        return value.path().empty() ? "null" : detail::write_string(value.path());
+    }
 };
 
 }  // namespace platform

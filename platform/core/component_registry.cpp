@@ -3,6 +3,9 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
@@ -138,6 +141,31 @@ std::vector<const ComponentType*> ComponentRegistry::all() const {
     return out;
 }
 
+const ConstantInfo& ComponentRegistry::add_constant(ConstantInfo constant) {
+    if (constant.name.empty()) {
+        throw std::logic_error("a constant needs a name");
+    }
+    const std::string name = constant.name;
+    const auto [it, added] = constants_.try_emplace(name, std::move(constant));
+    if (!added) {
+        throw std::logic_error("constant \"" + name + "\" is registered twice");
+    }
+    return it->second;
+}
+
+const ConstantInfo* ComponentRegistry::find_constant(std::string_view name) const {
+    const auto it = constants_.find(name);
+    return it == constants_.end() ? nullptr : &it->second;
+}
+
+std::vector<const ConstantInfo*> ComponentRegistry::constants() const {
+    std::vector<const ConstantInfo*> out;
+    for (const auto& [name, constant] : constants_) {
+        out.push_back(&constant);
+    }
+    return out;
+}
+
 Component* add_component_by_name(SceneObject& object, std::string_view type_name) {
     const ComponentType* type = ComponentRegistry::global().find(type_name);
     if (type == nullptr || !type->create) {
@@ -263,6 +291,88 @@ std::string read_floats(const FieldValue& v, float* out, std::size_t count) {
     return {};
 }
 
+std::string write_number(float value) {
+    if (!std::isfinite(value)) {
+        return "null";
+    }
+    char text[32];
+    const auto result = std::to_chars(std::begin(text), std::end(text), value);
+    return std::string(text, result.ptr);
+}
+
+std::string write_floats(const float* values, std::size_t count) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+        out += (i > 0 ? ", " : "") + write_number(values[i]);
+    }
+    return out + "]";
+}
+
+std::string write_string(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[(c >> 4) & 0xF];
+            out += kHex[c & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string write_reference(const Tracked* target) {
+    if (const auto* object = dynamic_cast<const SceneObject*>(target)) {
+        return write_string(object->path());
+    }
+    if (const auto* component = dynamic_cast<const Component*>(target)) {
+        return write_string(component->object().path());
+    }
+    return "null";
+}
+
+std::string write_argument(const Argument& argument) {
+    switch (argument_kind(argument)) {
+        case ArgumentKind::kInt:
+            return FieldCodec<int>::write(std::get<int>(argument));
+        case ArgumentKind::kFloat:
+            return write_number(std::get<float>(argument));
+        case ArgumentKind::kString:
+            return write_string(std::get<std::string>(argument));
+        case ArgumentKind::kBool:
+            return FieldCodec<bool>::write(std::get<bool>(argument));
+        case ArgumentKind::kObject:
+            return write_reference(std::get<Handle<SceneObject>>(argument).get());
+        case ArgumentKind::kNone:
+            break;
+    }
+    return "null";
+}
+
 }  // namespace detail
+
+std::string FieldCodec<Handle<SceneObject>>::write(const Handle<SceneObject>& value) {
+    return detail::write_reference(value.get());
+}
+
+std::string FieldCodec<Event>::write(const Event& value) {
+    std::string out = "[";
+    for (const Event::Binding& binding : value.bindings()) {
+        out += out.size() > 1 ? ", " : "";
+        out += "{\"target\": " + detail::write_reference(binding.target.get()) +
+               ", \"operation\": " +
+               detail::write_string(binding.operation != nullptr ? binding.operation->name : "");
+        if (binding.has_argument) {
+            out += ", \"arg\": " + detail::write_argument(binding.argument);
+        }
+        out += "}";
+    }
+    return out + "]";
+}
 
 }  // namespace platform

@@ -16,12 +16,20 @@
 // The scene loader creates components by type name and sets their fields from the file; UI
 // events and scripts call operations by name. Field value types are read by FieldCodec<T>
 // (field_codec.h); another area adds a type by specialising FieldCodec.
+//
+// Process-wide values that belong to no scene register the same way, so that scripts can set
+// and check them through the same codecs:
+//
+//     const auto constant = platform::register_constant("GameConstants.vehicleNo",
+//                                                       &GameConstants::vehicleNo);
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -31,6 +39,10 @@
 
 namespace platform {
 
+// Which strings in a value a script gives as object paths, where a file gives {"ref": id}:
+// none, every string (a reference or a list of them), or those under "target" (an event).
+enum class PathStrings { kNone, kAll, kTargets };
+
 struct FieldInfo {
     std::string name;
     // Asked for when shown, not at registration: a referenced component type may register
@@ -39,6 +51,26 @@ struct FieldInfo {
     // Sets the field of `component` from `value`; returns an error message or "".
     std::function<std::string(Component& component, const FieldValue& value, LoadContext& context)>
         read;
+    // The field's value in `component` as JSON text (FieldCodec<T>::write); empty when the
+    // value type has no writer.
+    std::function<std::string(const Component& component)> write;
+    // Reads `value` into a scratch value of the field's type, leaving every component as it is,
+    // and writes that back: a given value in the form `write` gives the current one. Returns an
+    // error message or "".
+    std::function<std::string(const FieldValue& value, LoadContext& context, std::string& written)>
+        rewrite;
+    PathStrings paths = PathStrings::kNone;
+};
+
+// A process-wide value, as a field of no component.
+struct ConstantInfo {
+    std::string name;
+    std::string (*type_name)() = nullptr;
+    std::function<std::string(const FieldValue& value, LoadContext& context)> read;
+    std::function<std::string()> write;
+    std::function<std::string(const FieldValue& value, LoadContext& context, std::string& written)>
+        rewrite;
+    PathStrings paths = PathStrings::kNone;
 };
 
 struct OperationInfo {
@@ -76,8 +108,15 @@ public:
     // Every type, ordered by name.
     std::vector<const ComponentType*> all() const;
 
+    // Registering the same name twice throws std::logic_error at start-up.
+    const ConstantInfo& add_constant(ConstantInfo constant);
+    const ConstantInfo* find_constant(std::string_view name) const;
+    // Every constant, ordered by name.
+    std::vector<const ConstantInfo*> constants() const;
+
 private:
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> by_name_;
+    std::map<std::string, ConstantInfo, std::less<>> constants_;
     std::map<std::type_index, ComponentType*> by_type_;
 };
 
@@ -93,7 +132,48 @@ void call_with(C& component, void (C::*method)(A), const Argument& argument) {
     }
 }
 
+template <typename V>
+struct path_strings : std::integral_constant<PathStrings, PathStrings::kNone> {};
+template <typename T>
+struct path_strings<Handle<T>> : std::integral_constant<PathStrings, PathStrings::kAll> {};
+template <>
+struct path_strings<Event> : std::integral_constant<PathStrings, PathStrings::kTargets> {};
+template <typename T>
+struct path_strings<std::vector<T>> : path_strings<T> {};
+
+template <typename V>
+concept writable_field = requires(const V& v) {
+    { FieldCodec<V>::write(v) } -> std::convertible_to<std::string>;
+};
+
+template <typename V>
+std::string rewrite_as(const FieldValue& value, LoadContext& context, std::string& written) {
+    V scratch{};
+    std::string error = FieldCodec<V>::read(value, scratch, context);
+    if (error.empty()) {
+        if constexpr (writable_field<V>) {
+            written = FieldCodec<V>::write(scratch);
+        } else {
+            error = "a " + FieldCodec<V>::type_name() + " value cannot be written back as text";
+        }
+    }
+    return error;
+}
+
 }  // namespace detail
+
+template <typename V>
+const ConstantInfo& register_constant(std::string name, V* value) {
+    ConstantInfo constant{std::move(name), &FieldCodec<V>::type_name,
+                          [value](const FieldValue& v, LoadContext& context) {
+                              return FieldCodec<V>::read(v, *value, context);
+                          },
+                          {}, &detail::rewrite_as<V>, detail::path_strings<V>::value};
+    if constexpr (detail::writable_field<V>) {
+        constant.write = [value] { return FieldCodec<V>::write(*value); };
+    }
+    return ComponentRegistry::global().add_constant(std::move(constant));
+}
 
 template <typename T>
 class ComponentRegistration {
@@ -109,11 +189,19 @@ public:
 
     template <typename V>
     ComponentRegistration& field(std::string name, V T::*member) {
-        type_->fields.push_back(FieldInfo{
-            std::move(name), &FieldCodec<V>::type_name,
-            [member](Component& c, const FieldValue& value, LoadContext& context) {
-                return FieldCodec<V>::read(value, static_cast<T&>(c).*member, context);
-            }});
+        FieldInfo& info = type_->fields.emplace_back();
+        info.name = std::move(name);
+        info.type_name = &FieldCodec<V>::type_name;
+        info.read = [member](Component& c, const FieldValue& value, LoadContext& context) {
+            return FieldCodec<V>::read(value, static_cast<T&>(c).*member, context);
+        };
+        if constexpr (detail::writable_field<V>) {
+            info.write = [member](const Component& c) {
+                return FieldCodec<V>::write(static_cast<const T&>(c).*member);
+            };
+        }
+        info.rewrite = &detail::rewrite_as<V>;
+        info.paths = detail::path_strings<V>::value;
         return *this;
     }
 

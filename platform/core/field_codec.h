@@ -1,11 +1,15 @@
 #pragma once
 
-// Reading scene-configured field values.
+// Reading and writing scene-configured field values.
 //
 // FieldValue is a read-only view of one value in a scene file. FieldCodec<T> turns it into a T
 // and returns "" or a message saying what was wrong ("expected a number, found \"abc\""); the
 // loader puts the file, object path and field in front. References to other objects and
 // components are resolved once every object of the file exists.
+//
+// FieldCodec<T>::write turns a T back into JSON text as a file would give it, for scripts that
+// compare fields and for their messages. References have no file ids at run time: they are
+// written as the path of the object they name (a component's object), or null.
 //
 // Reference syntax in files: {"ref": 12} names the object or component with id 12 in the same
 // file or prefab; {"ref": [20, 5]} names id 5 inside the prefab instance with id 20.
@@ -13,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +58,14 @@ public:
     bool is_number() const { return kind() == Kind::kInt || kind() == Kind::kFloat; }
 };
 
+// One JSON value given as text (a script's argument), read by the same reader as scene files.
+struct ParsedFieldValue {
+    std::shared_ptr<const FieldValue> value;
+    // "" or what is wrong with the text.
+    std::string error;
+};
+ParsedFieldValue parse_field_value(std::string_view json_text);
+
 struct SceneRef {
     std::vector<int> path;
 };
@@ -78,6 +91,18 @@ std::string component_type_label(const std::type_info& type);
 // of the given type; nullptr when there is none.
 Component* component_from_target(Tracked& target, const std::function<Component*(Tracked&)>& cast);
 
+namespace detail {
+std::string read_floats(const FieldValue& v, float* out, std::size_t count);
+// The shortest text that reads back as the same float; non-finite values as null.
+std::string write_number(float value);
+// [a, b, ...]
+std::string write_floats(const float* values, std::size_t count);
+// A JSON string literal, quotes and escapes included.
+std::string write_string(std::string_view text);
+// null, or the path of the object (of a component's object) as a JSON string.
+std::string write_reference(const Tracked* target);
+}  // namespace detail
+
 template <typename T, typename Enable = void>
 struct FieldCodec;
 
@@ -91,6 +116,7 @@ struct FieldCodec<bool> {
         out = v.as_bool();
         return {};
     }
+    static std::string write(bool value) { return value ? "true" : "false"; }
 };
 
 template <>
@@ -107,6 +133,7 @@ struct FieldCodec<int> {
         out = static_cast<int>(i);
         return {};
     }
+    static std::string write(int value) { return std::to_string(value); }
 };
 
 template <>
@@ -119,6 +146,7 @@ struct FieldCodec<float> {
         out = static_cast<float>(v.as_number());
         return {};
     }
+    static std::string write(float value) { return detail::write_number(value); }
 };
 
 template <>
@@ -131,11 +159,8 @@ struct FieldCodec<std::string> {
         out = v.as_string();
         return {};
     }
+    static std::string write(const std::string& value) { return detail::write_string(value); }
 };
-
-namespace detail {
-std::string read_floats(const FieldValue& v, float* out, std::size_t count);
-}
 
 // [x, y]
 template <>
@@ -144,6 +169,7 @@ struct FieldCodec<Vec2> {
     static std::string read(const FieldValue& v, Vec2& out, LoadContext&) {
         return detail::read_floats(v, &out.x, 2);
     }
+    static std::string write(const Vec2& value) { return detail::write_floats(&value.x, 2); }
 };
 
 // [x, y, z]
@@ -153,6 +179,7 @@ struct FieldCodec<Vec3> {
     static std::string read(const FieldValue& v, Vec3& out, LoadContext&) {
         return detail::read_floats(v, &out.x, 3);
     }
+    static std::string write(const Vec3& value) { return detail::write_floats(&value.x, 3); }
 };
 
 // Euler angles in degrees, [pitch, yaw, roll].
@@ -167,6 +194,10 @@ struct FieldCodec<Quat> {
         }
         return error;
     }
+    static std::string write(const Quat& value) {
+        const Vec3 e = value.euler_angles();
+        return detail::write_floats(&e.x, 3);
+    }
 };
 
 // [r, g, b] or [r, g, b, a], each 0..1.
@@ -180,12 +211,14 @@ struct FieldCodec<Color> {
         }
         return detail::read_floats(v, &out.r, 4);
     }
+    static std::string write(const Color& value) { return detail::write_floats(&value.r, 4); }
 };
 
 template <>
 struct FieldCodec<Handle<SceneObject>> {
     static std::string type_name() { return "object"; }
     static std::string read(const FieldValue& v, Handle<SceneObject>& out, LoadContext& context);
+    static std::string write(const Handle<SceneObject>& value);
 };
 
 // A reference to a component of type T: {"ref": component id}, or {"ref": object id} for the
@@ -214,6 +247,7 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
         });
         return {};
     }
+    static std::string write(const Handle<T>& value) { return detail::write_reference(value.get()); }
 };
 
 template <typename T>
@@ -233,6 +267,15 @@ struct FieldCodec<std::vector<T>> {
         }
         return {};
     }
+    static std::string write(const std::vector<T>& value)
+        requires requires(const T& t) { FieldCodec<T>::write(t); }
+    {
+        std::string out = "[";
+        for (const T& element : value) {
+            out += (out.size() > 1 ? ", " : "") + FieldCodec<T>::write(element);
+        }
+        return out + "]";
+    }
 };
 
 template <>
@@ -241,6 +284,9 @@ struct FieldCodec<Event> {
     static std::string read(const FieldValue& v, Event& out, LoadContext& context) {
         return read_event(v, out, context);
     }
+    // [{"target": PATH, "operation": NAME, "arg": VALUE?}, ...]; listeners added from code are
+    // not shown.
+    static std::string write(const Event& value);
 };
 
 }  // namespace platform

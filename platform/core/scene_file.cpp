@@ -1526,3 +1526,22 @@ std::string FieldCodec<Handle<SceneObject>>::read(const FieldValue& v, Handle<Sc
 }
 
 }  // namespace platform
+
+namespace platform {
+
+ParsedFieldValue parse_field_value(std::string_view json_text) {
+    // The node is valid as long as its document: the result owns both.
+    auto doc = std::make_shared<JsonDocument>();
+    JsonParser parser(*doc);
+    ParsedFieldValue result;
+    if (!parser.parse(std::string(json_text))) {
+        result.error = parser.too_deep ? "nested deeper than " + std::to_string(kMaxJsonDepth) +
+                                             " levels"
+                                       : "not a JSON value";
+        return result;
+    }
+    result.value = std::shared_ptr<const FieldValue>(doc, &doc->root());
+    return result;
+}
+
+}  // namespace platform

@@ -73,6 +73,20 @@ void Camera::on_enable() {
     }
 }
 
+std::string FieldCodec<ClearFlags>::write(ClearFlags value) {
+    switch (value) {
+        case ClearFlags::kSkybox:
+            return detail::write_string("skybox");
+        case ClearFlags::kSolidColor:
+            return detail::write_string("solid_color");
+        case ClearFlags::kDepth:
+            return detail::write_string("depth");
+        case ClearFlags::kNothing:
+            return detail::write_string("nothing");
+    }
+    return "null";
+}
+
 std::string FieldCodec<ClearFlags>::read(const FieldValue& v, ClearFlags& out, LoadContext&) {
     const std::string name = v.kind() == FieldValue::Kind::kString ? v.as_string() : "";
     if (name == "skybox") {

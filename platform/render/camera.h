@@ -81,6 +81,7 @@ template <>
 struct FieldCodec<ClearFlags> {
     static std::string type_name() { return "clear_flags"; }
     static std::string read(const FieldValue& v, ClearFlags& out, LoadContext& context);
+    static std::string write(ClearFlags value);
 };
 
 }  // namespace platform

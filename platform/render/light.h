@@ -31,6 +31,7 @@ template <>
 struct FieldCodec<LightType> {
     static std::string type_name() { return "light_type"; }
     static std::string read(const FieldValue& v, LightType& out, LoadContext& context);
+    static std::string write(LightType) { return detail::write_string("directional"); }
 };
 
 }  // namespace platform

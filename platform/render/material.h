@@ -8,6 +8,7 @@
 //   {"shader": "Water", "floats": {"_Alpha": 1}, "colors": {"_BaseColor": [1, 1, 1, 1]},
 //    "textures": {"_MainTex": "textures/sand.png"}}
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +30,9 @@ public:
 
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
+    // The content path it was loaded from; empty for one made in code.
+    const std::filesystem::path& file() const { return file_; }
+    void set_file(std::filesystem::path file) { file_ = std::move(file); }
     const std::shared_ptr<Shader>& shader() const { return shader_; }
     void set_shader(std::shared_ptr<Shader> shader);
 
@@ -53,6 +57,7 @@ public:
 
 private:
     std::string name_;
+    std::filesystem::path file_;
     std::shared_ptr<Shader> shader_;
     Properties<float> floats_;
     Properties<Color> colors_;
@@ -67,6 +72,9 @@ struct FieldCodec<std::shared_ptr<Material>> {
     static std::string type_name() { return "material"; }
     static std::string read(const FieldValue& v, std::shared_ptr<Material>& out,
                             LoadContext& context);
+    static std::string write(const std::shared_ptr<Material>& value) {
+        return value ? detail::write_string(value->file().generic_string()) : "null";
+    }
 };
 
 }  // namespace platform

@@ -56,6 +56,9 @@ template <>
 struct FieldCodec<PrimitiveMesh> {
     static std::string type_name() { return "primitive_mesh"; }
     static std::string read(const FieldValue& v, PrimitiveMesh& out, LoadContext& context);
+    static std::string write(PrimitiveMesh value) {
+        return detail::write_string(primitive_mesh_name(value));
+    }
 };
 
 }  // namespace platform

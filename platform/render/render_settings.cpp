@@ -22,4 +22,16 @@ std::string FieldCodec<AmbientMode>::read(const FieldValue& v, AmbientMode& out,
     return {};
 }
 
+std::string FieldCodec<AmbientMode>::write(AmbientMode value) {
+    switch (value) {
+        case AmbientMode::kSkybox:
+            return detail::write_string("skybox");
+        case AmbientMode::kGradient:
+            return detail::write_string("gradient");
+        case AmbientMode::kFlat:
+            return detail::write_string("flat");
+    }
+    return "null";
+}
+
 }  // namespace platform

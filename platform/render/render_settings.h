@@ -37,6 +37,7 @@ template <>
 struct FieldCodec<AmbientMode> {
     static std::string type_name() { return "ambient_mode"; }
     static std::string read(const FieldValue& v, AmbientMode& out, LoadContext& context);
+    static std::string write(AmbientMode value);
 };
 
 }  // namespace platform

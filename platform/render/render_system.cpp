@@ -136,6 +136,7 @@ std::shared_ptr<Material> RenderSystem::load_material(const std::string& path, s
     }
     auto material = std::make_shared<Material>(shader(doc["shader"].get<std::string>()),
                                                std::filesystem::path(path).stem().string());
+    material->set_file(path);
     for (const char* group : {"floats", "colors", "textures"}) {
         if (doc.contains(group) && !doc[group].is_object()) {
             return fail(std::string("\"") + group + "\" must be an object of named values");

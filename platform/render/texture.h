@@ -53,6 +53,9 @@ struct FieldCodec<std::shared_ptr<Texture>> {
     static std::string type_name() { return "texture"; }
     static std::string read(const FieldValue& v, std::shared_ptr<Texture>& out,
                             LoadContext& context);
+    static std::string write(const std::shared_ptr<Texture>& value) {
+        return value ? detail::write_string(value->file().generic_string()) : "null";
+    }
 };
 
 }  // namespace platform

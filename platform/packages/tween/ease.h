@@ -57,6 +57,7 @@ template <>
 struct FieldCodec<Ease> {
     static std::string type_name() { return "ease"; }
     static std::string read(const FieldValue& v, Ease& out, LoadContext& context);
+    static std::string write(Ease value) { return detail::write_string(ease_name(value)); }
 };
 
 }  // namespace platform

@@ -15,6 +15,9 @@ template <>
 struct FieldCodec<LoopType> {
     static std::string type_name() { return "loop type"; }
     static std::string read(const FieldValue& v, LoopType& out, LoadContext& context);
+    static std::string write(LoopType value) {
+        return detail::write_string(value == LoopType::kYoyo ? "Yoyo" : "Restart");
+    }
 };
 
 }  // namespace platform
