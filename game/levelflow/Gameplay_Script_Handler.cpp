@@ -1,7 +1,6 @@
 #include "game/levelflow/Gameplay_Script_Handler.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 #include "game/ads/ZumoAdsManager.h"
