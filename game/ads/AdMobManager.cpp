@@ -5,6 +5,8 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 #include "platform/services/screen.h"
 
 namespace {
@@ -24,8 +26,50 @@ constexpr std::string_view kLargeBannerRequestLine =
 
 std::atomic<platform::Log*> AdMobManager::log_target_{nullptr};
 
-AdMobManager* AdMobManager::sharedManager() {
-    return adManager.get();
+namespace {
+
+// The first manager on an active object, depth first, that has not given way to another.
+AdMobManager* find_manager(platform::SceneObject& object) {
+    if (!object.active_self()) {
+        return nullptr;
+    }
+    for (AdMobManager* manager : object.get_components<AdMobManager>()) {
+        if (!manager->stood_down()) {
+            return manager;
+        }
+    }
+    for (std::size_t i = 0; i < object.child_count(); ++i) {
+        if (AdMobManager* found = find_manager(object.child(i))) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+AdMobManager* find_manager(const platform::Scene& scene) {
+    for (std::size_t i = 0; i < scene.root_count(); ++i) {
+        if (AdMobManager* found = find_manager(scene.root(i))) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+AdMobManager* AdMobManager::sharedManager(platform::Engine& engine) {
+    if (AdMobManager* single = adManager.get()) {
+        return single;
+    }
+    // A manager whose own creation has not come yet, e.g. later in the scene being started.
+    AdMobManager* found = find_manager(engine.scenes().current());
+    if (found == nullptr) {
+        found = find_manager(engine.scenes().persistent());
+    }
+    if (found != nullptr) {
+        found->become_single();
+    }
+    return found;
 }
 
 void AdMobManager::log(std::string_view msg) {
@@ -44,7 +88,15 @@ void AdMobManager::write_line(std::string_view line) {
 
 void AdMobManager::on_create() {
     if (adManager && adManager.get() != this) {
+        stood_down_ = true;
         engine().destroy(object());
+        return;
+    }
+    become_single();
+}
+
+void AdMobManager::become_single() {
+    if (registered_) {
         return;
     }
     sdk_ = &platform::AdSdk::of(engine());
@@ -54,6 +106,13 @@ void AdMobManager::on_create() {
     log_target_.store(&engine().log());
     engine().keep_across_loads(object());
     screen.set_sleep_timeout(platform::Screen::kNeverSleep);
+}
+
+AdMobManager::~AdMobManager() {
+    if (registered_) {
+        callbacks_.close();
+        log_target_.store(nullptr);
+    }
 }
 
 void AdMobManager::on_destroy() {

@@ -4,8 +4,9 @@
 // interstitial and a rewarded video loaded, shows them on request and carries the standard and
 // the large banner. The rest of the game reaches it through ZumoAdsManager.
 //
-// One instance per run: the first manager created becomes `adManager`, survives scene loads and
-// keeps the screen awake; a later one destroys its own scene object.
+// One instance per run: the first manager created (or found by sharedManager) becomes
+// `adManager`, survives scene loads and keeps the screen awake; a later one destroys its own
+// scene object.
 //
 // Threads. Operations are called on the main thread. The SDK's completion and event handlers
 // arrive on its worker threads; they only log, set this manager's flags and slots and call the
@@ -30,6 +31,7 @@
 #include "platform/services/ads/callback_scope.h"
 
 namespace platform {
+class Engine;
 class Log;
 }
 
@@ -39,10 +41,12 @@ public:
 
     static constexpr std::string_view TAG = "Zumo Plugin:: AdMobManager:: ";
 
-    // The single manager, or nullptr when none has been created. A live manager always is the
-    // single one or has destroyed its own object by the time a search could find it, so no
-    // search of the loaded scenes is needed.
-    static AdMobManager* sharedManager();
+    // The single manager. When there is none yet, the first manager on an active object of
+    // `engine`'s loaded scenes becomes it, even before its own creation hook has run; nullptr
+    // when there is none there either.
+    static AdMobManager* sharedManager(platform::Engine& engine);
+    // This manager found another one serving and destroyed its own object.
+    bool stood_down() const { return stood_down_; }
     bool IsInitialized() const { return isInitialized.load(); }
     // TAG + msg to the platform log of the single manager's engine; any thread.
     static void log(std::string_view msg);
@@ -90,6 +94,10 @@ public:
     void HandleOnLargeBannerAdOpened(const platform::AdSender& sender);
     void HandleOnLargeBannerAdClosed(const platform::AdSender& sender);
 
+    // A manager taken by sharedManager whose object went before its creation hook ran gets no
+    // on_destroy; this lets go of the log all the same.
+    ~AdMobManager() override;
+
     void on_create() override;
     // The reward hand-off; runs whatever the time scale.
     void on_frame() override;
@@ -121,6 +129,8 @@ private:
     // Undo functions of one ad object's subscriptions.
     using Subscriptions = std::vector<std::function<void()>>;
 
+    // Takes the single slot, keeps the object across loads and the screen awake; once.
+    void become_single();
     void OnInitSuccess();
     void RequestInterstitialAd();
     void LoadBannerAd(platform::BannerSize adSize, platform::BannerPosition bannerPosition);
@@ -150,6 +160,7 @@ private:
     platform::CallbackScope callbacks_;
     platform::AdSdk* sdk_ = nullptr;
     bool registered_ = false;
+    bool stood_down_ = false;
     Subscriptions interstitial_subscriptions_;
     Subscriptions rewarded_subscriptions_;
     Subscriptions banner_subscriptions_;

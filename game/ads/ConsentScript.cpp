@@ -68,7 +68,7 @@ void ConsentScript::openTermPolicy() {
 }
 
 platform::Sequence ConsentScript::InitilizedSDKs(bool /*consent*/) {
-    ZumoAdsManager::Initialized(true);
+    ZumoAdsManager::Initialized(engine(), true);
     co_await platform::wait_real_seconds(1.0);
     engine().scenes().load(kMenuBuildIndex);
 }

@@ -1,20 +1,28 @@
 #include "game/ads/ZumoAdsManager.h"
 
-#include <stdexcept>
+#include <optional>
 #include <string>
 
 #include "game/ads/AdMobManager.h"
+#include "platform/core/engine.h"
 
 namespace {
 
 constexpr std::string_view kPrefix = "Zumo Plugin::";
 
-AdMobManager& manager() {
-    if (AdMobManager* found = AdMobManager::sharedManager()) {
-        return *found;
+// The manager that was single when the absence was last reported (an empty handle when none
+// ever was); nothing until the first report. A new manager that goes away is reported anew.
+std::optional<platform::Handle<AdMobManager>> absence_reported_after;
+
+AdMobManager* manager(platform::Engine& engine) {
+    if (AdMobManager* found = AdMobManager::sharedManager(engine)) {
+        return found;
     }
-    throw std::logic_error(
-        "ZumoAdsManager: there is no AdMobManager; one belongs in the consent scene");
+    if (absence_reported_after != AdMobManager::adManager) {
+        absence_reported_after = AdMobManager::adManager;
+        ZumoAdsManager::log(engine, "there is no AdMobManager in the loaded scenes: ads are off");
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -24,56 +32,67 @@ const ZumoAdsManager::Callback& ZumoAdsManager::initialization_status_callback()
     return status;
 }
 
-void ZumoAdsManager::log(std::string_view msg) {
-    AdMobManager::write_line(std::string(kPrefix) + std::string(msg));
+void ZumoAdsManager::log(platform::Engine& engine, std::string_view msg) {
+    engine.log().write(std::string(kPrefix) + std::string(msg));
 }
 
-void ZumoAdsManager::Initialized(bool consent) {
-    InitializeAds(consent, initialization_status_callback());
+void ZumoAdsManager::Initialized(platform::Engine& engine, bool consent) {
+    InitializeAds(engine, consent, initialization_status_callback());
 }
 
-void ZumoAdsManager::InitializeAds(bool consent, Callback callBack) {
-    log("Initialize Calling");
-    manager().initializeAds(consent, std::move(callBack));
-    log("Initialize Called");
+void ZumoAdsManager::InitializeAds(platform::Engine& engine, bool consent, Callback callBack) {
+    log(engine, "Initialize Calling");
+    if (AdMobManager* ads = manager(engine)) {
+        ads->initializeAds(consent, std::move(callBack));
+    }
+    log(engine, "Initialize Called");
 }
 
-void ZumoAdsManager::ShowBannerAd(platform::BannerSize adSize,
+void ZumoAdsManager::ShowBannerAd(platform::Engine& engine, platform::BannerSize adSize,
                                   platform::BannerPosition bannerPosition) {
-    log("ShowBanner Called");
-    manager().ShowBannerAd(adSize, bannerPosition);
+    log(engine, "ShowBanner Called");
+    if (AdMobManager* ads = manager(engine)) {
+        ads->ShowBannerAd(adSize, bannerPosition);
+    }
 }
 
-void ZumoAdsManager::HideBannerAd() {
-    log("HideBanner Called");
-    manager().HideBannerAd();
+void ZumoAdsManager::HideBannerAd(platform::Engine& engine) {
+    log(engine, "HideBanner Called");
+    if (AdMobManager* ads = manager(engine)) {
+        ads->HideBannerAd();
+    }
 }
 
-void ZumoAdsManager::ShowRectBanner(platform::BannerSize adSize,
+void ZumoAdsManager::ShowRectBanner(platform::Engine& engine, platform::BannerSize adSize,
                                     platform::BannerPosition bannerPosition) {
-    log("ShowLargeBanner Called");
-    manager().ShowLargeBannerAd(adSize, bannerPosition);
+    log(engine, "ShowLargeBanner Called");
+    if (AdMobManager* ads = manager(engine)) {
+        ads->ShowLargeBannerAd(adSize, bannerPosition);
+    }
 }
 
-void ZumoAdsManager::HideLargeBanner() {
-    log("HideLargeBanner Called");
-    manager().HideLargeBannerAd();
+void ZumoAdsManager::HideLargeBanner(platform::Engine& engine) {
+    log(engine, "HideLargeBanner Called");
+    if (AdMobManager* ads = manager(engine)) {
+        ads->HideLargeBannerAd();
+    }
 }
 
-void ZumoAdsManager::ShowRewardedAd(Callback callback, Callback noVideoAvailable) {
-    log("RewardedAd Called");
-    AdMobManager& ads = manager();
-    if (ads.isRewardedAdAvailable()) {
-        ads.ShowRewardedAd(std::move(callback));
+void ZumoAdsManager::ShowRewardedAd(platform::Engine& engine, Callback callback,
+                                    Callback noVideoAvailable) {
+    log(engine, "RewardedAd Called");
+    AdMobManager* ads = manager(engine);
+    if (ads != nullptr && ads->isRewardedAdAvailable()) {
+        ads->ShowRewardedAd(std::move(callback));
     } else if (noVideoAvailable) {
         noVideoAvailable();
     }
 }
 
-void ZumoAdsManager::ShowInterstitialAd() {
-    log("InterstitialAd Called");
-    AdMobManager& ads = manager();
-    if (ads.isInterstitialAdAvailable()) {
-        ads.ShowInterstitialAd();
+void ZumoAdsManager::ShowInterstitialAd(platform::Engine& engine) {
+    log(engine, "InterstitialAd Called");
+    AdMobManager* ads = manager(engine);
+    if (ads != nullptr && ads->isInterstitialAdAvailable()) {
+        ads->ShowInterstitialAd();
     }
 }

@@ -1,7 +1,6 @@
 #include "game/levelflow/Gameplay_Script_Handler.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -117,11 +116,20 @@ void Gameplay_Script_Handler::on_create() {
     engine().time().set_time_scale(1.0f);
     gettingAllCameras_AudioListeners();
 
-    if (selectedLevel_Prefs > kHighestLevelWithContent) {
-        return;
+    if (selectedLevel_Prefs <= kHighestLevelWithContent) {
+        loadNextLevel(selectedLevel_Prefs);
+        engine().log().write("Selected" + std::to_string(store.get_int(keys::Selected_level, 1)));
     }
-    loadNextLevel(selectedLevel_Prefs);
-    engine().log().write("Selected" + std::to_string(store.get_int(keys::Selected_level, 1)));
+    playing_level_ = level_root() != nullptr && level_root()->active_self();
+    if (!playing_level_) {
+        // Left running, the countdown would sit at 0 and fail a level that is not there.
+        countdown().set_enabled(false);
+        const std::size_t last = std::min<std::size_t>(
+            totalLevels.empty() ? 0 : totalLevels.size() - 1, kHighestLevelWithContent);
+        engine().log().write("\"Selected_level\" holds " + std::to_string(selectedLevel_Prefs) +
+                             ", which is no level of this scene (1 to " + std::to_string(last) +
+                             "): no level is started and the countdown stays off");
+    }
 }
 
 void Gameplay_Script_Handler::on_first_frame() {
@@ -148,13 +156,8 @@ void Gameplay_Script_Handler::on_frame() {
 void Gameplay_Script_Handler::loadNextLevel(int levelNumber) {
     engine().log().write("levelNumber = " + std::to_string(levelNumber) + "in if statement" +
                          std::to_string(totalLevels.size()));
-    if (levelNumber < 1) {
-        // Only a damaged store gives this: the game writes level numbers from 1.
-        engine().log().write("\"Selected_level\" holds " + std::to_string(levelNumber) +
-                             ", which is no level: no level content is activated");
-        return;
-    }
-    if (static_cast<std::size_t>(levelNumber) < totalLevels.size()) {
+    // Below 1 only from a damaged store: the game writes level numbers from 1.
+    if (levelNumber >= 1 && static_cast<std::size_t>(levelNumber) < totalLevels.size()) {
         totalLevels[static_cast<std::size_t>(levelNumber)]->set_active(true);
     }
 }
@@ -185,12 +188,8 @@ void Gameplay_Script_Handler::display_objective_dailoug_InGame(std::string text)
 }
 
 void Gameplay_Script_Handler::objective_text_InGame(std::string text) {
-    platform::SceneObject& holder = objective_dailoug->child(1).child(0);
-    auto* label = holder.get_component<platform::Text>();
-    if (label == nullptr) {
-        throw std::logic_error("objective dialog text " + holder.path() + " has no Text");
-    }
-    label->set_text(std::move(text));
+    objective_dailoug->child(1).child(0).require_component<platform::Text>().set_text(
+        std::move(text));
 }
 
 void Gameplay_Script_Handler::set_gp_buttons_active(bool active) {
@@ -253,14 +252,18 @@ void Gameplay_Script_Handler::change_camera_prespective() {
 
 void Gameplay_Script_Handler::ResetJeep() {
     play_click();
-    if (selectedLevel_Prefs < 0 ||
-        static_cast<std::size_t>(selectedLevel_Prefs) >= totalLevels.size()) {
+    if (!playing_level_) {
         return;
     }
-    platform::SceneObject& root = *totalLevels[static_cast<std::size_t>(selectedLevel_Prefs)];
-    if (auto* architecture = root.get_component<LevelsArchitecture>()) {
-        architecture->ResetVehicle();
+    level_root()->require_component<LevelsArchitecture>().ResetVehicle();
+}
+
+platform::SceneObject* Gameplay_Script_Handler::level_root() const {
+    if (selectedLevel_Prefs < 1 ||
+        static_cast<std::size_t>(selectedLevel_Prefs) >= totalLevels.size()) {
+        return nullptr;
     }
+    return totalLevels[static_cast<std::size_t>(selectedLevel_Prefs)].get();
 }
 
 void Gameplay_Script_Handler::HornSoundClicked() {
@@ -270,20 +273,20 @@ void Gameplay_Script_Handler::HornSoundClicked() {
 void Gameplay_Script_Handler::show_banner_after_app_open_ad() {
     if (AppOpenAdManager* app_open = AppOpenAdManager::Instance();
         app_open != nullptr && app_open->appOpenAdShown) {
-        ZumoAdsManager::ShowBannerAd(platform::BannerSize::standard(),
+        ZumoAdsManager::ShowBannerAd(engine(), platform::BannerSize::standard(),
                                      platform::BannerPosition::kTop);
     }
 }
 
 void Gameplay_Script_Handler::pause_game_play() {
-    ZumoAdsManager::HideBannerAd();
+    ZumoAdsManager::HideBannerAd(engine());
     play_click();
     isCameraGet = false;
     set_truck_kinematic(true);
     soundManagerGamePlayHandler->playGp(false);
     set_listeners_enabled(false);
     pause_dailoug->set_active(true);
-    ZumoAdsManager::ShowInterstitialAd();
+    ZumoAdsManager::ShowInterstitialAd(engine());
     engine().time().set_time_scale(kPausedTimeScale);
 }
 
@@ -318,7 +321,7 @@ void Gameplay_Script_Handler::resume_on_settings() {
 }
 
 void Gameplay_Script_Handler::level_complete_dailoug() {
-    if (level_complete_or_fail_event) {
+    if (level_complete_or_fail_event || !playing_level_) {
         return;
     }
     isCameraGet = false;
@@ -345,16 +348,21 @@ void Gameplay_Script_Handler::level_complete_dailoug() {
 }
 
 void Gameplay_Script_Handler::HelperLevelComplete() {
+    // Every rate-us answer ends here, and "Dislike" leaves the dialog up for another answer.
+    if (completion_shown_) {
+        return;
+    }
+    completion_shown_ = true;
     platform::Device::of(engine()).vibrate();
     soundManagerGamePlayHandler->playLevelComplete();
     set_truck_kinematic(true);
     level_complete->set_active(true);
-    ZumoAdsManager::HideBannerAd();
+    ZumoAdsManager::HideBannerAd(engine());
     if (FbAnalytics::Instance) {
         FbAnalytics::Instance->LogEvent(
             "Level_Complete" + std::to_string(engine().store().get_int(keys::Selected_level, 1)));
     }
-    ZumoAdsManager::ShowInterstitialAd();
+    ZumoAdsManager::ShowInterstitialAd(engine());
 }
 
 void Gameplay_Script_Handler::RateUsClicked() {
@@ -385,7 +393,7 @@ void Gameplay_Script_Handler::TimesUp() {
 }
 
 void Gameplay_Script_Handler::fail_level(const platform::Handle<platform::SceneObject>& dialog) {
-    if (level_complete_or_fail_event) {
+    if (level_complete_or_fail_event || !playing_level_) {
         return;
     }
     level_complete_or_fail_event = true;
@@ -393,14 +401,14 @@ void Gameplay_Script_Handler::fail_level(const platform::Handle<platform::SceneO
     soundManagerGamePlayHandler->playGp(false);
     soundManagerGamePlayHandler->playLevelFail();
     dialog->set_active(true);
-    ZumoAdsManager::HideBannerAd();
+    ZumoAdsManager::HideBannerAd(engine());
     platform::Device::of(engine()).vibrate();
     set_truck_kinematic(true);
     if (FbAnalytics::Instance) {
         FbAnalytics::Instance->LogEvent(
             "Level_Fail" + std::to_string(engine().store().get_int(keys::Selected_level, 1)));
     }
-    ZumoAdsManager::ShowInterstitialAd();
+    ZumoAdsManager::ShowInterstitialAd(engine());
 }
 
 platform::Sequence Gameplay_Script_Handler::Delayed_LevelFail_dialogue() {
@@ -428,11 +436,16 @@ void Gameplay_Script_Handler::restart_game_play() {
 void Gameplay_Script_Handler::home() {
     play_click();
     engine().time().set_time_scale(1.0f);
-    ZumoAdsManager::ShowInterstitialAd();
+    ZumoAdsManager::ShowInterstitialAd(engine());
     engine().scenes().load_async(kMenuBuildIndex);
 }
 
 void Gameplay_Script_Handler::next_button_pressed() {
+    // The new scene takes over a frame or more later; until then a second press would step on.
+    if (next_pressed_) {
+        return;
+    }
+    next_pressed_ = true;
     if (GameConstants::isWatchVideoPlayLevel) {
         home();
         return;
@@ -450,18 +463,11 @@ void Gameplay_Script_Handler::next_button_pressed() {
 }
 
 TimeScript& Gameplay_Script_Handler::countdown() const {
-    TimeScript* found = object().get_component<TimeScript>();
-    if (found == nullptr) {
-        throw std::logic_error("Gameplay_Script_Handler on " + object().path() +
-                               ": no TimeScript on the same object");
-    }
-    return *found;
+    return object().require_component<TimeScript>();
 }
 
 void Gameplay_Script_Handler::set_truck_kinematic(bool kinematic) {
-    if (auto* body = Truck->get_component<platform::Rigidbody>()) {
-        body->is_kinematic = kinematic;
-    }
+    platform::set_kinematic(*Truck, kinematic);
 }
 
 void Gameplay_Script_Handler::set_listeners_enabled(bool enabled) {

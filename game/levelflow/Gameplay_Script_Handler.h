@@ -115,7 +115,7 @@ public:
     void loadNextLevel(int levelNumber);
     void gettingAllCameras_AudioListeners();
     void Drv_CameraGet();
-    // No guard of its own: every rate-us answer ends here.
+    // Every rate-us answer ends here; only the first call has an effect.
     void HelperLevelComplete();
     // After `disable_time` scaled seconds, hides `gp_4` in the levels that have no fourth button.
     platform::Sequence disable_game_play_buttons_on_start(float disable_time);
@@ -137,4 +137,13 @@ private:
     // The first step of both resumes: the banner comes back once this run's app-open ad showed.
     void show_banner_after_app_open_ad();
     void set_gp_buttons_active(bool active);
+    // The root of the selected level, or nullptr when the number names none.
+    platform::SceneObject* level_root() const;
+
+    // False when "Selected_level" names no level of this scene: nothing can then end.
+    bool playing_level_ = false;
+    // The completion's effects (vibration, jingle, event, interstitial) have happened.
+    bool completion_shown_ = false;
+    // "Next" has asked for the next scene.
+    bool next_pressed_ = false;
 };

@@ -1,6 +1,5 @@
 #include "game/levelflow/LevelTimer_System.h"
 
-#include <stdexcept>
 
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
@@ -11,15 +10,11 @@ void LevelTimer_System::on_frame() {
         return;
     }
     platform::SceneObject& sun = *directionalLight;
-    auto* light = sun.get_component<platform::Light>();
-    if (light == nullptr) {
-        throw std::logic_error("LevelTimer_System: directionalLight " + sun.path() +
-                               " has no Light");
-    }
+    platform::Light& light = sun.require_component<platform::Light>();
     if (sun.transform().euler_angles().x < 90.0f && !toggle_sunlight) {
-        light->intensity += factor_ForIntensity;
+        light.intensity += factor_ForIntensity;
     } else {
-        light->intensity -= factor_ForIntensity;
+        light.intensity -= factor_ForIntensity;
     }
     sun.transform().rotate(platform::Vec3{engine().time().delta() / dividingFactor, 0.0f, 0.0f});
     if (sun.transform().euler_angles().x == 90.0f) {

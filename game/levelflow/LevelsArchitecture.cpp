@@ -63,12 +63,7 @@ void LevelsArchitecture::on_create() {
 }
 
 void LevelsArchitecture::on_first_frame() {
-    auto* countdown = GamePlayScript->get_component<TimeScript>();
-    if (countdown == nullptr) {
-        throw std::logic_error("LevelsArchitecture on " + object().path() + ": GamePlayScript " +
-                               GamePlayScript->path() + " has no TimeScript");
-    }
-    countdown->TimerVal = timerval;
+    GamePlayScript->require_component<TimeScript>().TimerVal = timerval;
     if (arrow && !ParkingObjects.empty()) {
         if (auto* look_at = arrow->get_component<platform::HelicopterLookAt>()) {
             look_at->set_target(ParkingObjects[0].get());
@@ -212,7 +207,7 @@ void LevelsArchitecture::Parking_Done(bool last) {
         ParkingObjects[static_cast<std::size_t>(Counter)]->set_active(true);
         aim_heli_arrow_at_bay(Counter);
     }
-    set_kinematic(current_vehicle(), false);
+    platform::set_kinematic(current_vehicle(), false);
     Counter += 1;
     if (is_single_parking(selectedLevel_Prefs)) {
         engine().log().write("single parking");
@@ -282,7 +277,7 @@ void LevelsArchitecture::TankTruckActiveMiddle() {
     platform::SceneObject& carrier = current_vehicle();
     carrier.set_active(true);
     place_at(carrier, trailertruckspawn);
-    set_kinematic(carrier, false);
+    platform::set_kinematic(carrier, false);
     VhMainCam->set_active(true);
     follow_with_rig(carrier);
     apply_far_distance_rule();
@@ -307,13 +302,7 @@ platform::Sequence LevelsArchitecture::activePlayerBike() {
 }
 
 void LevelsArchitecture::ResetVehicle() {
-    platform::SceneObject& current = current_vehicle();
-    auto* controller_of_vehicle = current.get_component<platform::VehicleController>();
-    if (controller_of_vehicle == nullptr) {
-        throw std::logic_error("LevelsArchitecture: vehicle " + current.path() +
-                               " has no VehicleController to reset");
-    }
-    controller_of_vehicle->reset();
+    current_vehicle().require_component<platform::VehicleController>().reset();
 }
 
 void LevelsArchitecture::HelicopterActive() {
@@ -349,12 +338,7 @@ platform::SceneObject& LevelsArchitecture::current_vehicle() const {
 }
 
 Gameplay_Script_Handler& LevelsArchitecture::controller() const {
-    auto* found = GamePlayScript->get_component<Gameplay_Script_Handler>();
-    if (found == nullptr) {
-        throw std::logic_error("LevelsArchitecture on " + object().path() + ": GamePlayScript " +
-                               GamePlayScript->path() + " has no Gameplay_Script_Handler");
-    }
-    return *found;
+    return GamePlayScript->require_component<Gameplay_Script_Handler>();
 }
 
 void LevelsArchitecture::place_at(platform::SceneObject& target,
@@ -364,40 +348,20 @@ void LevelsArchitecture::place_at(platform::SceneObject& target,
     engine().notify_teleport(target);
 }
 
-void LevelsArchitecture::set_kinematic(platform::SceneObject& target, bool kinematic) {
-    if (auto* body = target.get_component<platform::Rigidbody>()) {
-        body->is_kinematic = kinematic;
-    }
-}
-
 void LevelsArchitecture::follow_with_rig(platform::SceneObject& target) {
-    auto* rig = VhMainCam->get_component<platform::VehicleCamera>();
-    if (rig == nullptr) {
-        throw std::logic_error("LevelsArchitecture: VhMainCam " + VhMainCam->path() +
-                               " has no VehicleCamera");
-    }
-    rig->follow(&target);
+    VhMainCam->require_component<platform::VehicleCamera>().follow(&target);
 }
 
 void LevelsArchitecture::apply_far_distance_rule() {
-    platform::SceneObject& holder = VhMainCam->child(0).child(0);
-    auto* camera = holder.get_component<platform::Camera>();
-    if (camera == nullptr) {
-        throw std::logic_error("LevelsArchitecture: the rig's camera " + holder.path() +
-                               " has no Camera");
-    }
+    auto& camera = VhMainCam->child(0).child(0).require_component<platform::Camera>();
     const platform::Device& device = platform::Device::of(engine());
-    camera->far_clip =
-        far_distance_for(device.graphics_memory_mb(), device.system_memory_mb(), camera->far_clip);
+    camera.far_clip =
+        far_distance_for(device.graphics_memory_mb(), device.system_memory_mb(), camera.far_clip);
 }
 
 void LevelsArchitecture::aim_heli_arrow_at_bay(int bay) {
-    auto* look_at = HeliArrow->get_component<platform::HelicopterLookAt>();
-    if (look_at == nullptr) {
-        throw std::logic_error("LevelsArchitecture: HeliArrow " + HeliArrow->path() +
-                               " has no HelicopterLookAt");
-    }
-    look_at->set_target(ParkingObjects[static_cast<std::size_t>(bay)].get());
+    HeliArrow->require_component<platform::HelicopterLookAt>().set_target(
+        ParkingObjects[static_cast<std::size_t>(bay)].get());
 }
 
 namespace {

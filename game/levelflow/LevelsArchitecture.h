@@ -126,7 +126,6 @@ private:
     void aim_heli_arrow_at_bay(int bay);
     void place_at(platform::SceneObject& target,
                   const platform::Handle<platform::SceneObject>& pose);
-    void set_kinematic(platform::SceneObject& target, bool kinematic);
     platform::SceneObject& current_vehicle() const;
     Gameplay_Script_Handler& controller() const;
 };

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 #include "game/ads/ZumoAdsManager.h"
@@ -84,18 +83,13 @@ void TimeScript::on_frame() {
     if (TimerVal == 0.0f) {
         Stop = true;
         // Every frame at zero; the controller's ending guard keeps the first call only.
-        if (auto* controller = object().get_component<Gameplay_Script_Handler>()) {
-            controller->TimesUp();
-        } else {
-            throw std::logic_error("TimeScript on " + object().path() +
-                                   ": no Gameplay_Script_Handler on the same object");
-        }
+        object().require_component<Gameplay_Script_Handler>().TimesUp();
     }
 }
 
 void TimeScript::WatchVideoClicked() {
     const platform::Handle<TimeScript> self(this);
-    ZumoAdsManager::ShowRewardedAd(
+    ZumoAdsManager::ShowRewardedAd(engine(), 
         [self] {
             if (self) {
                 self->TimerVal += kRewardSeconds;

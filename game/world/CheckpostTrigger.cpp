@@ -12,11 +12,7 @@ const auto registration = platform::register_component<CheckpostTrigger>("Checkp
 }  // namespace
 
 void CheckpostTrigger::on_first_frame() {
-    Anim = CheckpostTriger->get_component<platform::Animation>();
-    if (!Anim) {
-        engine().log().write("CheckpostTrigger on " + object().path() + ": its barrier " +
-                             CheckpostTriger->path() + " has no Animation");
-    }
+    Anim = &CheckpostTriger->require_component<platform::Animation>();
 }
 
 void CheckpostTrigger::on_trigger_enter(platform::SceneObject& other) {

@@ -37,13 +37,8 @@ LevelsArchitecture* Parking::architecture() {
     return found;
 }
 
-platform::Image* Parking::bar_image() {
-    auto* image = ParkingBar->get_component<platform::Image>();
-    if (image == nullptr) {
-        engine().log().write("Parking on " + object().path() + ": its ParkingBar " +
-                             ParkingBar->path() + " has no Image");
-    }
-    return image;
+platform::Image& Parking::bar_image() {
+    return ParkingBar->require_component<platform::Image>();
 }
 
 void Parking::on_trigger_enter(platform::SceneObject& other) {
@@ -61,27 +56,20 @@ void Parking::on_trigger_enter(platform::SceneObject& other) {
                              std::to_string(index));
         return;
     }
-    auto* body =
-        level->vehicle[static_cast<std::size_t>(index)]->get_component<platform::Rigidbody>();
-    if (body == nullptr) {
+    if (!platform::set_kinematic(*level->vehicle[static_cast<std::size_t>(index)], true)) {
         engine().log().write("Parking on " + object().path() + ": vehicle " +
                              std::to_string(index) + " has no Rigidbody to hold");
-        return;
     }
-    body->is_kinematic = true;
 }
 
 void Parking::on_trigger_stay(platform::SceneObject& other) {
     if (!other.compare_tag("Player")) {
         return;
     }
-    platform::Image* bar = bar_image();
-    if (bar == nullptr) {
-        return;
-    }
+    platform::Image& bar = bar_image();
     // The fill is clamped to 1, so the additions end on exactly 1.
-    if (bar->fill_amount() != 1.0f) {
-        bar->set_fill_amount(bar->fill_amount() + speed);
+    if (bar.fill_amount() != 1.0f) {
+        bar.set_fill_amount(bar.fill_amount() + speed);
         return;
     }
     LevelsArchitecture* level = architecture();
@@ -90,7 +78,7 @@ void Parking::on_trigger_stay(platform::SceneObject& other) {
     }
     level->Parking_Done(last);
     object().set_active(false);
-    bar->set_fill_amount(0.0f);
+    bar.set_fill_amount(0.0f);
     ParkingBar->set_active(false);
 }
 
@@ -99,7 +87,5 @@ void Parking::on_trigger_exit(platform::SceneObject& other) {
         return;
     }
     ParkingBar->set_active(false);
-    if (platform::Image* bar = bar_image()) {
-        bar->set_fill_amount(0.0f);
-    }
+    bar_image().set_fill_amount(0.0f);
 }

@@ -30,5 +30,5 @@ public:
 
 private:
     LevelsArchitecture* architecture();
-    platform::Image* bar_image();
+    platform::Image& bar_image();
 };

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/engine.h"
+#include "platform/core/field_codec.h"
 #include "platform/core/scene.h"
 
 namespace platform {
@@ -158,6 +159,10 @@ Component& SceneObject::attach(std::unique_ptr<Component> component, std::uint32
     components_.push_back(std::move(component));
     engine_.reconcile(ref);
     return ref;
+}
+
+void SceneObject::throw_missing_component(const std::type_info& type) const {
+    throw MissingComponentError(path() + " has no " + component_type_label(type));
 }
 
 }  // namespace platform

@@ -8,8 +8,10 @@
 // itself activate or deactivate other objects.
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -20,6 +22,12 @@ namespace platform {
 
 class Engine;
 class Scene;
+
+// A component that a scene object was expected to carry is not there.
+class MissingComponentError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
 
 class SceneObject : public Tracked {
 public:
@@ -93,6 +101,15 @@ public:
         }
         return out;
     }
+    // The component of type T on this object. Without one it throws MissingComponentError,
+    // "PATH has no TYPE", which the frame loop logs with the hook and object that asked.
+    template <typename T>
+    T& require_component() const {
+        if (T* found = get_component<T>()) {
+            return *found;
+        }
+        throw_missing_component(typeid(T));
+    }
     // Depth first from this object, which comes first.
     template <typename T>
     T* get_component_in_children(bool include_inactive = false) const {
@@ -124,6 +141,8 @@ public:
 private:
     friend class Engine;
     friend class Scene;
+
+    [[noreturn]] void throw_missing_component(const std::type_info& type) const;
 
     std::unique_ptr<SceneObject> detach_from_parent();
 

@@ -93,4 +93,13 @@ void Rigidbody::add_explosion_force(float force, Vec3 center, float radius, floa
     add_force(direction * (force * falloff), mode);
 }
 
+bool set_kinematic(SceneObject& object, bool kinematic) {
+    auto* body = object.get_component<Rigidbody>();
+    if (body == nullptr) {
+        return false;
+    }
+    body->is_kinematic = kinematic;
+    return true;
+}
+
 }  // namespace platform

@@ -14,6 +14,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/scene_object.h"
 
 namespace platform {
 
@@ -76,5 +77,9 @@ private:
     PhysicsWorld* world_ = nullptr;
     detail::BodyRecord* record_ = nullptr;
 };
+
+// Freezes (true) or releases (false) the body on `object` from the next physics step on. False,
+// and nothing changed, when the object carries no Rigidbody.
+bool set_kinematic(SceneObject& object, bool kinematic);
 
 }  // namespace platform

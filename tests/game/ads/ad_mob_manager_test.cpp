@@ -245,10 +245,10 @@ TEST_F(AdMobManagerTest, ASecondManagerDestroysItsOwnObjectAndTheFirstKeepsServi
     AdMobManager& first = ready_manager();
     AdMobManager& second = add_manager("Ads Again");
     platform::Handle<platform::SceneObject> second_object(&second.object());
-    EXPECT_EQ(AdMobManager::sharedManager(), &first);
+    EXPECT_EQ(AdMobManager::sharedManager(engine), &first);
     frames(1);
     EXPECT_FALSE(second_object) << "destroyed at the end of the frame";
-    EXPECT_EQ(AdMobManager::sharedManager(), &first);
+    EXPECT_EQ(AdMobManager::sharedManager(engine), &first);
     EXPECT_EQ(&first.object().scene(), &engine.scenes().persistent());
     EXPECT_EQ(platform::Screen::of(engine).sleep_timeout(), platform::Screen::kNeverSleep);
     EXPECT_TRUE(first.isInterstitialAdAvailable());

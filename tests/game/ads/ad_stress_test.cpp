@@ -46,7 +46,7 @@ TEST(AdStress, EventsFromWorkerThreadsDeliverEveryRewardExactlyOnce) {
 
     AdMobManager& manager = engine.create_object("Ads").add_component<AdMobManager>();
     engine.create_object("App Open").add_component<AppOpenAdManager>();
-    ZumoAdsManager::Initialized(true);
+    ZumoAdsManager::Initialized(engine, true);
 
     int callbacks = 0;
     int frame = 0;
@@ -56,16 +56,16 @@ TEST(AdStress, EventsFromWorkerThreadsDeliverEveryRewardExactlyOnce) {
         // reward still waiting for its frame.
         if (earned.load() == callbacks && !manager.isRewarded.load() &&
             manager.isRewardedAdAvailable()) {
-            ZumoAdsManager::ShowRewardedAd([&callbacks] { ++callbacks; }, nullptr);
+            ZumoAdsManager::ShowRewardedAd(engine, [&callbacks] { ++callbacks; }, nullptr);
         }
         if (frame % 3 == 0) {
-            ZumoAdsManager::ShowInterstitialAd();
+            ZumoAdsManager::ShowInterstitialAd(engine);
         }
         if (frame % 2 == 0) {
-            ZumoAdsManager::ShowBannerAd(platform::BannerSize::standard(),
+            ZumoAdsManager::ShowBannerAd(engine, platform::BannerSize::standard(),
                                          platform::BannerPosition::kTop);
         } else {
-            ZumoAdsManager::HideBannerAd();
+            ZumoAdsManager::HideBannerAd(engine);
         }
     }
     ASSERT_GE(sim.delivered(), kEvents) << "after " << frame << " frames";

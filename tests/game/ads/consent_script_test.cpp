@@ -88,7 +88,7 @@ TEST_F(ConsentScriptTest, EitherAnswerInitialisesPersonalisedAdsAndLoadsTheMenuA
         EXPECT_EQ(engine.store().get_int(keys::ConsentAccepted, 0), 1);
         EXPECT_FALSE(dialog().active_self());
         EXPECT_EQ(count("Zumo Plugin::Initialize Calling"), 1u);
-        EXPECT_TRUE(AdMobManager::sharedManager()->consent);
+        EXPECT_TRUE(AdMobManager::sharedManager(engine)->consent);
         const double waited = seconds_until_scene_changes();
         EXPECT_EQ(scene(), "Consent_Menu");
         EXPECT_NEAR(waited, 1.0, 1.5 * kFrame);

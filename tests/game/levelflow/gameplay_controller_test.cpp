@@ -47,28 +47,68 @@ TEST_F(GameplayControllerTest, CreationActivatesTheSelectedLevelRootAndOneRandom
     EXPECT_EQ(Gameplay_Script_Handler::gsh.get(), &controller());
 }
 
-TEST_F(GameplayControllerTest, LevelNumbersWithoutContentActivateNoRoot) {
-    struct Case {
-        int stored;
-        std::string log_line;
-    };
-    const Case cases[] = {
-        {14, "level 14"},
-        {0, "\"Selected_level\" holds 0, which is no level: no level content is activated"},
-        {-2, "\"Selected_level\" holds -2, which is no level: no level content is activated"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
+TEST_F(GameplayControllerTest, ALevelWithNoRootNeitherCountsDownNorEndsAndLeadsHome) {
+    for (const int stored : {14, 0, -2, 20}) {
+        SCOPED_TRACE(stored);
         log.clear();
-        start_level(c.stored);
-        EXPECT_EQ(count(c.log_line), 1u);
+        const int vibrated = vibrations();
+        start_level(stored);
+        const int fail_sounds = plays("levelFail");
+        advance(3.0);
+        controller().TimesUp();
+        controller().level_fail_dailoug();
+        controller().level_complete_dailoug();
+
+        EXPECT_EQ(count("\"Selected_level\" holds " + std::to_string(stored) +
+                        ", which is no level of this scene (1 to 13): no level is started and "
+                        "the countdown stays off"),
+                  1u);
         for (int n = 1; n <= 13; ++n) {
             EXPECT_FALSE(active("Levels/Level" + std::to_string(n)));
         }
+        for (const char* dialog : {"Canvas/TimesUpFail", "Canvas/LevelFail",
+                                   "Canvas/LevelComplete", "Canvas/RateUsDialog"}) {
+            EXPECT_FALSE(active(dialog)) << dialog;
+        }
+        EXPECT_EQ(plays("levelFail"), fail_sounds);
+        EXPECT_EQ(vibrations(), vibrated);
+        EXPECT_EQ(count(kInterstitialAsked), 0u);
+        EXPECT_TRUE(events().empty());
+        EXPECT_EQ(store().get_int(keys::XP), 0);
+
+        click("Canvas/PauseButton");
+        EXPECT_TRUE(active("Canvas/PauseDialog"));
+        click("Canvas/PauseDialog/Home");
+        frames(3);
+        EXPECT_EQ(engine.scenes().current().name(), "Main_Menu");
     }
     // Above 13 creation stops before the level is looked at.
+    log.clear();
     start_level(14);
+    EXPECT_EQ(count("level 14"), 1u);
     EXPECT_EQ(count("Selected14"), 0u);
+}
+
+TEST_F(GameplayControllerTest, WithoutAnAdManagerPauseTheEndingsAndAnalyticsStillWork) {
+    start_level(2);
+    // As when the gameplay scene is started without the consent scene before it.
+    engine.destroy_immediate(find("Ads"));
+    log.clear();
+
+    click("Canvas/PauseButton");
+    EXPECT_TRUE(active("Canvas/PauseDialog"));
+    EXPECT_EQ(engine.time().time_scale(), Gameplay_Script_Handler::kPausedTimeScale);
+    click("Canvas/PauseDialog/Resume");
+    EXPECT_FALSE(active("Canvas/PauseDialog"));
+    EXPECT_EQ(engine.time().time_scale(), 1.0f);
+    controller().level_fail_dailoug();
+    frames(1);
+
+    EXPECT_TRUE(active("Canvas/LevelFail"));
+    EXPECT_EQ(events(), std::vector<std::string>{"Level_Fail2"});
+    EXPECT_EQ(count(kInterstitialAsked), 2u);
+    EXPECT_EQ(count("Zumo Plugin::there is no AdMobManager in the loaded scenes: ads are off"),
+              1u);
 }
 
 TEST_F(GameplayControllerTest, ObjectiveTextsByLevelWithTheirApostrophesAndLeadingSpaces) {
@@ -260,6 +300,35 @@ TEST_F(GameplayControllerTest, EveryRateUsAnswerShowsTheCompletionDialog) {
     }
 }
 
+TEST_F(GameplayControllerTest, TheCompletionHappensOnceWhateverTheRateUsAnswers) {
+    // "Dislike" leaves the dialog up, so a second answer can follow it.
+    const std::vector<std::string> answer_runs[] = {
+        {"Dislike", "Dislike"},
+        {"Dislike", "NotNow"},
+        {"Dislike", "RateUs"},
+    };
+    for (const auto& answers : answer_runs) {
+        SCOPED_TRACE(answers.back());
+        store().set_int(keys::RateIt, 4);
+        start_level(1);
+        controller().level_complete_dailoug();
+        ASSERT_TRUE(active("Canvas/RateUsDialog"));
+        log.clear();
+        const int vibrated = vibrations();
+        const int jingles = plays("levelComplete");
+        const std::size_t logged = events().size();
+
+        for (const std::string& answer : answers) {
+            click("Canvas/RateUsDialog/" + answer);
+        }
+        EXPECT_TRUE(active("Canvas/LevelComplete"));
+        EXPECT_EQ(vibrations(), vibrated + 1);
+        EXPECT_EQ(plays("levelComplete"), jingles + 1);
+        EXPECT_EQ(events().size(), logged + 1);
+        EXPECT_EQ(count(kInterstitialAsked), 1u);
+    }
+}
+
 // --- Leaving the scene -----------------------------------------------------------------------
 
 TEST_F(GameplayControllerTest, NextLeadsOnUpToLevelTwelveThenHome) {
@@ -290,6 +359,40 @@ TEST_F(GameplayControllerTest, NextLeadsOnUpToLevelTwelveThenHome) {
         EXPECT_EQ(count(kInterstitialAsked), c.interstitials);
         if (c.scene == "Level1") {
             EXPECT_TRUE(active("Levels/Level" + std::to_string(c.selected_after)));
+        }
+        GameConstants::isWatchVideoPlayLevel = false;
+    }
+}
+
+TEST_F(GameplayControllerTest, NextPressedTwiceBeforeTheNewSceneTakesOverStepsOnce) {
+    struct Case {
+        bool started_by_video;
+        std::string scene;
+        int selected_after;
+        std::size_t interstitials;
+    };
+    const Case cases[] = {
+        {false, "Level1", 4, 0},
+        {true, "Main_Menu", 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        store().set_int(keys::unlockLevel, 4);
+        start_level(3);
+        controller().level_complete_dailoug();
+        ASSERT_TRUE(active("Canvas/LevelComplete"));
+        GameConstants::isWatchVideoPlayLevel = c.started_by_video;
+        log.clear();
+
+        click("Canvas/LevelComplete/Next");
+        click("Canvas/LevelComplete/Next");
+        frames(3);
+        EXPECT_EQ(engine.scenes().current().name(), c.scene);
+        EXPECT_EQ(store().get_int(keys::Selected_level), c.selected_after);
+        EXPECT_EQ(count(kInterstitialAsked), c.interstitials);
+        if (c.scene == "Level1") {
+            EXPECT_TRUE(active("Levels/Level4"));
+            EXPECT_FALSE(active("Levels/Level5"));
         }
         GameConstants::isWatchVideoPlayLevel = false;
     }

@@ -160,7 +160,7 @@ protected:
     // The scene's ad manager with its SDK initialised and an interstitial and a rewarded video
     // loaded.
     void ads_ready() {
-        AdMobManager* manager = AdMobManager::sharedManager();
+        AdMobManager* manager = AdMobManager::sharedManager(engine);
         ASSERT_NE(manager, nullptr);
         manager->initializeAds(true, nullptr);
         sim->advance(kAdLatency);
