@@ -225,44 +225,4 @@ std::string component_type_label(const std::type_info& type) {
     return out;
 }
 
-Component* component_from_target(Tracked& target, const std::function<Component*(Tracked&)>& cast) {
-    SceneObject* object = dynamic_cast<SceneObject*>(&target);
-    if (object == nullptr) {
-        auto* component = dynamic_cast<Component*>(&target);
-        if (component == nullptr) {
-            return nullptr;
-        }
-        if (Component* c = cast(*component)) {
-            return c;
-        }
-        object = &component->object();
-    }
-    for (std::size_t i = 0; i < object->component_count(); ++i) {
-        if (Component* c = cast(object->component(i))) {
-            return c;
-        }
-    }
-    return nullptr;
-}
-
-namespace detail {
-
-std::string read_floats(const FieldValue& v, float* out, std::size_t count) {
-    if (v.kind() != FieldValue::Kind::kArray || v.size() != count) {
-        return "expected " + std::to_string(count) + " numbers in [ ], found " + v.describe();
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!v.at(i).is_number()) {
-            return "element " + std::to_string(i) + ": expected a number, found " +
-                   v.at(i).describe();
-        }
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        out[i] = static_cast<float>(v.at(i).as_number());
-    }
-    return {};
-}
-
-}  // namespace detail
-
 }  // namespace platform
