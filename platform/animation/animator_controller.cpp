@@ -29,7 +29,7 @@ AnimatorTransition read_transition(const JsonNode& t, const AnimatorController& 
     transition.to = controller.state_index(to->text());
     if (transition.from == -2 || transition.to < 0) {
         fail(file, where,
-             detail::quoted(transition.to < 0 ? to->text() : from->text()) +
+             detail::quoted_text(transition.to < 0 ? to->text() : from->text()) +
                  " is not one of the states");
     }
     if (const JsonNode* when = t.find("when")) {
@@ -41,10 +41,10 @@ AnimatorTransition read_transition(const JsonNode& t, const AnimatorController& 
             const std::string param(value.key());
             if (!controller.parameters.contains(param)) {
                 fail(file, where,
-                     "when: " + detail::quoted(param) + " is not one of the parameters");
+                     "when: " + detail::quoted_text(param) + " is not one of the parameters");
             }
             if (!value.is_bool()) {
-                fail(file, where, "when: " + detail::quoted(param) + " must be true or false");
+                fail(file, where, "when: " + detail::quoted_text(param) + " must be true or false");
             }
             transition.conditions.emplace_back(param, value.as_bool());
         }
@@ -88,7 +88,7 @@ Result<std::shared_ptr<AnimatorController>> AnimatorController::parse(std::strin
             for (const JsonNode& value : *parameters) {
                 if (!value.is_bool()) {
                     fail(file, "",
-                         "parameters: " + detail::quoted(value.key()) +
+                         "parameters: " + detail::quoted_text(value.key()) +
                              " must be true or false, not " + value.describe());
                 }
                 controller->parameters.emplace(value.key(), value.as_bool());
@@ -109,7 +109,7 @@ Result<std::shared_ptr<AnimatorController>> AnimatorController::parse(std::strin
             AnimatorState state;
             state.name = state_name->as_string();
             if (controller->state_index(state.name) >= 0) {
-                fail(file, where, "a second state named " + detail::quoted(state.name));
+                fail(file, where, "a second state named " + detail::quoted_text(state.name));
             }
             if (const JsonNode* clip = s.find("clip"); clip != nullptr && !clip->is_null()) {
                 if (!clip->is_string()) {

@@ -476,7 +476,7 @@ Result<JsonDocument> read_json_file(const std::filesystem::path& file, const std
     return parse_json(text, label);
 }
 
-std::string quoted(std::string_view text) {
+std::string quoted_text(std::string_view text) {
     std::string out;
     write_string(out, text);
     if (out.size() > kDescribeLength) {
@@ -526,7 +526,7 @@ Status check_keys(const JsonNode& object, std::span<const JsonKey> keys, std::st
             for (const JsonKey& k : keys) {
                 list += (list.empty() ? "" : ", ") + std::string(k.name);
             }
-            return error("unknown key " + quoted(m.key()) + " (allowed: " + list + ")");
+            return error("unknown key " + quoted_text(m.key()) + " (allowed: " + list + ")");
         }
     }
     if (Status unique = check_unique_keys(object, file, path, prefix); !unique) {
@@ -536,7 +536,7 @@ Status check_keys(const JsonNode& object, std::span<const JsonKey> keys, std::st
         const JsonNode* value = object.find(k.name);
         if (value == nullptr) {
             if (k.required) {
-                return error("missing " + quoted(k.name));
+                return error("missing " + quoted_text(k.name));
             }
             continue;
         }
@@ -551,7 +551,7 @@ Status check_unique_keys(const JsonNode& object, std::string_view file, std::str
                          std::string_view prefix) {
     if (const JsonNode* repeated = object.repeated_key()) {
         return content_error(
-            file, path, std::string(prefix) + "key " + quoted(repeated->key()) + " appears twice");
+            file, path, std::string(prefix) + "key " + quoted_text(repeated->key()) + " appears twice");
     }
     return {};
 }

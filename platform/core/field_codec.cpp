@@ -193,7 +193,7 @@ std::string read_event(const FieldValue& value, Event& out, LoadContext& context
         }
         for (const std::string& key : b.keys()) {
             if (key != "target" && key != "operation" && key != "arg") {
-                return slot + "unknown key " + detail::quoted(key) +
+                return slot + "unknown key " + detail::quoted_text(key) +
                        " (allowed: target, operation, arg)";
             }
         }

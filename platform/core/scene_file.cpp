@@ -222,7 +222,7 @@ public:
                 fail(key, "", "no such prefab file");
             }
             fail(where_file, where_path,
-                 "prefab " + detail::quoted(written) + " not found (no file " + key + ")");
+                 "prefab " + detail::quoted_text(written) + " not found (no file " + key + ")");
         }
         auto prefab = std::make_unique<PrefabDoc>(require(detail::read_json_file(full, key)), key);
         const JsonNode& root = prefab->doc.root();
@@ -387,7 +387,7 @@ private:
             const std::string_view type_name = c.find("type")->text();
             const ComponentType* type = ComponentRegistry::global().find(type_name);
             if (type == nullptr) {
-                fail(file, path, "unknown component type " + detail::quoted(type_name));
+                fail(file, path, "unknown component type " + detail::quoted_text(type_name));
             }
             Component* component = nullptr;
             try {
@@ -500,7 +500,7 @@ private:
                 chain += shown(p) + " -> ";
             }
             fail(file, where,
-                 "prefab " + detail::quoted(written) + " includes itself: " + chain + shown(key));
+                 "prefab " + detail::quoted_text(written) + " includes itself: " + chain + shown(key));
         }
         if (prefab_stack_.size() >= static_cast<std::size_t>(kMaxPrefabDepth)) {
             fail(file, where,
@@ -558,7 +558,7 @@ private:
             if (target == nullptr) {
                 fail(file, path,
                      slot + target_text + " is not an id in prefab " +
-                         detail::quoted(prefab_written));
+                         detail::quoted_text(prefab_written));
             }
             const std::string target_path = find_path(inner, ref);
             if (auto* object = dynamic_cast<SceneObject*>(target)) {

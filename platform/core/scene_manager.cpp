@@ -38,12 +38,12 @@ Status SceneManager::read_build_list(const std::filesystem::path& file) {
             if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
                 name.find('\0') != std::string::npos || name == "." || name == "..") {
                 detail::fail(label, where,
-                             "scene name " + detail::quoted(name) + " is not a plain file name");
+                             "scene name " + detail::quoted_text(name) + " is not a plain file name");
             }
             for (const SceneEntry& earlier : entries) {
                 if (earlier.name == name) {
                     detail::fail(label, where,
-                                 "scene name " + detail::quoted(name) + " appears twice");
+                                 "scene name " + detail::quoted_text(name) + " appears twice");
                 }
             }
             std::filesystem::path scene_file = file.parent_path() / (name + ".json");
@@ -89,14 +89,14 @@ void SceneManager::request(int build_index, std::shared_ptr<AsyncSceneLoad> asyn
 }
 
 void SceneManager::load(std::string_view name) {
-    request(build_index_of(name), nullptr, detail::quoted(name));
+    request(build_index_of(name), nullptr, detail::quoted_text(name));
 }
 
 void SceneManager::load(int build_index) { request(build_index, nullptr, std::to_string(build_index)); }
 
 std::shared_ptr<AsyncSceneLoad> SceneManager::load_async(std::string_view name) {
     auto op = std::make_shared<AsyncSceneLoad>();
-    request(build_index_of(name), op, detail::quoted(name));
+    request(build_index_of(name), op, detail::quoted_text(name));
     return op;
 }
 

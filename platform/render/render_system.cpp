@@ -141,7 +141,7 @@ Result<std::shared_ptr<Material>> RenderSystem::load_material(const std::string&
             for (const JsonNode& value : *floats) {
                 if (!value.is_number()) {
                     fail(path, "",
-                         "float " + detail::quoted(value.key()) + ": expected a number, found " +
+                         "float " + detail::quoted_text(value.key()) + ": expected a number, found " +
                              value.describe());
                 }
                 material->set_float(std::string(value.key()),
@@ -152,7 +152,7 @@ Result<std::shared_ptr<Material>> RenderSystem::load_material(const std::string&
             for (const JsonNode& value : *colors) {
                 Color c;
                 if (std::string e = read_color(value, c); !e.empty()) {
-                    fail(path, "", "colour " + detail::quoted(value.key()) + ": " + e);
+                    fail(path, "", "colour " + detail::quoted_text(value.key()) + ": " + e);
                 }
                 material->set_color(std::string(value.key()), c);
             }
@@ -161,7 +161,7 @@ Result<std::shared_ptr<Material>> RenderSystem::load_material(const std::string&
             for (const JsonNode& value : *textures) {
                 if (!value.is_string()) {
                     fail(path, "",
-                         "texture " + detail::quoted(value.key()) + ": expected a path, found " +
+                         "texture " + detail::quoted_text(value.key()) + ": expected a path, found " +
                              value.describe());
                 }
                 std::string texture_error;

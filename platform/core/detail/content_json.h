@@ -121,7 +121,7 @@ Result<JsonDocument> parse_json(std::string_view text, const std::string& label)
 Result<JsonDocument> read_json_file(const std::filesystem::path& file, const std::string& label);
 
 // `text` in double quotes, shortened, with quotes, backslashes and control characters escaped.
-std::string quoted(std::string_view text);
+std::string quoted_text(std::string_view text);
 // `text` shortened and with control characters escaped, for names in object paths.
 std::string shown(std::string_view text);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animation_system.h"
 #include "tests/support/status.h"
@@ -70,7 +72,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadClipCase{R"({"events": [{"time": 0, "operation": "x", "arg": [1]}]})",
                     "events[0]: arg: an event argument"},
         BadClipCase{R"({"length": 1, "events": [{"time": 2, "operation": "x"}]})",
-                    "shorter than the last key or event"}));
+                    "shorter than the last key or event"},
+        BadClipCase{R"({"wrap": "once", "wrap": "loop"})", "key \"wrap\" appears twice"},
+        BadClipCase{
+            R"({"curves": [{"property": "scale", "keys": [{"time": 0, "value": [1, 1, 1], "ease": 1}]}]})",
+            "curves[0]: keys[0]: unknown key \"ease\""}));
+
+TEST(ClipFile, DeepNestingIsRefusedWithTheLine) {
+    const std::string text =
+        "{\"wrap\":\n" + std::string(80000, '[') + std::string(80000, ']') + "}";
+    const std::string error = test_support::error_of(AnimationClip::parse(text, "deep", "deep.json"));
+    EXPECT_NE(error.find("deep.json:2:"), std::string::npos) << error;
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+}
 
 struct NameCase {
     const char* name;

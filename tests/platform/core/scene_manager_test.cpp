@@ -146,6 +146,10 @@ TEST(BuildList, BadFilesAreRejectedWithTheReason) {
         {"{\"scenes\": [3]}", "must be strings"},
         {"{\"scenes\": [\"A\"", "invalid JSON"},
         {"{\"levels\": [\"A\"]}", "expected {\"scenes\""},
+        {"{\"scenes\": [\"A\"],\n \"scenes\": [\"B\"]}", "key \"scenes\" appears twice"},
+        {"{\"scenes\": [\"A\", \"A\"]}", "scenes[1]: scene name \"A\" appears twice"},
+        {"{\"scenes\": [\"A\",\n \"B\" \"C\"]}", "build_list.json:2:8: invalid JSON: "},
+        {"{\"scenes\": [\"A\\n/B\"]}", "scene name \"A\\u000a/B\" is not a plain file name"},
     };
     for (const auto& c : cases) {
         const auto file = dir / "build_list.json";
@@ -154,8 +158,21 @@ TEST(BuildList, BadFilesAreRejectedWithTheReason) {
         const std::string error = test_support::error_of(engine.scenes().read_build_list(file));
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " -> " << error;
         EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(BuildList, DeepNestingIsRefusedNotWalked) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "army_build_list_deep.json";
+    std::ofstream(file) << "{\"scenes\": [" << std::string(80000, '[')
+                        << std::string(80000, ']') << "]}";
+    Engine engine;
+    const std::string error = test_support::error_of(engine.scenes().read_build_list(file));
+    EXPECT_NE(error.find("army_build_list_deep.json:1:"), std::string::npos) << error;
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+    std::filesystem::remove(file);
 }
 
 }  // namespace
