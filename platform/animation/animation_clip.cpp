@@ -175,12 +175,12 @@ Result<std::shared_ptr<AnimationClip>> AnimationClip::parse(std::string_view jso
         auto clip = std::make_shared<AnimationClip>();
         clip->name = std::move(name);
         if (const JsonNode* w = doc.find("wrap")) {
-            const std::string_view wrap = w->is_string() ? w->text() : "";
-            if (wrap == "once") {
+            const std::string_view written = w->is_string() ? w->text() : "";
+            if (written == "once") {
                 clip->wrap = WrapMode::kOnce;
-            } else if (wrap == "loop") {
+            } else if (written == "loop") {
                 clip->wrap = WrapMode::kLoop;
-            } else if (wrap == "ping_pong") {
+            } else if (written == "ping_pong") {
                 clip->wrap = WrapMode::kPingPong;
             } else {
                 fail(file, "",
@@ -188,16 +188,16 @@ Result<std::shared_ptr<AnimationClip>> AnimationClip::parse(std::string_view jso
             }
         }
         float last = 0.0f;
-        if (const JsonNode* curves = doc.find("curves")) {
-            for (std::size_t i = 0; i < curves->size(); ++i) {
+        if (const JsonNode* curves_node = doc.find("curves")) {
+            for (std::size_t i = 0; i < curves_node->size(); ++i) {
                 clip->curves.push_back(
-                    read_curve((*curves)[i], file, "curves[" + std::to_string(i) + "]", last));
+                    read_curve((*curves_node)[i], file, "curves[" + std::to_string(i) + "]", last));
             }
         }
-        if (const JsonNode* events = doc.find("events")) {
-            for (std::size_t i = 0; i < events->size(); ++i) {
+        if (const JsonNode* events_node = doc.find("events")) {
+            for (std::size_t i = 0; i < events_node->size(); ++i) {
                 AnimationEvent event =
-                    read_event((*events)[i], file, "events[" + std::to_string(i) + "]");
+                    read_event((*events_node)[i], file, "events[" + std::to_string(i) + "]");
                 last = std::max(last, event.time);
                 clip->events.push_back(std::move(event));
             }

@@ -80,12 +80,12 @@ Result<std::shared_ptr<AnimatorController>> AnimatorController::parse(std::strin
             file, ""));
         auto controller = std::make_shared<AnimatorController>();
         controller->name = std::move(name);
-        if (const JsonNode* parameters = doc.find("parameters")) {
-            if (!parameters->is_object()) {
+        if (const JsonNode* parameters_node = doc.find("parameters")) {
+            if (!parameters_node->is_object()) {
                 fail(file, "", "parameters: expected an object of names and true/false");
             }
-            require(check_unique_keys(*parameters, file, "", "parameters: "));
-            for (const JsonNode& value : *parameters) {
+            require(check_unique_keys(*parameters_node, file, "", "parameters: "));
+            for (const JsonNode& value : *parameters_node) {
                 if (!value.is_bool()) {
                     fail(file, "",
                          "parameters: " + detail::quoted_text(value.key()) +
@@ -94,12 +94,12 @@ Result<std::shared_ptr<AnimatorController>> AnimatorController::parse(std::strin
                 controller->parameters.emplace(value.key(), value.as_bool());
             }
         }
-        const JsonNode* states = doc.find("states");
-        if (states == nullptr || !states->is_array() || states->empty()) {
+        const JsonNode* states_node = doc.find("states");
+        if (states_node == nullptr || !states_node->is_array() || states_node->empty()) {
             fail(file, "", "states: expected an array of at least one state");
         }
-        for (std::size_t i = 0; i < states->size(); ++i) {
-            const JsonNode& s = (*states)[i];
+        for (std::size_t i = 0; i < states_node->size(); ++i) {
+            const JsonNode& s = (*states_node)[i];
             const std::string where = "states[" + std::to_string(i) + "]";
             const JsonNode* state_name = s.find("name");
             if (state_name == nullptr || !state_name->is_string() || state_name->text().empty()) {
@@ -123,16 +123,16 @@ Result<std::shared_ptr<AnimatorController>> AnimatorController::parse(std::strin
             }
             controller->states.push_back(std::move(state));
         }
-        if (const JsonNode* start = doc.find("start")) {
-            controller->start = controller->state_index(start->text());
+        if (const JsonNode* start_node = doc.find("start")) {
+            controller->start = controller->state_index(start_node->text());
             if (controller->start < 0) {
-                fail(file, "", "start: " + start->describe() + " is not one of the states");
+                fail(file, "", "start: " + start_node->describe() + " is not one of the states");
             }
         }
-        if (const JsonNode* transitions = doc.find("transitions")) {
-            for (std::size_t i = 0; i < transitions->size(); ++i) {
+        if (const JsonNode* transitions_node = doc.find("transitions")) {
+            for (std::size_t i = 0; i < transitions_node->size(); ++i) {
                 controller->transitions.push_back(
-                    read_transition((*transitions)[i], *controller, file,
+                    read_transition((*transitions_node)[i], *controller, file,
                                     "transitions[" + std::to_string(i) + "]"));
             }
         }
