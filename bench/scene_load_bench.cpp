@@ -77,11 +77,11 @@ void BM_LoadSceneFile_10k(benchmark::State& state) {
         auto engine =
             std::make_unique<Engine>(EngineConfig{.seed = 1, .content_dir = file.parent_path()});
         const auto start = std::chrono::steady_clock::now();
-        const std::string error =
+        const platform::Status loaded =
             platform::load_scene_file(*engine, engine->scenes().current(), file);
         const auto end = std::chrono::steady_clock::now();
-        if (!error.empty()) {
-            state.SkipWithError(error.c_str());
+        if (!loaded) {
+            state.SkipWithError(loaded.error().c_str());
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());

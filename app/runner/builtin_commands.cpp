@@ -104,9 +104,9 @@ void pointer_command(ScriptRunner& runner, const Args& args, std::string_view ve
 
 void add_time_and_scene(ScriptCommands& commands) {
     commands.add("scene", {"NAME|INDEX", 1, 1, [](ScriptRunner& runner, const Args& args) {
-                               const std::string error = runner.engine().scenes().load_now(args[0]);
-                               if (!error.empty()) {
-                                   throw ScriptError(error);
+                               const Status loaded = runner.engine().scenes().load_now(args[0]);
+                               if (!loaded) {
+                                   throw ScriptError(loaded.error());
                                }
                            }});
     commands.add("advance",

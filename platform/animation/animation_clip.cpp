@@ -2,17 +2,20 @@
 
 #include <algorithm>
 
-#include "platform/animation/detail/content_json.h"
+#include "platform/core/detail/content_json.h"
 
 namespace platform {
 
 namespace {
 
 using detail::check_keys;
-using detail::in_quotes;
-using detail::Json;
+using detail::fail;
+using detail::JsonKey;
+using detail::JsonNode;
+using detail::JsonType;
+using detail::require;
 
-bool read_property(const std::string& name, AnimatedProperty& out) {
+bool read_property(std::string_view name, AnimatedProperty& out) {
     if (name == "position") {
         out = AnimatedProperty::kPosition;
     } else if (name == "rotation") {
@@ -27,35 +30,113 @@ bool read_property(const std::string& name, AnimatedProperty& out) {
     return true;
 }
 
-std::string read_value(const Json& j, AnimatedProperty property, Vec4& out) {
+float number(const JsonNode& j) {
+    return static_cast<float>(j.as_number());
+}
+
+std::string read_value(const JsonNode& j, AnimatedProperty property, Vec4& out) {
     const bool color = property == AnimatedProperty::kColor;
     const bool sized = j.is_array() && (j.size() == 3 || (color && j.size() == 4));
-    if (!sized || !std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); })) {
+    if (!sized ||
+        !std::all_of(j.begin(), j.end(), [](const JsonNode& e) { return e.is_number(); })) {
         return std::string("expected ") + (color ? "[r, g, b] or [r, g, b, a]" : "[x, y, z]") +
-               ", found " + j.dump();
+               ", found " + j.describe();
     }
-    out = Vec4{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-               j.size() == 4 ? j[3].get<float>() : 1.0f};
+    out = Vec4{number(j[0]), number(j[1]), number(j[2]), j.size() == 4 ? number(j[3]) : 1.0f};
     return {};
 }
 
-std::string read_argument(const Json& j, Argument& out) {
-    if (j.is_boolean()) {
-        out = j.get<bool>();
-    } else if (j.is_number_integer()) {
-        const auto i = j.get<std::int64_t>();
+std::string read_argument(const JsonNode& j, Argument& out) {
+    if (j.is_bool()) {
+        out = j.as_bool();
+    } else if (j.is_int()) {
+        const std::int64_t i = j.int_value();
         if (i < INT32_MIN || i > INT32_MAX) {
-            return "the argument " + j.dump() + " is out of range for an int";
+            return "the argument " + j.describe() + " is out of range for an int";
         }
         out = static_cast<int>(i);
     } else if (j.is_number()) {
-        out = j.get<float>();
+        out = number(j);
     } else if (j.is_string()) {
-        out = j.get<std::string>();
+        out = j.as_string();
     } else {
-        return "an event argument is a number, a string or true/false, not " + j.dump();
+        return "an event argument is a number, a string or true/false, not " + j.describe();
     }
     return {};
+}
+
+AnimationCurve read_curve(const JsonNode& c, const std::string& file, const std::string& where,
+                          float& last) {
+    if (!c.is_object()) {
+        fail(file, where, "expected an object");
+    }
+    require(check_keys(c,
+                       {JsonKey{"path", JsonType::kString}, JsonKey{"property"}, JsonKey{"keys"}},
+                       file, where));
+    AnimationCurve curve;
+    if (const JsonNode* path = c.find("path")) {
+        curve.path = path->as_string();
+    }
+    const JsonNode* property = c.find("property");
+    if (property == nullptr || !property->is_string() ||
+        !read_property(property->text(), curve.property)) {
+        fail(file, where,
+             "property: expected \"position\", \"rotation\", \"scale\" or \"color\", found " +
+                 (property != nullptr ? property->describe() : std::string("nothing")));
+    }
+    const JsonNode* keys = c.find("keys");
+    if (keys == nullptr || !keys->is_array() || keys->empty()) {
+        fail(file, where, "keys: expected an array of at least one key");
+    }
+    for (std::size_t k = 0; k < keys->size(); ++k) {
+        const JsonNode& key = (*keys)[k];
+        const std::string at = where + ": keys[" + std::to_string(k) + "]";
+        const JsonNode* time = key.find("time");
+        const JsonNode* value = key.find("value");
+        if (time == nullptr || !time->is_number() || value == nullptr) {
+            fail(file, at, "expected {\"time\": seconds, \"value\": [...]}");
+        }
+        require(check_keys(key, {JsonKey{"time"}, JsonKey{"value"}}, file, at));
+        Keyframe frame;
+        frame.time = number(*time);
+        if (frame.time < 0.0f) {
+            fail(file, at, "time " + time->describe() + " is before 0");
+        }
+        if (!curve.keys.empty() && frame.time <= curve.keys.back().time) {
+            fail(file, at, "time " + time->describe() + " does not come after the key before it");
+        }
+        if (std::string e = read_value(*value, curve.property, frame.value); !e.empty()) {
+            fail(file, at, "value: " + e);
+        }
+        last = std::max(last, frame.time);
+        curve.keys.push_back(frame);
+    }
+    return curve;
+}
+
+AnimationEvent read_event(const JsonNode& e, const std::string& file, const std::string& where) {
+    if (!e.is_object()) {
+        fail(file, where, "expected an object");
+    }
+    require(check_keys(e, {JsonKey{"time"}, JsonKey{"operation"}, JsonKey{"arg"}}, file, where));
+    AnimationEvent event;
+    const JsonNode* time = e.find("time");
+    if (time == nullptr || !time->is_number() || number(*time) < 0.0f) {
+        fail(file, where, "time: expected seconds from 0");
+    }
+    event.time = number(*time);
+    const JsonNode* operation = e.find("operation");
+    if (operation == nullptr || !operation->is_string() || operation->text().empty()) {
+        fail(file, where, "operation: expected the name of an operation");
+    }
+    event.operation = operation->as_string();
+    if (const JsonNode* arg = e.find("arg")) {
+        if (std::string a = read_argument(*arg, event.argument); !a.empty()) {
+            fail(file, where, "arg: " + a);
+        }
+        event.has_argument = true;
+    }
+    return event;
 }
 
 }  // namespace
@@ -79,160 +160,65 @@ Vec4 AnimationCurve::sample(float time) const {
     return a.value + (b.value - a.value) * f;
 }
 
-std::shared_ptr<AnimationClip> AnimationClip::parse(std::string_view json, std::string name,
-                                                    std::string& error) {
-    const std::optional<Json> parsed =
-        detail::parse_content_object(json, "an object with \"curves\" and/or \"events\"", error);
-    if (!parsed) {
-        return nullptr;
-    }
-    const Json& doc = *parsed;
-    auto clip = std::make_shared<AnimationClip>();
-    clip->name = std::move(name);
-    if (error = check_keys(doc, {"length", "wrap", "curves", "events"}, ""); !error.empty()) {
-        return nullptr;
-    }
-    if (doc.contains("wrap")) {
-        const Json& w = doc["wrap"];
-        const std::string wrap = w.is_string() ? w.get<std::string>() : "";
-        if (wrap == "once") {
-            clip->wrap = WrapMode::kOnce;
-        } else if (wrap == "loop") {
-            clip->wrap = WrapMode::kLoop;
-        } else if (wrap == "ping_pong") {
-            clip->wrap = WrapMode::kPingPong;
-        } else {
-            error = "wrap: expected \"once\", \"loop\" or \"ping_pong\", found " + w.dump();
-            return nullptr;
+Result<std::shared_ptr<AnimationClip>> AnimationClip::parse(std::string_view json, std::string name,
+                                                            const std::string& file) {
+    return detail::guard_content(file, [&] {
+        const detail::JsonDocument parsed = require(detail::parse_json(json, file));
+        const JsonNode& doc = parsed.root();
+        if (!doc.is_object()) {
+            fail(file, "", "expected an object with \"curves\" and/or \"events\"");
         }
-    }
-    float last = 0.0f;
-    if (doc.contains("curves")) {
-        const Json& curves = doc["curves"];
-        if (!curves.is_array()) {
-            error = "curves: expected an array, found " + curves.dump();
-            return nullptr;
+        require(check_keys(doc,
+                           {JsonKey{"length"}, JsonKey{"wrap"}, JsonKey{"curves", JsonType::kArray},
+                            JsonKey{"events", JsonType::kArray}},
+                           file, ""));
+        auto clip = std::make_shared<AnimationClip>();
+        clip->name = std::move(name);
+        if (const JsonNode* w = doc.find("wrap")) {
+            const std::string_view written = w->is_string() ? w->text() : "";
+            if (written == "once") {
+                clip->wrap = WrapMode::kOnce;
+            } else if (written == "loop") {
+                clip->wrap = WrapMode::kLoop;
+            } else if (written == "ping_pong") {
+                clip->wrap = WrapMode::kPingPong;
+            } else {
+                fail(file, "",
+                     "wrap: expected \"once\", \"loop\" or \"ping_pong\", found " + w->describe());
+            }
         }
-        for (std::size_t i = 0; i < curves.size(); ++i) {
-            const Json& c = curves[i];
-            const auto where = [i] { return "curves[" + std::to_string(i) + "]: "; };
-            if (!c.is_object()) {
-                error = where() + "expected an object";
-                return nullptr;
+        float last = 0.0f;
+        if (const JsonNode* curves_node = doc.find("curves")) {
+            for (std::size_t i = 0; i < curves_node->size(); ++i) {
+                clip->curves.push_back(
+                    read_curve((*curves_node)[i], file, "curves[" + std::to_string(i) + "]", last));
             }
-            if (error = check_keys(c, {"path", "property", "keys"}, where()); !error.empty()) {
-                return nullptr;
-            }
-            AnimationCurve curve;
-            if (c.contains("path")) {
-                if (!c["path"].is_string()) {
-                    error = where() + "path: expected a string, found " + c["path"].dump();
-                    return nullptr;
-                }
-                curve.path = c["path"].get<std::string>();
-            }
-            const std::string property = c.contains("property") && c["property"].is_string()
-                                             ? c["property"].get<std::string>()
-                                             : "";
-            if (!read_property(property, curve.property)) {
-                error = where() +
-                        "property: expected \"position\", \"rotation\", \"scale\" or \"color\", "
-                        "found " +
-                        (c.contains("property") ? c["property"].dump() : "nothing");
-                return nullptr;
-            }
-            if (!c.contains("keys") || !c["keys"].is_array() || c["keys"].empty()) {
-                error = where() + "keys: expected an array of at least one key";
-                return nullptr;
-            }
-            const Json& keys = c["keys"];
-            for (std::size_t k = 0; k < keys.size(); ++k) {
-                const Json& key = keys[k];
-                const std::string at = where() + "keys[" + std::to_string(k) + "]: ";
-                if (!key.is_object() || !key.contains("time") || !key["time"].is_number() ||
-                    !key.contains("value")) {
-                    error = at + "expected {\"time\": seconds, \"value\": [...]}";
-                    return nullptr;
-                }
-                Keyframe frame;
-                frame.time = key["time"].get<float>();
-                if (frame.time < 0.0f) {
-                    error = at + "time " + key["time"].dump() + " is before 0";
-                    return nullptr;
-                }
-                if (!curve.keys.empty() && frame.time <= curve.keys.back().time) {
-                    error = at + "time " + key["time"].dump() +
-                            " does not come after the key before it";
-                    return nullptr;
-                }
-                if (std::string e = read_value(key["value"], curve.property, frame.value);
-                    !e.empty()) {
-                    error = at + "value: " + e;
-                    return nullptr;
-                }
-                last = std::max(last, frame.time);
-                curve.keys.push_back(frame);
-            }
-            clip->curves.push_back(std::move(curve));
         }
-    }
-    if (doc.contains("events")) {
-        const Json& events = doc["events"];
-        if (!events.is_array()) {
-            error = "events: expected an array, found " + events.dump();
-            return nullptr;
+        if (const JsonNode* events_node = doc.find("events")) {
+            for (std::size_t i = 0; i < events_node->size(); ++i) {
+                AnimationEvent event =
+                    read_event((*events_node)[i], file, "events[" + std::to_string(i) + "]");
+                last = std::max(last, event.time);
+                clip->events.push_back(std::move(event));
+            }
+            std::stable_sort(
+                clip->events.begin(), clip->events.end(),
+                [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
         }
-        for (std::size_t i = 0; i < events.size(); ++i) {
-            const Json& e = events[i];
-            const auto where = [i] { return "events[" + std::to_string(i) + "]: "; };
-            if (!e.is_object()) {
-                error = where() + "expected an object";
-                return nullptr;
+        clip->length = last;
+        if (const JsonNode* l = doc.find("length")) {
+            if (!l->is_number() || number(*l) < 0.0f) {
+                fail(file, "", "length: expected seconds from 0, found " + l->describe());
             }
-            if (error = check_keys(e, {"time", "operation", "arg"}, where()); !error.empty()) {
-                return nullptr;
+            clip->length = number(*l);
+            if (clip->length < last) {
+                fail(file, "",
+                     "length: " + l->describe() + " s is shorter than the last key or event at " +
+                         std::to_string(last) + " s");
             }
-            AnimationEvent event;
-            if (!e.contains("time") || !e["time"].is_number() || e["time"].get<float>() < 0.0f) {
-                error = where() + "time: expected seconds from 0";
-                return nullptr;
-            }
-            event.time = e["time"].get<float>();
-            if (!e.contains("operation") || !e["operation"].is_string() ||
-                e["operation"].get_ref<const std::string&>().empty()) {
-                error = where() + "operation: expected the name of an operation";
-                return nullptr;
-            }
-            event.operation = e["operation"].get<std::string>();
-            if (e.contains("arg")) {
-                if (std::string a = read_argument(e["arg"], event.argument); !a.empty()) {
-                    error = where() + "arg: " + a;
-                    return nullptr;
-                }
-                event.has_argument = true;
-            }
-            last = std::max(last, event.time);
-            clip->events.push_back(std::move(event));
         }
-        std::stable_sort(
-            clip->events.begin(), clip->events.end(),
-            [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
-    }
-    clip->length = last;
-    if (doc.contains("length")) {
-        const Json& l = doc["length"];
-        if (!l.is_number() || l.get<float>() < 0.0f) {
-            error = "length: expected seconds from 0, found " + l.dump();
-            return nullptr;
-        }
-        clip->length = l.get<float>();
-        if (clip->length < last) {
-            error = "length: " + l.dump() + " s is shorter than the last key or event at " +
-                    std::to_string(last) + " s";
-            return nullptr;
-        }
-    }
-    return clip;
+        return clip;
+    });
 }
 
 }  // namespace platform

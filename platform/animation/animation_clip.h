@@ -24,6 +24,7 @@
 
 #include "platform/core/argument.h"
 #include "platform/core/math.h"
+#include "platform/core/result.h"
 
 namespace platform {
 
@@ -59,10 +60,9 @@ struct AnimationClip {
     // In increasing time.
     std::vector<AnimationEvent> events;
 
-    // Reads a clip file's text. nullptr with `error` naming the fault (and where in the file)
-    // when it is not a valid clip.
-    static std::shared_ptr<AnimationClip> parse(std::string_view json, std::string name,
-                                                std::string& error);
+    // Reads a clip file's text; a fault is named with `file` and the place in the file.
+    static Result<std::shared_ptr<AnimationClip>> parse(std::string_view json, std::string name,
+                                                        const std::string& file);
 };
 
 }  // namespace platform

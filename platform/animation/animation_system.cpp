@@ -79,10 +79,11 @@ std::shared_ptr<const AnimationClip> AnimationSystem::clip(std::string_view name
         const std::string text =
             read_content(engine_.content_dir(), "animations", name, cached.error, file);
         if (cached.error.empty()) {
-            std::string problem_in_file;
-            cached.value = AnimationClip::parse(text, std::string(name), problem_in_file);
-            if (!cached.value) {
-                cached.error = "clip " + file.string() + ": " + problem_in_file;
+            auto parsed = AnimationClip::parse(text, std::string(name), file.string());
+            if (parsed) {
+                cached.value = std::move(parsed).value();
+            } else {
+                cached.error = "clip " + parsed.error();
             }
         } else {
             cached.error = "clip \"" + std::string(name) + "\": " + cached.error;
@@ -108,11 +109,11 @@ std::shared_ptr<const AnimatorController> AnimationSystem::controller(std::strin
         const std::string text =
             read_content(engine_.content_dir(), "animators", name, cached.error, file);
         if (cached.error.empty()) {
-            std::string problem_in_file;
-            cached.value =
-                AnimatorController::parse(text, std::string(name), *this, problem_in_file);
-            if (!cached.value) {
-                cached.error = "controller " + file.string() + ": " + problem_in_file;
+            auto parsed = AnimatorController::parse(text, std::string(name), *this, file.string());
+            if (parsed) {
+                cached.value = std::move(parsed).value();
+            } else {
+                cached.error = "controller " + parsed.error();
             }
         } else {
             cached.error = "controller \"" + std::string(name) + "\": " + cached.error;

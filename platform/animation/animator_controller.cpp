@@ -1,11 +1,58 @@
 #include "platform/animation/animator_controller.h"
 
 #include "platform/animation/animation_system.h"
-#include "platform/animation/detail/content_json.h"
+#include "platform/core/detail/content_json.h"
 
 namespace platform {
 
-using detail::Json;
+namespace {
+
+using detail::check_keys;
+using detail::check_unique_keys;
+using detail::fail;
+using detail::JsonKey;
+using detail::JsonNode;
+using detail::JsonType;
+using detail::require;
+
+AnimatorTransition read_transition(const JsonNode& t, const AnimatorController& controller,
+                                   const std::string& file, const std::string& where) {
+    const JsonNode* from = t.find("from");
+    const JsonNode* to = t.find("to");
+    if (from == nullptr || !from->is_string() || to == nullptr || !to->is_string()) {
+        fail(file, where, "expected {\"from\": state or \"*\", \"to\": state, \"when\": {...}}");
+    }
+    require(check_keys(t, {JsonKey{"from"}, JsonKey{"to"}, JsonKey{"when"}}, file, where));
+    AnimatorTransition transition;
+    transition.from =
+        from->text() == "*" ? AnimatorController::kAnyState : controller.state_index(from->text());
+    transition.to = controller.state_index(to->text());
+    if (transition.from == -2 || transition.to < 0) {
+        fail(file, where,
+             detail::quoted_text(transition.to < 0 ? to->text() : from->text()) +
+                 " is not one of the states");
+    }
+    if (const JsonNode* when = t.find("when")) {
+        if (!when->is_object()) {
+            fail(file, where, "when: expected an object of parameters and true/false");
+        }
+        require(check_unique_keys(*when, file, where, "when: "));
+        for (const JsonNode& value : *when) {
+            const std::string param(value.key());
+            if (!controller.parameters.contains(param)) {
+                fail(file, where,
+                     "when: " + detail::quoted_text(param) + " is not one of the parameters");
+            }
+            if (!value.is_bool()) {
+                fail(file, where, "when: " + detail::quoted_text(param) + " must be true or false");
+            }
+            transition.conditions.emplace_back(param, value.as_bool());
+        }
+    }
+    return transition;
+}
+
+}  // namespace
 
 int AnimatorController::state_index(std::string_view state) const {
     for (std::size_t i = 0; i < states.size(); ++i) {
@@ -16,122 +63,81 @@ int AnimatorController::state_index(std::string_view state) const {
     return -2;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::parse(std::string_view json,
-                                                              std::string name,
-                                                              AnimationSystem& clips,
-                                                              std::string& error) {
-    const std::optional<Json> parsed =
-        detail::parse_content_object(json, "an object with \"states\"", error);
-    if (!parsed) {
-        return nullptr;
-    }
-    const Json& doc = *parsed;
-    if (error = detail::check_keys(doc, {"parameters", "states", "start", "transitions"}, "");
-        !error.empty()) {
-        return nullptr;
-    }
-    auto controller = std::make_shared<AnimatorController>();
-    controller->name = std::move(name);
-    if (doc.contains("parameters")) {
-        if (!doc["parameters"].is_object()) {
-            error = "parameters: expected an object of names and true/false";
-            return nullptr;
+Result<std::shared_ptr<AnimatorController>> AnimatorController::parse(std::string_view json,
+                                                                      std::string name,
+                                                                      AnimationSystem& clips,
+                                                                      const std::string& file) {
+    return detail::guard_content(file, [&] {
+        const detail::JsonDocument parsed = require(detail::parse_json(json, file));
+        const JsonNode& doc = parsed.root();
+        if (!doc.is_object()) {
+            fail(file, "", "expected an object with \"states\"");
         }
-        for (const auto& [param, value] : doc["parameters"].items()) {
-            if (!value.is_boolean()) {
-                error = "parameters: \"" + param + "\" must be true or false, not " + value.dump();
-                return nullptr;
+        require(check_keys(
+            doc,
+            {JsonKey{"parameters"}, JsonKey{"states"}, JsonKey{"start", JsonType::kString},
+             JsonKey{"transitions", JsonType::kArray}},
+            file, ""));
+        auto controller = std::make_shared<AnimatorController>();
+        controller->name = std::move(name);
+        if (const JsonNode* parameters_node = doc.find("parameters")) {
+            if (!parameters_node->is_object()) {
+                fail(file, "", "parameters: expected an object of names and true/false");
             }
-            controller->parameters.emplace(param, value.get<bool>());
-        }
-    }
-    if (!doc.contains("states") || !doc["states"].is_array() || doc["states"].empty()) {
-        error = "states: expected an array of at least one state";
-        return nullptr;
-    }
-    const Json& states = doc["states"];
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        const Json& s = states[i];
-        const std::string where = "states[" + std::to_string(i) + "]: ";
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() ||
-            s["name"].get_ref<const std::string&>().empty()) {
-            error = where + "expected {\"name\": ..., \"clip\": ...}";
-            return nullptr;
-        }
-        AnimatorState state;
-        state.name = s["name"].get<std::string>();
-        if (controller->state_index(state.name) >= 0) {
-            error = where + "a second state named \"" + state.name + "\"";
-            return nullptr;
-        }
-        if (s.contains("clip") && !s["clip"].is_null()) {
-            if (!s["clip"].is_string()) {
-                error = where + "clip: expected a clip name, found " + s["clip"].dump();
-                return nullptr;
-            }
-            std::string clip_error;
-            state.clip = clips.clip(s["clip"].get<std::string>(), clip_error);
-            if (!state.clip) {
-                error = where + clip_error;
-                return nullptr;
-            }
-        }
-        controller->states.push_back(std::move(state));
-    }
-    if (doc.contains("start")) {
-        const Json& start = doc["start"];
-        controller->start =
-            start.is_string() ? controller->state_index(start.get<std::string>()) : -2;
-        if (controller->start < 0) {
-            error = "start: " + start.dump() + " is not one of the states";
-            return nullptr;
-        }
-    }
-    if (doc.contains("transitions")) {
-        const Json& transitions = doc["transitions"];
-        if (!transitions.is_array()) {
-            error = "transitions: expected an array";
-            return nullptr;
-        }
-        for (std::size_t i = 0; i < transitions.size(); ++i) {
-            const Json& t = transitions[i];
-            const std::string where = "transitions[" + std::to_string(i) + "]: ";
-            if (!t.is_object() || !t.contains("from") || !t["from"].is_string() ||
-                !t.contains("to") || !t["to"].is_string()) {
-                error =
-                    where + "expected {\"from\": state or \"*\", \"to\": state, \"when\": {...}}";
-                return nullptr;
-            }
-            AnimatorTransition transition;
-            const std::string from = t["from"].get<std::string>();
-            transition.from = from == "*" ? kAnyState : controller->state_index(from);
-            transition.to = controller->state_index(t["to"].get<std::string>());
-            if (transition.from == -2 || transition.to < 0) {
-                error = where + "\"" + (transition.to < 0 ? t["to"].get<std::string>() : from) +
-                        "\" is not one of the states";
-                return nullptr;
-            }
-            if (t.contains("when")) {
-                if (!t["when"].is_object()) {
-                    error = where + "when: expected an object of parameters and true/false";
-                    return nullptr;
+            require(check_unique_keys(*parameters_node, file, "", "parameters: "));
+            for (const JsonNode& value : *parameters_node) {
+                if (!value.is_bool()) {
+                    fail(file, "",
+                         "parameters: " + detail::quoted_text(value.key()) +
+                             " must be true or false, not " + value.describe());
                 }
-                for (const auto& [param, value] : t["when"].items()) {
-                    if (!controller->parameters.contains(param)) {
-                        error = where + "when: \"" + param + "\" is not one of the parameters";
-                        return nullptr;
-                    }
-                    if (!value.is_boolean()) {
-                        error = where + "when: \"" + param + "\" must be true or false";
-                        return nullptr;
-                    }
-                    transition.conditions.emplace_back(param, value.get<bool>());
+                controller->parameters.emplace(value.key(), value.as_bool());
+            }
+        }
+        const JsonNode* states_node = doc.find("states");
+        if (states_node == nullptr || !states_node->is_array() || states_node->empty()) {
+            fail(file, "", "states: expected an array of at least one state");
+        }
+        for (std::size_t i = 0; i < states_node->size(); ++i) {
+            const JsonNode& s = (*states_node)[i];
+            const std::string where = "states[" + std::to_string(i) + "]";
+            const JsonNode* state_name = s.find("name");
+            if (state_name == nullptr || !state_name->is_string() || state_name->text().empty()) {
+                fail(file, where, "expected {\"name\": ..., \"clip\": ...}");
+            }
+            require(check_keys(s, {JsonKey{"name"}, JsonKey{"clip"}}, file, where));
+            AnimatorState state;
+            state.name = state_name->as_string();
+            if (controller->state_index(state.name) >= 0) {
+                fail(file, where, "a second state named " + detail::quoted_text(state.name));
+            }
+            if (const JsonNode* clip = s.find("clip"); clip != nullptr && !clip->is_null()) {
+                if (!clip->is_string()) {
+                    fail(file, where, "clip: expected a clip name, found " + clip->describe());
+                }
+                std::string clip_error;
+                state.clip = clips.clip(clip->text(), clip_error);
+                if (!state.clip) {
+                    fail(file, where, clip_error);
                 }
             }
-            controller->transitions.push_back(std::move(transition));
+            controller->states.push_back(std::move(state));
         }
-    }
-    return controller;
+        if (const JsonNode* start_node = doc.find("start")) {
+            controller->start = controller->state_index(start_node->text());
+            if (controller->start < 0) {
+                fail(file, "", "start: " + start_node->describe() + " is not one of the states");
+            }
+        }
+        if (const JsonNode* transitions_node = doc.find("transitions")) {
+            for (std::size_t i = 0; i < transitions_node->size(); ++i) {
+                controller->transitions.push_back(
+                    read_transition((*transitions_node)[i], *controller, file,
+                                    "transitions[" + std::to_string(i) + "]"));
+            }
+        }
+        return controller;
+    });
 }
 
 }  // namespace platform

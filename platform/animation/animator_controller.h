@@ -51,10 +51,12 @@ struct AnimatorController {
 
     int state_index(std::string_view state) const;
 
-    // Reads a controller file's text; the clips it names come from `clips`. nullptr with
-    // `error` naming the fault.
-    static std::shared_ptr<AnimatorController> parse(std::string_view json, std::string name,
-                                                     AnimationSystem& clips, std::string& error);
+    // Reads a controller file's text; the clips it names come from `clips`. A fault is named
+    // with `file` and the place in the file.
+    static Result<std::shared_ptr<AnimatorController>> parse(std::string_view json,
+                                                             std::string name,
+                                                             AnimationSystem& clips,
+                                                             const std::string& file);
 };
 
 }  // namespace platform

@@ -15,11 +15,14 @@
 //   described in field_codec.h.
 //
 // Loading builds the whole tree before any hook runs, then activates the new roots in order.
-// A bad file adds nothing: the message names the file, the object path and the field.
+// A bad file adds nothing: the message names the file, the object path and the field (the
+// shape is described in detail/content_json.h).
 
 #include <filesystem>
 #include <functional>
 #include <string>
+
+#include "platform/core/result.h"
 
 namespace platform {
 
@@ -30,16 +33,12 @@ class SceneObject;
 // `before_activation`, when set, runs after the whole file is built and before the first hook
 // of its objects: the scene manager unloads the old scene there, so a file that fails to load
 // leaves the old scene standing.
-std::string load_scene_file(Engine& engine, Scene& scene, const std::filesystem::path& file,
-                            const std::function<void()>& before_activation = {});
+Status load_scene_file(Engine& engine, Scene& scene, const std::filesystem::path& file,
+                       const std::function<void()>& before_activation = {});
 
-struct PrefabResult {
-    SceneObject* object = nullptr;
-    std::string error;
-};
-// `file` relative to the engine's content folder, or absolute. `parent` nullptr: a new root
-// of the current scene.
-PrefabResult instantiate_prefab(Engine& engine, const std::filesystem::path& file,
-                                SceneObject* parent = nullptr);
+// The new object. `file` relative to the engine's content folder, or absolute. `parent`
+// nullptr: a new root of the current scene.
+Result<SceneObject*> instantiate_prefab(Engine& engine, const std::filesystem::path& file,
+                                        SceneObject* parent = nullptr);
 
 }  // namespace platform

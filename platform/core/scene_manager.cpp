@@ -1,9 +1,8 @@
 #include "platform/core/scene_manager.h"
 
 #include <charconv>
-#include <fstream>
-#include <nlohmann/json.hpp>
 
+#include "platform/core/detail/content_json.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_file.h"
 
@@ -16,35 +15,42 @@ SceneManager::SceneManager(Engine& engine)
 
 SceneManager::~SceneManager() = default;
 
-std::string SceneManager::read_build_list(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return file.string() + ": cannot read the build list";
-    }
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        return file.string() + ": invalid JSON";
-    }
-    const auto scenes = doc.find("scenes");
-    if (!doc.is_object() || doc.size() != 1 || scenes == doc.end() || !scenes->is_array() ||
-        scenes->empty()) {
-        return file.string() + ": expected {\"scenes\": [\"Name\", ...]} with at least one name";
-    }
-    std::vector<SceneEntry> entries;
-    for (const auto& item : *scenes) {
-        if (!item.is_string()) {
-            return file.string() + ": scene names must be strings, found " + item.dump();
+Status SceneManager::read_build_list(const std::filesystem::path& file) {
+    const std::string label = file.string();
+    return detail::guard_content(label, [&] {
+        const detail::JsonDocument doc = detail::require(detail::read_json_file(file, label));
+        const detail::JsonNode& root = doc.root();
+        const detail::JsonNode* scenes = root.find("scenes");
+        if (!root.is_object() || scenes == nullptr || !scenes->is_array() || scenes->empty()) {
+            detail::fail(label, "",
+                         "expected {\"scenes\": [\"Name\", ...]} with at least one name");
         }
-        std::string name = item.get<std::string>();
-        if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." ||
-            name == "..") {
-            return file.string() + ": scene name \"" + name + "\" is not a plain file name";
+        detail::require(detail::check_keys(
+            root, {detail::JsonKey{"scenes", detail::JsonType::kArray, true}}, label, ""));
+        std::vector<SceneEntry> entries;
+        for (std::size_t i = 0; i < scenes->size(); ++i) {
+            const detail::JsonNode& item = (*scenes)[i];
+            const std::string where = "scenes[" + std::to_string(i) + "]";
+            if (!item.is_string()) {
+                detail::fail(label, where, "scene names must be strings, found " + item.describe());
+            }
+            std::string name(item.text());
+            if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
+                name.find('\0') != std::string::npos || name == "." || name == "..") {
+                detail::fail(label, where,
+                             "scene name " + detail::quoted_text(name) + " is not a plain file name");
+            }
+            for (const SceneEntry& earlier : entries) {
+                if (earlier.name == name) {
+                    detail::fail(label, where,
+                                 "scene name " + detail::quoted_text(name) + " appears twice");
+                }
+            }
+            std::filesystem::path scene_file = file.parent_path() / (name + ".json");
+            entries.push_back(SceneEntry{std::move(name), std::move(scene_file)});
         }
-        std::filesystem::path scene_file = file.parent_path() / (name + ".json");
-        entries.push_back(SceneEntry{std::move(name), std::move(scene_file)});
-    }
-    set_build_list(std::move(entries));
-    return {};
+        set_build_list(std::move(entries));
+    });
 }
 
 void SceneManager::set_build_list(std::vector<SceneEntry> entries) { build_list_ = std::move(entries); }
@@ -82,13 +88,15 @@ void SceneManager::request(int build_index, std::shared_ptr<AsyncSceneLoad> asyn
     pending_.push_back(Pending{build_index, std::move(async)});
 }
 
-void SceneManager::load(std::string_view name) { request(build_index_of(name), nullptr, "\"" + std::string(name) + "\""); }
+void SceneManager::load(std::string_view name) {
+    request(build_index_of(name), nullptr, detail::quoted_text(name));
+}
 
 void SceneManager::load(int build_index) { request(build_index, nullptr, std::to_string(build_index)); }
 
 std::shared_ptr<AsyncSceneLoad> SceneManager::load_async(std::string_view name) {
     auto op = std::make_shared<AsyncSceneLoad>();
-    request(build_index_of(name), op, "\"" + std::string(name) + "\"");
+    request(build_index_of(name), op, detail::quoted_text(name));
     return op;
 }
 
@@ -98,10 +106,10 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::load_async(int build_index) {
     return op;
 }
 
-std::string SceneManager::load_now(std::string_view name_or_index) {
+Status SceneManager::load_now(std::string_view name_or_index) {
     const int index = resolve(name_or_index);
     if (index < 0) {
-        return "scene " + std::string(name_or_index) + " is not in the build list";
+        return make_error("scene " + detail::shown(name_or_index) + " is not in the build list");
     }
     return switch_to(index);
 }
@@ -115,27 +123,27 @@ void SceneManager::apply_pending() {
         }
         Pending p = std::move(front);
         pending_.erase(pending_.begin());
-        const std::string error = switch_to(p.build_index);
+        const Status status = switch_to(p.build_index);
         if (p.async) {
-            p.async->failed_ = !error.empty();
+            p.async->failed_ = !status.ok();
             p.async->progress_ = 1.0f;
             p.async->done_ = true;
         }
     }
 }
 
-std::string SceneManager::switch_to(int build_index) {
+Status SceneManager::switch_to(int build_index) {
     const SceneEntry& entry = build_list_[static_cast<std::size_t>(build_index)];
     auto next = std::make_unique<Scene>(entry.name, build_index);
     Scene& next_ref = *next;
-    const std::string error = load_scene_file(engine_, next_ref, entry.file, [&] {
+    Status status = load_scene_file(engine_, next_ref, entry.file, [&] {
         engine_.notify_scene_unloading(*current_);
         engine_.destroy_scene_objects(*current_);
         current_ = std::move(next);
     });
-    if (!error.empty()) {
-        engine_.log().write("scene \"" + entry.name + "\" failed to load: " + error);
-        return error;
+    if (!status) {
+        engine_.log().write("scene \"" + entry.name + "\" failed to load: " + status.error());
+        return status;
     }
     engine_.log().write("scene \"" + entry.name + "\" loaded (build index " +
                         std::to_string(build_index) + ")");

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/result.h"
 #include "platform/core/scene.h"
 
 namespace platform {
@@ -50,8 +51,8 @@ public:
     ~SceneManager();
 
     // Reads {"scenes": ["Name", ...]} and maps each name to `<folder of file>/<Name>.json`.
-    // Returns "" or a message naming the file and what is wrong.
-    std::string read_build_list(const std::filesystem::path& file);
+    // Fails with a message naming the file and what is wrong; the list stays as it was.
+    Status read_build_list(const std::filesystem::path& file);
     void set_build_list(std::vector<SceneEntry> entries);
     const std::vector<SceneEntry>& build_list() const { return build_list_; }
     // -1 when absent.
@@ -62,8 +63,8 @@ public:
     std::shared_ptr<AsyncSceneLoad> load_async(std::string_view name);
     std::shared_ptr<AsyncSceneLoad> load_async(int build_index);
 
-    // Loads at once; for use between frames (the runner, tests). Returns "" or the error.
-    std::string load_now(std::string_view name_or_index);
+    // Loads at once; for use between frames (the runner, tests).
+    Status load_now(std::string_view name_or_index);
 
     Scene& current() const { return *current_; }
     Scene& persistent() const { return *persistent_; }
@@ -76,7 +77,7 @@ private:
         int build_index = -1;
         std::shared_ptr<AsyncSceneLoad> async;
     };
-    std::string switch_to(int build_index);
+    Status switch_to(int build_index);
     int resolve(std::string_view name_or_index) const;
     void request(int build_index, std::shared_ptr<AsyncSceneLoad> async, std::string_view asked);
 

@@ -83,9 +83,12 @@ std::string FieldCodec<std::shared_ptr<Material>>::read(const FieldValue& v,
     if (render == nullptr) {
         return "materials need the render model: install_render(engine) was not called";
     }
-    std::string error;
-    out = render->load_material(v.as_string(), error);
-    return error;
+    Result<std::shared_ptr<Material>> material = render->load_material(v.as_string());
+    if (!material) {
+        return material.error();
+    }
+    out = std::move(material).value();
+    return {};
 }
 
 }  // namespace platform

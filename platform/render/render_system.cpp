@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/core/detail/content_json.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera_listener.h"
 #include "platform/render/skybox.h"
@@ -15,7 +14,11 @@ namespace platform {
 
 namespace {
 
-using Json = nlohmann::json;
+using detail::fail;
+using detail::JsonKey;
+using detail::JsonNode;
+using detail::JsonType;
+using detail::require;
 
 // "" when `path` names a file inside the content folder.
 std::string check_content_path(const std::string& path) {
@@ -34,16 +37,16 @@ std::string check_content_path(const std::string& path) {
     return {};
 }
 
-std::string read_color(const Json& j, Color& out) {
+std::string read_color(const JsonNode& j, Color& out) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) {
-        return "expected [r, g, b] or [r, g, b, a], found " + j.dump();
+        return "expected [r, g, b] or [r, g, b, a], found " + j.describe();
     }
     float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) {
-            return "expected numbers in the colour, found " + j.dump();
+            return "expected numbers in the colour, found " + j.describe();
         }
-        c[i] = j[i].get<float>();
+        c[i] = static_cast<float>(j[i].as_number());
     }
     out = Color{c[0], c[1], c[2], c[3]};
     return {};
@@ -99,81 +102,84 @@ std::shared_ptr<Texture> RenderSystem::load_texture(const std::string& path, std
     return texture;
 }
 
-std::shared_ptr<Material> RenderSystem::load_material(const std::string& path, std::string& error) {
+Result<std::shared_ptr<Material>> RenderSystem::load_material(const std::string& path) {
     if (auto it = materials_.find(path); it != materials_.end()) {
         return it->second;
     }
-    if (error = check_content_path(path); !error.empty()) {
-        error = "material: " + error;
-        return nullptr;
+    if (std::string error = check_content_path(path); !error.empty()) {
+        return make_error("material: " + error);
     }
-    const auto fail = [&](const std::string& what) -> std::shared_ptr<Material> {
-        error = "material " + path + ": " + what;
-        return nullptr;
-    };
-    std::ifstream in(engine_.content_dir() / path);
-    if (!in) {
-        return fail("no such file under " + engine_.content_dir().string());
+    const std::filesystem::path file = engine_.content_dir() / path;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        return make_error("material " + path + ": no such file under " +
+                          engine_.content_dir().string());
     }
-    Json doc;
-    try {
-        doc = Json::parse(in);
-    } catch (const Json::exception& e) {
-        return fail(std::string("not valid JSON: ") + e.what());
-    }
-    if (!doc.is_object()) {
-        return fail("expected an object with \"shader\"");
-    }
-    for (const auto& [key, value] : doc.items()) {
-        if (key != "shader" && key != "floats" && key != "colors" && key != "textures") {
-            return fail("unknown key \"" + key +
-                        "\" (a material has shader, floats, colors and textures)");
+    Result<std::shared_ptr<Material>> result = detail::guard_content(path, [&] {
+        const detail::JsonDocument parsed = require(detail::read_json_file(file, path));
+        const JsonNode& doc = parsed.root();
+        if (!doc.is_object()) {
+            fail(path, "", "expected an object with \"shader\", found " + doc.describe());
         }
-    }
-    if (!doc.contains("shader") || !doc["shader"].is_string() ||
-        doc["shader"].get_ref<const std::string&>().empty()) {
-        return fail("\"shader\" must name a shader");
-    }
-    auto material = std::make_shared<Material>(shader(doc["shader"].get<std::string>()),
-                                               std::filesystem::path(path).stem().string());
-    material->set_file(path);
-    for (const char* group : {"floats", "colors", "textures"}) {
-        if (doc.contains(group) && !doc[group].is_object()) {
-            return fail(std::string("\"") + group + "\" must be an object of named values");
+        require(detail::check_keys(
+            doc,
+            {JsonKey{"shader"}, JsonKey{"floats", JsonType::kObject},
+             JsonKey{"colors", JsonType::kObject}, JsonKey{"textures", JsonType::kObject}},
+            path, ""));
+        const JsonNode* shader_name = doc.find("shader");
+        if (shader_name == nullptr || !shader_name->is_string() || shader_name->text().empty()) {
+            fail(path, "", "\"shader\" must name a shader");
         }
-    }
-    if (doc.contains("floats")) {
-        for (const auto& [name, value] : doc["floats"].items()) {
-            if (!value.is_number()) {
-                return fail("float \"" + name + "\": expected a number, found " + value.dump());
+        auto material = std::make_shared<Material>(shader(shader_name->text()),
+                                                   std::filesystem::path(path).stem().string());
+        material->set_file(path);
+        for (const char* group : {"floats", "colors", "textures"}) {
+            if (const JsonNode* values = doc.find(group)) {
+                require(detail::check_unique_keys(*values, path, group));
             }
-            material->set_float(name, value.get<float>());
         }
-    }
-    if (doc.contains("colors")) {
-        for (const auto& [name, value] : doc["colors"].items()) {
-            Color c;
-            if (std::string e = read_color(value, c); !e.empty()) {
-                return fail("colour \"" + name + "\": " + e);
+        if (const JsonNode* floats = doc.find("floats")) {
+            for (const JsonNode& value : *floats) {
+                if (!value.is_number()) {
+                    fail(path, "",
+                         "float " + detail::quoted_text(value.key()) + ": expected a number, found " +
+                             value.describe());
+                }
+                material->set_float(std::string(value.key()),
+                                    static_cast<float>(value.as_number()));
             }
-            material->set_color(name, c);
         }
-    }
-    if (doc.contains("textures")) {
-        for (const auto& [name, value] : doc["textures"].items()) {
-            if (!value.is_string()) {
-                return fail("texture \"" + name + "\": expected a path, found " + value.dump());
+        if (const JsonNode* colors = doc.find("colors")) {
+            for (const JsonNode& value : *colors) {
+                Color c;
+                if (std::string e = read_color(value, c); !e.empty()) {
+                    fail(path, "", "colour " + detail::quoted_text(value.key()) + ": " + e);
+                }
+                material->set_color(std::string(value.key()), c);
             }
-            std::string texture_error;
-            auto texture = load_texture(value.get<std::string>(), texture_error);
-            if (!texture) {
-                return fail(texture_error);
-            }
-            material->set_texture(name, std::move(texture));
         }
+        if (const JsonNode* textures = doc.find("textures")) {
+            for (const JsonNode& value : *textures) {
+                if (!value.is_string()) {
+                    fail(path, "",
+                         "texture " + detail::quoted_text(value.key()) + ": expected a path, found " +
+                             value.describe());
+                }
+                std::string texture_error;
+                auto texture = load_texture(value.as_string(), texture_error);
+                if (!texture) {
+                    fail(path, "", texture_error);
+                }
+                material->set_texture(std::string(value.key()), std::move(texture));
+            }
+        }
+        return material;
+    });
+    if (!result) {
+        return make_error("material " + result.error());
     }
-    materials_.emplace(path, material);
-    return material;
+    materials_.emplace(path, result.value());
+    return result;
 }
 
 template <typename T>

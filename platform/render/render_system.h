@@ -21,6 +21,7 @@
 #include "platform/core/engine_system.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/result.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -66,8 +67,9 @@ public:
     const std::shared_ptr<Material>& default_material() const { return default_material_; }
 
     // `path` relative to the content folder. The same path gives the same object each time;
+    // a file that cannot be read is named with its fault.
+    Result<std::shared_ptr<Material>> load_material(const std::string& path);
     // nullptr with `error` naming the file and the fault when it cannot be read.
-    std::shared_ptr<Material> load_material(const std::string& path, std::string& error);
     std::shared_ptr<Texture> load_texture(const std::string& path, std::string& error);
 
     bool invert_culling() const { return invert_culling_; }

@@ -173,12 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
         SetupCase{
             "NoBuildList",
             [](HeadlessOptions& o, const TempDir& d) { o.build_list = d.path() / "none.json"; },
-            "none.json: cannot read the build list"},
+            "none.json: no such file"},
         SetupCase{"BadBuildList",
                   [](HeadlessOptions& o, const TempDir& d) {
                       o.build_list = d.write("build_list.json", "{\"scenes\": [");
                   },
-                  "build_list.json: invalid JSON"},
+                  "build_list.json:1:13: invalid JSON"},
         SetupCase{"SceneNotInList", [](HeadlessOptions& o, const TempDir&) { o.scene = "Harbour"; },
                   "army-transport: cannot start with scene Harbour: scene Harbour is not in the "
                   "build list"},

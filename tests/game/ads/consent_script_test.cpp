@@ -9,6 +9,7 @@
 #include "game/levelflow/StoredKeys.h"
 #include "platform/services/device.h"
 #include "platform/services/screen.h"
+#include "tests/support/status.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ using ads_test::kTestDir;
 class ConsentScriptTest : public AdsTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(engine.scenes().read_build_list(kTestDir / "scenes" / "build_list.json"), "");
-        ASSERT_EQ(engine.scenes().load_now("0"), "");
+        ASSERT_TRUE(test_support::succeeded(
+            engine.scenes().read_build_list(kTestDir / "scenes" / "build_list.json")));
+        ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("0")));
         add_manager();
     }
 
@@ -75,7 +77,7 @@ TEST_F(ConsentScriptTest, AFirstRunWaitsForAnAnswerWithTheDialogShown) {
 TEST_F(ConsentScriptTest, EitherAnswerInitialisesPersonalisedAdsAndLoadsTheMenuASecondLater) {
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
-        ASSERT_EQ(engine.scenes().load_now("0"), "");
+        ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("0")));
         engine.store().delete_key(keys::ConsentAccepted);
         log.clear();
         ConsentScript& consent = add_consent();

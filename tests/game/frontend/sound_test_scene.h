@@ -20,6 +20,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/ui/slider.h"
+#include "tests/support/status.h"
 
 namespace sound_test {
 
@@ -37,7 +38,7 @@ protected:
 
     // Loads the scene and runs its first frame.
     void load(std::string_view name) {
-        ASSERT_EQ(engine.scenes().load_now(name), "");
+        ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now(name)));
         frames(1);
     }
     void frames(int count) {

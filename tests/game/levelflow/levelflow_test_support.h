@@ -37,6 +37,7 @@
 #include "platform/services/analytics/analytics_sink.h"
 #include "platform/services/device.h"
 #include "platform/ui/text.h"
+#include "tests/support/status.h"
 
 namespace levelflow_test {
 
@@ -87,9 +88,8 @@ protected:
         platform::AnalyticsSinkSettings analytics;
         analytics.events_file = events_file();
         platform::install_analytics_sink(engine, std::move(analytics));
-        const std::string error =
-            engine.scenes().read_build_list(kTestDir / "scenes" / "build_list.json");
-        EXPECT_EQ(error, "");
+        EXPECT_TRUE(test_support::succeeded(
+            engine.scenes().read_build_list(kTestDir / "scenes" / "build_list.json")));
         GameConstants::isWatchVideoPlayLevel = false;
         GameConstants::vehicleNo = 0;
     }
@@ -97,7 +97,7 @@ protected:
     // Loads "Level1" with `level` stored as the selected level, and runs its first frame.
     void start_level(int level) {
         store().set_int(keys::Selected_level, level);
-        ASSERT_EQ(engine.scenes().load_now("Level1"), "");
+        ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("Level1")));
         frames(1);
     }
 

@@ -38,6 +38,7 @@
 #include "platform/services/services.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "tests/support/status.h"
 
 namespace world_test {
 
@@ -72,7 +73,7 @@ protected:
     void start_level() {
         engine.store().set_int(keys::Selected_level, 2);
         engine.store().set_int(keys::unlockLevel, 2);
-        ASSERT_EQ(engine.scenes().load_now("Level1"), "");
+        ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("Level1")));
         seconds(3.0);
         ASSERT_TRUE(find("Canvas/Objective").active_self()) << "the opening did not end";
         controller().Ok_dailoug_pressed();

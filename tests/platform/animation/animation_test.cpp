@@ -6,6 +6,7 @@
 #include "animation_fixture.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/scene_file.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
@@ -252,7 +253,8 @@ TEST_F(AnimationEvents, ASceneFileSetsTheClipsAndBindsTheEvents) {
     write("scenes/gate.json", R"({"objects": [{"id": 1, "name": "Gate", "components": [
         {"id": 2, "type": "EventProbe"},
         {"id": 3, "type": "Animation", "fields": {"clip": "gate", "clips": [], "play_automatically": true}}]}]})");
-    ASSERT_EQ(load_scene_file(engine, engine.scenes().current(), content / "scenes/gate.json"), "");
+    ASSERT_TRUE(test_support::succeeded(
+        load_scene_file(engine, engine.scenes().current(), content / "scenes/gate.json")));
     frames(3);
     EXPECT_EQ(engine.find("Gate")->get_component<EventProbe>()->calls, (Calls{"ping"}));
 }

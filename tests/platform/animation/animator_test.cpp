@@ -122,7 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadControllerCase{R"({"parameters": {"B": 1}, "states": [{"name": "A"}]})",
                           "must be true or false"},
         BadControllerCase{R"({"states": [{"name": "A"}], "layers": 2})",
-                          "unknown key \"layers\""}));
+                          "unknown key \"layers\""},
+        BadControllerCase{R"({"states": [{"name": "A"}], "states": [{"name": "B"}]})",
+                          "key \"states\" appears twice"},
+        BadControllerCase{R"({"parameters": {"B": true, "B": false}, "states": [{"name": "A"}]})",
+                          "parameters: key \"B\" appears twice"},
+        BadControllerCase{R"({"states": [{"name": "A", "speed": 2}]})",
+                          "states[0]: unknown key \"speed\""}));
 
 TEST(AnimationInstall, AnAnimationWithoutTheSystemSaysSo) {
     Engine engine;

@@ -2,21 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animation_system.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
 
 TEST(ClipFile, ReadsCurvesEventsAndLength) {
-    std::string error;
-    const auto clip = AnimationClip::parse(R"({"wrap": "ping_pong",
+    const auto parsed = AnimationClip::parse(R"({"wrap": "ping_pong",
         "curves": [{"path": "Wheel/Rim", "property": "rotation",
                     "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 2, "value": [720, 0, 0]}]},
                    {"property": "color", "keys": [{"time": 0.5, "value": [1, 0, 0]}]}],
         "events": [{"time": 1.5, "operation": "honk", "arg": 2.5}, {"time": 0.25, "operation": "start"}]})",
-                                           "wheel", error);
-    ASSERT_NE(clip, nullptr) << error;
+                                             "wheel", "wheel.json");
+    ASSERT_TRUE(test_support::succeeded(parsed));
+    const std::shared_ptr<AnimationClip>& clip = parsed.value();
     EXPECT_EQ(clip->name, "wheel");
     EXPECT_EQ(clip->wrap, WrapMode::kPingPong);
     EXPECT_EQ(clip->length, 2.0f);
@@ -39,15 +42,16 @@ struct BadClipCase {
 class BadClip : public ::testing::TestWithParam<BadClipCase> {};
 
 TEST_P(BadClip, IsRefusedWithTheFaultAndWhere) {
-    std::string error;
-    EXPECT_EQ(AnimationClip::parse(GetParam().text, "bad", error), nullptr);
+    const std::string error =
+        test_support::error_of(AnimationClip::parse(GetParam().text, "bad", "bad.json"));
+    EXPECT_TRUE(error.starts_with("bad.json")) << error;
     EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadClip,
     ::testing::Values(
-        BadClipCase{"{", "not valid JSON"},
+        BadClipCase{"{", "bad.json:1:2: invalid JSON"},
         BadClipCase{R"({"wrap": "bounce"})", "wrap: expected \"once\", \"loop\" or \"ping_pong\""},
         BadClipCase{R"({"speed": 2})", "unknown key \"speed\""},
         BadClipCase{
@@ -68,7 +72,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadClipCase{R"({"events": [{"time": 0, "operation": "x", "arg": [1]}]})",
                     "events[0]: arg: an event argument"},
         BadClipCase{R"({"length": 1, "events": [{"time": 2, "operation": "x"}]})",
-                    "shorter than the last key or event"}));
+                    "shorter than the last key or event"},
+        BadClipCase{R"({"wrap": "once", "wrap": "loop"})", "key \"wrap\" appears twice"},
+        BadClipCase{
+            R"({"curves": [{"property": "scale", "keys": [{"time": 0, "value": [1, 1, 1], "ease": 1}]}]})",
+            "curves[0]: keys[0]: unknown key \"ease\""}));
+
+TEST(ClipFile, DeepNestingIsRefusedWithTheLine) {
+    const std::string text =
+        "{\"wrap\":\n" + std::string(80000, '[') + std::string(80000, ']') + "}";
+    const std::string error = test_support::error_of(AnimationClip::parse(text, "deep", "deep.json"));
+    EXPECT_NE(error.find("deep.json:2:"), std::string::npos) << error;
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+}
 
 struct NameCase {
     const char* name;

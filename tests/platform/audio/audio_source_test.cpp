@@ -13,6 +13,7 @@
 #include "platform/audio/headless_audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_file.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
@@ -230,7 +231,8 @@ TEST_F(AudioTest, ScenesNameClipsByPath) {
             "clip": "sounds/one_second.wav", "volume": 0.8, "loop": true, "play_on_awake": false}}]},
         {"id": 2, "name": "Click", "components": [{"type": "AudioSource", "fields": {
             "clip": "sounds/click.wav", "play_on_awake": false}}]}]})");
-    ASSERT_EQ(load_scene_file(engine, engine.scenes().current(), content / "scenes/menu.json"), "");
+    ASSERT_TRUE(test_support::succeeded(
+        load_scene_file(engine, engine.scenes().current(), content / "scenes/menu.json")));
     const AudioSource* music = engine.find("Music")->get_component<AudioSource>();
     EXPECT_EQ(music->clip.length(), 1.0);
     EXPECT_TRUE(music->loop);
@@ -245,8 +247,8 @@ TEST_F(AudioTest, ASceneWithABrokenClipNamesIt) {
     write_file(content / "scenes/menu.json", R"({"objects": [
         {"id": 1, "name": "Music", "components": [{"type": "AudioSource", "fields": {
             "clip": "sounds/broken.wav"}}]}]})");
-    const std::string error =
-        load_scene_file(engine, engine.scenes().current(), content / "scenes/menu.json");
+    const std::string error = test_support::error_of(
+        load_scene_file(engine, engine.scenes().current(), content / "scenes/menu.json"));
     EXPECT_NE(error.find("Music"), std::string::npos) << error;
     EXPECT_NE(error.find("clip"), std::string::npos) << error;
     EXPECT_NE(error.find("is not a WAV file: no RIFF/WAVE header"), std::string::npos) << error;

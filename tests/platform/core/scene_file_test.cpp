@@ -12,6 +12,7 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
+#include "tests/support/status.h"
 
 namespace platform {
 
@@ -122,7 +123,7 @@ class SceneFile : public ::testing::Test {
 protected:
     SceneFile() { counters = {}; }
 
-    std::string load(const std::string& name) {
+    Status load(const std::string& name) {
         return load_scene_file(engine, engine.scenes().current(), kScenes / name);
     }
     SceneObject& at(std::string_view path) {
@@ -137,7 +138,7 @@ protected:
 };
 
 TEST_F(SceneFile, BuildsObjectsComponentsFieldsAndReferences) {
-    ASSERT_EQ(load("good.json"), "");
+    ASSERT_TRUE(test_support::succeeded(load("good.json")));
     Scene& scene = engine.scenes().current();
     ASSERT_EQ(scene.root_count(), 2u);
     EXPECT_EQ(scene.root(0).name(), "Panel");
@@ -182,7 +183,7 @@ TEST_F(SceneFile, BuildsObjectsComponentsFieldsAndReferences) {
 }
 
 TEST_F(SceneFile, ReferenceReachesAnObjectThatStartsInactive) {
-    ASSERT_EQ(load("good.json"), "");
+    ASSERT_TRUE(test_support::succeeded(load("good.json")));
     SceneObject& lamp = at("Panel/Lamp");
     EXPECT_FALSE(lamp.active_self());
     EXPECT_EQ(at("Panel").get_component<TestProbe>()->lamp.get(), &lamp);
@@ -194,7 +195,7 @@ TEST_F(SceneFile, ReferenceReachesAnObjectThatStartsInactive) {
 }
 
 TEST_F(SceneFile, EventBindingsCallOperationsInOrderWithStaticOrPassedArguments) {
-    ASSERT_EQ(load("good.json"), "");
+    ASSERT_TRUE(test_support::succeeded(load("good.json")));
     const Event& on_press = at("Panel").get_component<TestProbe>()->on_press;
     ASSERT_EQ(on_press.bindings().size(), 6u);
     EXPECT_TRUE(on_press.bindings()[0].has_argument);
@@ -207,7 +208,7 @@ TEST_F(SceneFile, EventBindingsCallOperationsInOrderWithStaticOrPassedArguments)
 }
 
 TEST_F(SceneFile, PrefabInstancesTakeOverridesAndAreReachableFromOutside) {
-    ASSERT_EQ(load("prefab_scene.json"), "");
+    ASSERT_TRUE(test_support::succeeded(load("prefab_scene.json")));
     Scene& scene = engine.scenes().current();
     ASSERT_EQ(scene.root_count(), 4u);
 
@@ -255,12 +256,11 @@ TEST_F(SceneFile, PrefabInstancesTakeOverridesAndAreReachableFromOutside) {
 TEST_F(SceneFile, NoHookRunsBeforeTheWholeFileIsBuilt) {
     int creates_seen = -1;
     std::size_t roots_seen = 0;
-    const std::string error =
+    ASSERT_TRUE(test_support::succeeded(
         load_scene_file(engine, engine.scenes().current(), kScenes / "good.json", [&] {
             creates_seen = counters.creates;
             roots_seen = engine.scenes().current().root_count();
-        });
-    ASSERT_EQ(error, "");
+        })));
     EXPECT_EQ(creates_seen, 0);
     EXPECT_EQ(roots_seen, 1u);  // only the staging object
     EXPECT_EQ(counters.creates, 1);
@@ -268,19 +268,19 @@ TEST_F(SceneFile, NoHookRunsBeforeTheWholeFileIsBuilt) {
 
 TEST_F(SceneFile, InstantiatedPrefabIsActivatedUnderItsParent) {
     SceneObject& holder = engine.create_object("Holder");
-    const PrefabResult result = instantiate_prefab(engine, "prefabs/crate.json", &holder);
-    ASSERT_EQ(result.error, "");
-    ASSERT_NE(result.object, nullptr);
-    EXPECT_EQ(result.object->parent(), &holder);
+    const Result<SceneObject*> result = instantiate_prefab(engine, "prefabs/crate.json", &holder);
+    ASSERT_TRUE(test_support::succeeded(result));
+    SceneObject* crate = result.value();
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->parent(), &holder);
     EXPECT_EQ(holder.child_count(), 1u);
     EXPECT_EQ(engine.scenes().current().root_count(), 1u);
     EXPECT_EQ(counters.created_labels, std::vector<std::string>{"Crate"});
-    EXPECT_EQ(result.object->get_component<TestProbe>()->lamp.get(), &result.object->child(0));
+    EXPECT_EQ(crate->get_component<TestProbe>()->lamp.get(), &crate->child(0));
 
-    const PrefabResult missing = instantiate_prefab(engine, "prefabs/none.json", &holder);
-    EXPECT_EQ(missing.object, nullptr);
-    EXPECT_NE(missing.error.find("none.json: no such prefab file"), std::string::npos)
-        << missing.error;
+    const std::string missing =
+        test_support::error_of(instantiate_prefab(engine, "prefabs/none.json", &holder));
+    EXPECT_NE(missing.find("none.json: no such prefab file"), std::string::npos) << missing;
     EXPECT_EQ(holder.child_count(), 1u);
 }
 
@@ -296,11 +296,14 @@ const BadFile kBadFiles[] = {
     {"invalid_json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}",
      "invalid_json.json:2:16: invalid JSON: "},
     {"top_level_key", R"({"objects": [], "extra": 1})",
-     R"(top_level_key.json: unknown top-level key "extra")"},
+     R"(top_level_key.json: unknown key "extra" (allowed: objects))"},
     {"prefab_as_scene", R"({"object": {"name": "A"}})",
-     R"(prefab_as_scene.json: unknown top-level key "object")"},
+     R"(prefab_as_scene.json: unknown key "object" (allowed: objects))"},
     {"object_key", R"({"objects": [{"name": "A", "children": [{"name": "B", "colour": 1}]}]})",
      R"(object_key.json: A/B: unknown key "colour")"},
+    {"empty_key", R"({"": 1})", R"(empty_key.json: unknown key "" (allowed: objects))"},
+    {"newline_in_name", "{\"objects\": [{\"name\": \"A\\nB\", \"colour\": 1}]}",
+     R"(newline_in_name.json: A\u000aB: unknown key "colour")"},
     {"missing_name", R"({"objects": [{"name": "A"}, {"id": 3}]})",
      R"(missing_name.json: objects[1]: missing "name")"},
     {"bad_active", R"({"objects": [{"name": "A", "active": 1}]})",
@@ -424,7 +427,8 @@ TEST_P(SceneFileErrors, NameTheFaultAndAddNothing) {
     existing.add_component<TestProbe>();
     counters = {};
 
-    const std::string error = load_scene_file(engine, engine.scenes().current(), file);
+    const std::string error =
+        test_support::error_of(load_scene_file(engine, engine.scenes().current(), file));
 
     EXPECT_NE(error.find(bad.expected), std::string::npos)
         << "message: " << error << "\nexpected: " << bad.expected;
@@ -449,8 +453,8 @@ TEST_F(SceneFile, FailedLoadRunsNoHookEvenAfterBuildingEverything) {
         {"id": 1, "name": "A", "components": [{"type": "TestProbe"}, {"type": "TestProbe"}]},
         {"name": "B", "components": [{"type": "TestProbe", "fields": {"lamp": {"ref": 2}}}]}]})";
     bool before_activation_ran = false;
-    const std::string error = load_scene_file(engine, engine.scenes().current(), file,
-                                              [&] { before_activation_ran = true; });
+    const std::string error = test_support::error_of(load_scene_file(
+        engine, engine.scenes().current(), file, [&] { before_activation_ran = true; }));
     EXPECT_NE(error.find("B: TestProbe.lamp: dangling reference"), std::string::npos) << error;
     EXPECT_FALSE(before_activation_ran);
     EXPECT_EQ(engine.scenes().current().root_count(), 0u);
@@ -464,7 +468,8 @@ TEST_F(SceneFile, DeepNestingIsRefusedNotFollowed) {
     const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "deep.json";
     std::ofstream(file) << "{\"objects\": " << std::string(100000, '[') << std::string(100000, ']')
                         << "}";
-    const std::string error = load_scene_file(engine, engine.scenes().current(), file);
+    const std::string error =
+        test_support::error_of(load_scene_file(engine, engine.scenes().current(), file));
     EXPECT_NE(error.find("deep.json:1:"), std::string::npos) << error;
     EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
 }

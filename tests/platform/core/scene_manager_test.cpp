@@ -6,6 +6,7 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
@@ -43,10 +44,9 @@ public:
 class SceneLoading : public ::testing::Test {
 protected:
     SceneLoading() : log(engine.log()) {
-        const std::string error =
-            engine.scenes().read_build_list(std::string(ARMY_TEST_DATA_DIR) + "/scene_manager/build_list.json");
-        EXPECT_EQ(error, "");
-        EXPECT_EQ(engine.scenes().load_now("First"), "");
+        EXPECT_TRUE(test_support::succeeded(engine.scenes().read_build_list(
+            std::string(ARMY_TEST_DATA_DIR) + "/scene_manager/build_list.json")));
+        EXPECT_TRUE(test_support::succeeded(engine.scenes().load_now("First")));
         loader = &engine.create_object("loader").add_component<Loader>();
         engine.keep_across_loads(loader->object());
         log.clear();
@@ -131,7 +131,7 @@ TEST_F(SceneLoading, UnknownScenesAreReportedAndIgnored) {
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"scene \"Nowhere\" is not in the build list",
                                                      "scene 7 is not in the build list"}));
     EXPECT_EQ(engine.scenes().current().name(), "First");
-    EXPECT_NE(engine.scenes().load_now("9"), "");
+    EXPECT_FALSE(test_support::succeeded(engine.scenes().load_now("9")));
 }
 
 TEST(BuildList, BadFilesAreRejectedWithTheReason) {
@@ -146,16 +146,33 @@ TEST(BuildList, BadFilesAreRejectedWithTheReason) {
         {"{\"scenes\": [3]}", "must be strings"},
         {"{\"scenes\": [\"A\"", "invalid JSON"},
         {"{\"levels\": [\"A\"]}", "expected {\"scenes\""},
+        {"{\"scenes\": [\"A\"],\n \"scenes\": [\"B\"]}", "key \"scenes\" appears twice"},
+        {"{\"scenes\": [\"A\", \"A\"]}", "scenes[1]: scene name \"A\" appears twice"},
+        {"{\"scenes\": [\"A\",\n \"B\" \"C\"]}", "build_list.json:2:8: invalid JSON: "},
+        {"{\"scenes\": [\"A\\n/B\"]}", "scene name \"A\\u000a/B\" is not a plain file name"},
     };
     for (const auto& c : cases) {
         const auto file = dir / "build_list.json";
         std::ofstream(file) << c.text;
         Engine engine;
-        const std::string error = engine.scenes().read_build_list(file);
+        const std::string error = test_support::error_of(engine.scenes().read_build_list(file));
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " -> " << error;
         EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(BuildList, DeepNestingIsRefusedNotWalked) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "army_build_list_deep.json";
+    std::ofstream(file) << "{\"scenes\": [" << std::string(80000, '[')
+                        << std::string(80000, ']') << "]}";
+    Engine engine;
+    const std::string error = test_support::error_of(engine.scenes().read_build_list(file));
+    EXPECT_NE(error.find("army_build_list_deep.json:1:"), std::string::npos) << error;
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "physics_test_scene.h"
 #include "platform/core/scene_file.h"
+#include "tests/support/status.h"
 
 namespace platform::testing {
 namespace {
@@ -12,8 +13,8 @@ const std::filesystem::path kScenes = std::filesystem::path(ARMY_TEST_DATA_DIR) 
 
 TEST(PhysicsSceneFiles, ConfigureBodiesCollidersAndTerrain) {
     PhysicsTestScene scene;
-    ASSERT_EQ(load_scene_file(scene.engine, scene.engine.scenes().current(), kScenes / "yard.json"),
-              "");
+    ASSERT_TRUE(test_support::succeeded(
+        load_scene_file(scene.engine, scene.engine.scenes().current(), kScenes / "yard.json")));
     SceneObject* crate = scene.engine.find("Crate");
     SceneObject* zone = scene.engine.find("Zone");
     ASSERT_NE(crate, nullptr);
@@ -30,8 +31,8 @@ TEST(PhysicsSceneFiles, ConfigureBodiesCollidersAndTerrain) {
 
 TEST(PhysicsSceneFiles, AFieldOfTheWrongTypeIsRejectedByName) {
     PhysicsTestScene scene;
-    const std::string error =
-        load_scene_file(scene.engine, scene.engine.scenes().current(), kScenes / "bad_mass.json");
+    const std::string error = test_support::error_of(
+        load_scene_file(scene.engine, scene.engine.scenes().current(), kScenes / "bad_mass.json"));
     EXPECT_NE(error.find("Crate"), std::string::npos) << error;
     EXPECT_NE(error.find("mass"), std::string::npos) << error;
     EXPECT_NE(error.find("expected a number"), std::string::npos) << error;

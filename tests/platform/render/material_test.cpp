@@ -8,6 +8,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/skybox.h"
 #include "render_fixture.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
@@ -22,10 +23,9 @@ protected:
         write_png("textures/foam.png", 64, 32);
     }
     std::shared_ptr<Material> load(const std::string& path) {
-        std::string error;
-        auto m = render().load_material(path, error);
-        EXPECT_EQ(error, "");
-        return m;
+        auto m = render().load_material(path);
+        EXPECT_TRUE(test_support::succeeded(m));
+        return m ? m.value() : nullptr;
     }
 };
 
@@ -119,16 +119,16 @@ class BadMaterial : public MaterialTest, public ::testing::WithParamInterface<Ba
 
 TEST_P(BadMaterial, IsRefusedWithTheFault) {
     write("materials/bad.json", GetParam().text);
-    std::string error;
-    EXPECT_EQ(render().load_material("materials/bad.json", error), nullptr);
-    EXPECT_NE(error.find("material materials/bad.json: "), std::string::npos) << error;
+    const std::string error = test_support::error_of(render().load_material("materials/bad.json"));
+    EXPECT_TRUE(error.starts_with("material materials/bad.json:")) << error;
     EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadMaterial,
     ::testing::Values(
-        BadMaterialCase{"{", "not valid JSON"}, BadMaterialCase{"[]", "expected an object"},
+        BadMaterialCase{"{", "materials/bad.json:1:2: invalid JSON"},
+        BadMaterialCase{"[]", "expected an object"},
         BadMaterialCase{R"({"floats": {}})", "\"shader\" must name a shader"},
         BadMaterialCase{R"({"shader": "S", "shininess": 3})", "unknown key \"shininess\""},
         BadMaterialCase{R"({"shader": "S", "floats": {"_A": "x"}})",
@@ -141,11 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "is not a PNG image"}));
 
 TEST_F(MaterialTest, PathsStayInsideTheContentFolder) {
-    std::string error;
-    EXPECT_EQ(render().load_material("../outside.json", error), nullptr);
-    EXPECT_NE(error.find("leaves the content folder"), std::string::npos);
-    EXPECT_EQ(render().load_material("/etc/passwd", error), nullptr);
-    EXPECT_NE(error.find("must be relative"), std::string::npos);
+    EXPECT_NE(test_support::error_of(render().load_material("../outside.json"))
+                  .find("leaves the content folder"),
+              std::string::npos);
+    EXPECT_NE(
+        test_support::error_of(render().load_material("/etc/passwd")).find("must be relative"),
+        std::string::npos);
 }
 
 TEST_F(MaterialTest, SceneFilesNameMaterialsLightsAndCameraSettings) {
@@ -159,9 +160,8 @@ TEST_F(MaterialTest, SceneFilesNameMaterialsLightsAndCameraSettings) {
                                          "culling_mask": -17, "depth": 2}},
            {"type": "Skybox", "fields": {"material": "materials/deep_water.json"}}]}
     ]})");
-    const std::string error =
-        load_scene_file(engine, engine.scenes().current(), content / "scenes/water.json");
-    ASSERT_EQ(error, "");
+    ASSERT_TRUE(test_support::succeeded(
+        load_scene_file(engine, engine.scenes().current(), content / "scenes/water.json")));
     const auto* renderer = engine.find("Water")->get_component<MeshRenderer>();
     EXPECT_EQ(renderer->mesh, PrimitiveMesh::kPlane);
     EXPECT_EQ(renderer->shared_material(), load("materials/water.json"));
@@ -180,8 +180,8 @@ TEST_F(MaterialTest, SceneFilesNameMaterialsLightsAndCameraSettings) {
 TEST_F(MaterialTest, ASceneWithABadFieldNamesIt) {
     write("scenes/bad.json", R"({"objects": [{"id": 1, "name": "Sun", "components": [
         {"type": "Light", "fields": {"type": "spot"}}]}]})");
-    const std::string error =
-        load_scene_file(engine, engine.scenes().current(), content / "scenes/bad.json");
+    const std::string error = test_support::error_of(
+        load_scene_file(engine, engine.scenes().current(), content / "scenes/bad.json"));
     EXPECT_NE(error.find("expected \"directional\""), std::string::npos) << error;
     EXPECT_NE(error.find("Sun"), std::string::npos) << error;
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
@@ -52,7 +53,8 @@ T& component_at(Engine& engine, std::string_view path) {
 class MenuScene : public ::testing::Test {
 protected:
     MenuScene() : log(engine.log()) {
-        EXPECT_EQ(load_scene_file(engine, engine.scenes().current(), kScenes / "menu.json"), "");
+        EXPECT_TRUE(test_support::succeeded(
+            load_scene_file(engine, engine.scenes().current(), kScenes / "menu.json")));
         log.clear();
     }
 
@@ -140,7 +142,8 @@ TEST(UiSceneErrors, BadValuesAreRefusedByName) {
             << R"({"objects": [{"id": 1, "name": "Panel", "components": [{"type": ")" << c.type
             << R"(", "fields": )" << c.fields << "}]}]}";
         Engine engine;
-        const std::string error = load_scene_file(engine, engine.scenes().current(), file);
+        const std::string error =
+            test_support::error_of(load_scene_file(engine, engine.scenes().current(), file));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_NE(error.find("Panel"), std::string::npos) << error;
         EXPECT_EQ(engine.find("Panel"), nullptr);
