@@ -31,8 +31,16 @@ public:
         o.transform().set_rotation(rotation);
         o.add_component<BoxCollider>().size = size;
     }
-    // The 2000 m box whose top is at y = 0.
-    void flat() { box({0.0f, -0.5f, 0.0f}, {2000.0f, 1.0f, 2000.0f}); }
+    // Ground whose top is at y = 0, 600 m wide and 1600 m long from z = -100, of 100 m boxes.
+    void flat() {
+        for (int x = -3; x < 3; ++x) {
+            for (int z = -1; z < 15; ++z) {
+                box({100.0f * static_cast<float>(x) + 50.0f, -0.5f,
+                     100.0f * static_cast<float>(z) + 50.0f},
+                    {100.0f, 1.0f, 100.0f});
+            }
+        }
+    }
 
     void vehicle(const std::string& preset, Vec3 position, Quat rotation = Quat::identity()) {
         root = &build_vehicle(engine, preset, position);
@@ -79,10 +87,9 @@ float horizontal(Vec3 v) {
     return std::sqrt(v.x * v.x + v.z * v.z);
 }
 
-// At rest, then W from rest to top speed, then W and D at top speed.
-void accelerate_and_turn(const std::string& preset, HandlingFigures& out) {
+void rest(const std::string& preset, HandlingFigures& out) {
     Run run(out.step, out);
-    run.flat();
+    run.box({0.0f, -0.5f, 0.0f}, {2000.0f, 1.0f, 2000.0f});
     run.vehicle(preset, {0.0f, 0.3f, 0.0f});
     run.seconds(1.0f);
     const Vec3 settled = run.position();
@@ -90,11 +97,18 @@ void accelerate_and_turn(const std::string& preset, HandlingFigures& out) {
     for (int i = run.steps(5.0f); i > 0; --i) {
         run.step();
         out.rest_up_speed = std::max(out.rest_up_speed, run.body->velocity().y);
-        out.rest_rock_deg = std::max(out.rest_rock_deg,
-                                     angle_between(settled_rotation, run.root->transform().rotation()));
+        out.rest_rock_deg = std::max(
+            out.rest_rock_deg, angle_between(settled_rotation, run.root->transform().rotation()));
     }
     out.rest_drift_m = horizontal(run.position() - settled);
+}
 
+// W from rest to top speed, then W and D at top speed.
+void accelerate_and_turn(const std::string& preset, HandlingFigures& out) {
+    Run run(out.step, out);
+    run.flat();
+    run.vehicle(preset, {0.0f, 0.3f, 0.0f});
+    run.seconds(1.0f);
     run.key(Key::kW, true);
     const int accelerate = run.steps(45.0f);
     for (int i = 1; i <= accelerate; ++i) {
@@ -160,14 +174,14 @@ void brake_from(const std::string& preset, float kmh, HandlingFigures& out) {
         run.step();
         const float t = static_cast<float>(i) * out.step;
         max_pitch = std::max(max_pitch, std::abs(run.pitch()));
-        if (rest_time < 0.0f && run.kmh() < 0.1f * 3.6f) {
+        if (rest_time < 0.0f && run.controller->is_holding()) {
             rest_time = t;
             distance = horizontal(run.position() - from);
             if (kmh > 20.0f) {
                 break;
             }
         }
-        if (rest_time >= 0.0f && run.kmh() < -1.0f) {
+        if (rest_time >= 0.0f && run.controller->direction() < 0 && run.kmh() < -1.0f) {
             out.reverse_after_s = t - rest_time;
             break;
         }
@@ -255,6 +269,7 @@ HandlingFigures measure_handling(const std::string& preset, float step) {
     HandlingFigures out;
     out.preset = preset;
     out.step = step;
+    rest(preset, out);
     accelerate_and_turn(preset, out);
     brake_from(preset, 10.0f, out);
     brake_from(preset, preset == "tank" ? 40.0f : 50.0f, out);

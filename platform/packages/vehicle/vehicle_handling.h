@@ -22,7 +22,8 @@ struct HandlingFigures {
     float turn_yaw_rate = 0.0f;
     float turn_lean_deg = 0.0f;
     float turn_max_roll_deg = 0.0f;
-    // S pressed at 10 km/h and held: metres to rest, then seconds from rest to reversing.
+    // S pressed at 10 km/h and held: metres until it stands still (held), then seconds from then
+    // to reversing.
     float stop_from_10_m = 0.0f;
     float reverse_after_s = -1.0f;
     // S pressed at 50 km/h (the tank: 40): mean deceleration in g, the largest pitch in degrees.

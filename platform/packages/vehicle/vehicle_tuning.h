@@ -14,16 +14,22 @@ namespace platform {
 enum class VehicleDrive { kFront, kRear, kAll };
 
 struct VehicleTuning {
-    float mass = 1500.0f;           // kilograms
-    float motor_torque = 3000.0f;   // newton-metres at full throttle, shared by the driven wheels
-    float brake_torque = 10000.0f;  // newton-metres at full brake, shared by all wheels
+    float mass = 1500.0f;  // kilograms
+    // Newton-metres at full throttle, shared by the driven wheels: the pull at low speed.
+    float motor_torque = 3000.0f;
+    // Kilowatts at the wheels: above the speed where it binds, the pull falls as 1 / speed.
+    float power = 30.0f;
+    float brake_torque = 10000.0f;     // newton-metres at full brake, shared by all wheels
     float handbrake_torque = 6000.0f;  // newton-metres, shared by the rear wheels
     float max_steer_angle = 30.0f;     // degrees at the front wheels, at low speed
     float top_speed = 100.0f;          // km/h, where the motor gives out
     float reverse_speed = 20.0f;       // km/h
     VehicleDrive drive = VehicleDrive::kRear;
-    // 0..1: a righting torque that keeps a two-wheeler upright.
+    // 0..1: holds a two-wheeler at the lean its turn asks for (upright when going straight).
     float upright_assist = 0.0f;
+    // Turns by driving its left and right wheels at different speeds, on the spot at rest; its
+    // wheels do not steer.
+    bool skid_steer = false;
 };
 
 // How a preset is built (vehicle_build.h): its chassis, axles and suspension. Metres in the
