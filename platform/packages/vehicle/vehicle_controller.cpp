@@ -36,10 +36,22 @@ const auto registration =
         .operation("handbrake_released", &VehicleController::handbrake_released)
         .operation("reset", &VehicleController::reset);
 
-// Rolling resistance and engine braking with no pedal pressed, as a share of the brake.
-constexpr float kCoastBrake = 0.015f;
-// Below this forward speed (m/s) the brake pedal reverses and the throttle stops reversing.
-constexpr float kReverseThreshold = 1.0f;
+// Rolling resistance and engine braking with no pedal pressed, m/s^2.
+constexpr float kCoastDeceleration = 0.8f;
+// Below this speed (m/s) a vehicle that is not driven has come to rest.
+constexpr float kRestSpeed = 0.15f;
+// The largest force that holds a standing vehicle, as a share of its weight: its tyres' grip.
+constexpr float kHoldGrip = 0.9f;
+// Skid steer: the turn rate on the spot (degrees per second) and the sideways acceleration that
+// bounds the turn rate when moving (m/s^2).
+constexpr float kPivotRate = 40.0f;
+constexpr float kSkidSideways = 3.0f;
+// The lean assist: natural frequency (radians per second) and damping ratio of the roll towards
+// the lean the turn asks for, and the largest lean (degrees). The frequency must stay well above
+// that at which a two-wheeler, standing on its tyres' contact line, falls over (about 9 rad/s).
+constexpr float kLeanFrequency = 16.0f;
+constexpr float kLeanDamping = 1.0f;
+constexpr float kMaxLean = 40.0f;
 
 float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
@@ -119,6 +131,7 @@ void VehicleController::find_wheels() {
         z.push_back(self.inverse_transform_point(w->transform().position()).z);
         front_z = std::max(front_z, z.back());
     }
+    wheelbase_ = front_z - *std::min_element(z.begin(), z.end());
     for (std::size_t i = 0; i < found.size(); ++i) {
         wheels_.emplace_back(found[i]);
         const bool front = found.size() > 1 ? z[i] >= front_z - 0.25f : true;
@@ -186,48 +199,107 @@ float VehicleController::forward_speed_kmh() const {
     return rb != nullptr ? dot(rb->velocity(), transform().forward()) * 3.6f : 0.0f;
 }
 
-void VehicleController::on_physics_step() {
-    Rigidbody* rb = body_.get();
-    if (rb == nullptr || rb->is_kinematic) {
-        return;
-    }
-    if (wheels_.empty()) {
-        find_wheels();
-        if (wheels_.empty()) {
-            return;
+float VehicleController::wheel_radius() const {
+    float sum = 0.0f;
+    int count = 0;
+    for (const Handle<WheelCollider>& h : wheels_) {
+        if (const WheelCollider* w = h.get()) {
+            sum += w->radius;
+            ++count;
         }
     }
+    return count > 0 ? std::max(sum / static_cast<float>(count), 0.05f) : 0.5f;
+}
+
+// Newtons at full throttle: the motor's pull up to the speed where its power binds, then power
+// over speed, fading out over the last tenth below `top_kmh`.
+float VehicleController::drive_force(float speed_along, float top_kmh) const {
+    const float v = std::max(speed_along, 0.0f);
+    const float pull = tuning_.motor_torque / wheel_radius();
+    const float powered = tuning_.power * 1000.0f / std::max(v, 0.1f);
+    const float top = top_kmh / 3.6f;
+    return std::min(pull, powered) * clamp01((top - v) / (0.1f * top));
+}
+
+void VehicleController::update_state(float dt, float go, float stop, bool pivoting,
+                                     bool handbrake) {
+    const Rigidbody* rb = body_.get();
+    const bool at_rest = rb->velocity().length() < kRestSpeed;
+    if (holding_) {
+        if ((go > 0.0f && !handbrake) || pivoting) {
+            holding_ = false;
+        } else if (stop > 0.0f) {
+            change_wait_ += dt;
+            if (change_wait_ >= kDirectionChangeDelay - 0.5f * dt) {
+                direction_ = -direction_;
+                holding_ = false;
+                change_wait_ = 0.0f;
+            }
+        } else {
+            change_wait_ = 0.0f;
+        }
+    } else if (at_rest && (go == 0.0f || handbrake) && !pivoting) {
+        holding_ = true;
+        anchor_ = transform().position();
+        change_wait_ = 0.0f;
+    }
+}
+
+// The tyres' static grip, which the wheel model lacks: a force that, over the coming step,
+// cancels the slope's pull and brings the vehicle back towards where it stopped, along the
+// ground. Solved for the step, so it cannot overshoot, and bounded by the grip.
+void VehicleController::hold(Rigidbody& rb, float dt) {
+    const Vec3 normal = transform().up();
+    const auto along_ground = [&](Vec3 v) { return v - normal * dot(v, normal); };
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+    if (const PhysicsWorld* world = engine().system<PhysicsWorld>()) {
+        gravity = world->gravity();
+    }
+    const Vec3 velocity = along_ground(rb.velocity());
+    const Vec3 offset = along_ground(transform().position() - anchor_);
+    const Vec3 wanted = offset * (-0.5f / dt);
+    Vec3 force = ((wanted - velocity) / dt - along_ground(gravity)) * tuning_.mass;
+    const float limit = kHoldGrip * tuning_.mass * gravity.length();
+    if (force.length() > limit) {
+        force = force.normalized() * limit;
+    }
+    rb.add_force(force);
+}
+
+// Rolls the body towards the lean of a balanced turn, integrated implicitly: the roll rate the
+// step ends with is solved from the spring and damper at the end of the step, so that no step
+// length makes it overshoot. It sets the roll rate rather than applying a torque.
+void VehicleController::lean(Rigidbody& rb, float dt) {
+    const Transform& t = transform();
+    const Vec3 forward = t.forward();
+    const Vec3 spin = rb.angular_velocity() * kDegToRad;
+    // The sideways acceleration the steering asks for, from the front wheels' angle and the
+    // wheelbase (not from the measured turn, which a lean itself causes).
+    const float speed = dot(rb.velocity(), forward);
+    const float turning = speed * speed * std::tan(steer_angle_ * kDegToRad) /
+                          std::max(wheelbase_, 0.5f);
+    Vec3 wanted_up = Vec3::up() * 9.81f + t.right() * turning;
+    const float max_tilt = std::tan(kMaxLean * kDegToRad) * 9.81f;
+    const Vec3 sideways = wanted_up - Vec3::up() * 9.81f;
+    if (sideways.length() > max_tilt) {
+        wanted_up = Vec3::up() * 9.81f + sideways.normalized() * max_tilt;
+    }
+    wanted_up = (wanted_up - forward * dot(wanted_up, forward)).normalized();
+    const Vec3 up = (t.up() - forward * dot(t.up(), forward)).normalized();
+    const float error = std::atan2(dot(cross(up, wanted_up), forward), dot(up, wanted_up));
+    const float omega = kLeanFrequency * tuning_.upright_assist;
+    const float k = omega * omega;
+    const float c = 2.0f * kLeanDamping * omega;
+    const float rate = dot(spin, forward);
+    const float next = (rate + dt * k * error) / (1.0f + dt * c + dt * dt * k);
+    rb.set_angular_velocity((spin + forward * (next - rate)) * kRadToDeg);
+}
+
+void VehicleController::apply_wheels(float drive, float braking, bool handbrake, float steer) {
     const float dt = engine().time().delta();
-    const float speed = dot(rb->velocity(), transform().forward());  // m/s
-    const float throttle = throttle_input();
-    const float brake = brake_input();
-    const bool handbrake = handbrake_input();
-
-    // Forward drive, reverse, or braking, from the pedals and the direction of travel.
-    float drive = 0.0f;
-    float braking = 0.0f;
-    if (throttle > 0.0f) {
-        if (speed < -kReverseThreshold) {
-            braking = throttle;
-        } else {
-            const float top = tuning_.top_speed / 3.6f;
-            drive = throttle * clamp01((top - speed) / (0.1f * top));
-        }
-    }
-    if (brake > 0.0f) {
-        if (speed < kReverseThreshold && throttle == 0.0f) {
-            const float top = tuning_.reverse_speed / 3.6f;
-            drive = -brake * clamp01((top + speed) / (0.1f * top));
-        } else {
-            braking = std::max(braking, brake);
-        }
-    }
-    if (drive == 0.0f && braking == 0.0f) {
-        braking = kCoastBrake;
-    }
-
-    const float speed_share = clamp01(std::abs(speed) * 3.6f / std::max(tuning_.top_speed, 1.0f));
-    const float target = steer_input() * tuning_.max_steer_angle * (1.0f - 0.6f * speed_share);
+    const float speed = std::abs(forward_speed_kmh());
+    const float speed_share = clamp01(speed / std::max(tuning_.top_speed, 1.0f));
+    const float target = steer * tuning_.max_steer_angle * (1.0f - 0.6f * speed_share);
     const float max_turn = steer_speed * dt;
     steer_angle_ += std::clamp(target - steer_angle_, -max_turn, max_turn);
 
@@ -244,6 +316,7 @@ void VehicleController::on_physics_step() {
     if (driven == 0) {
         driven = wheels_.size();
     }
+    const float radius = wheel_radius();
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
         WheelCollider* w = wheels_[i].get();
         if (w == nullptr) {
@@ -253,10 +326,8 @@ void VehicleController::on_physics_step() {
         const bool is_driven = tuning_.drive == VehicleDrive::kAll ||
                                (tuning_.drive == VehicleDrive::kFront) == front ||
                                driven == wheels_.size();
-        w->motor_torque =
-            is_driven ? drive * tuning_.motor_torque / static_cast<float>(driven) : 0.0f;
-        float brake_torque_now =
-            braking * tuning_.brake_torque / static_cast<float>(wheels_.size());
+        w->motor_torque = is_driven ? drive * radius / static_cast<float>(driven) : 0.0f;
+        float brake_torque_now = braking / static_cast<float>(wheels_.size());
         if (handbrake && (!front || rear == 0)) {
             brake_torque_now +=
                 tuning_.handbrake_torque / static_cast<float>(std::max<std::size_t>(rear, 1));
@@ -264,15 +335,105 @@ void VehicleController::on_physics_step() {
         w->brake_torque = brake_torque_now;
         w->steer_angle = front ? steer_angle_ : 0.0f;
     }
+}
 
+// Every wheel is turned to roll round the point the vehicle turns about, and driven in the
+// direction and in proportion to the distance that rolling asks for. At rest that point is the
+// centre: the vehicle turns on the spot.
+void VehicleController::apply_skid_steer(Rigidbody& rb, float drive, float braking, float steer,
+                                         float speed) {
+    const Transform& t = transform();
+    const float yaw_rate = std::abs(dot(rb.angular_velocity(), t.up()));  // degrees per second
+    float rate = 0.0f;  // the turn rate asked for, radians per second, + right
+    float force = drive;
+    if (steer != 0.0f) {
+        rate = steer * std::min(kPivotRate * kDegToRad,
+                                kSkidSideways / std::max(std::abs(speed), 0.1f));
+        const float pivot = tuning_.motor_torque / wheel_radius() * std::abs(steer) *
+                            clamp01(1.0f - yaw_rate / kPivotRate);
+        force = std::abs(drive) > pivot ? drive : (drive < 0.0f ? -pivot : pivot);
+    }
+    const float reference = std::abs(drive) > 0.0f || steer == 0.0f ? speed : 0.0f;
+    std::vector<float> lever(wheels_.size(), 1.0f);
+    std::vector<float> angle(wheels_.size(), 0.0f);
+    float lever_sum = 0.0f;
+    for (std::size_t i = 0; i < wheels_.size(); ++i) {
+        const WheelCollider* w = wheels_[i].get();
+        if (w == nullptr) {
+            continue;
+        }
+        const Vec3 local = t.inverse_transform_point(w->transform().position());
+        if (steer != 0.0f) {
+            // The wheel's velocity when the body moves at `reference` and turns at `rate`.
+            const float along = reference - rate * local.x;
+            const float side = rate * local.z;
+            angle[i] = std::abs(along) < 1e-4f ? (side >= 0.0f ? 90.0f : -90.0f)
+                                                : std::atan(side / along) * kRadToDeg;
+            lever[i] = std::sqrt(along * along + side * side) * (along < 0.0f ? -1.0f : 1.0f);
+        }
+        lever_sum += std::abs(lever[i]);
+    }
+    if (force < 0.0f && steer != 0.0f && reference == 0.0f) {
+        force = -force;
+    }
+    const float radius = wheel_radius();
+    const float share = 1.0f / std::max(lever_sum, 1e-3f);
+    for (std::size_t i = 0; i < wheels_.size(); ++i) {
+        WheelCollider* w = wheels_[i].get();
+        if (w == nullptr) {
+            continue;
+        }
+        w->motor_torque = force * radius * lever[i] * share;
+        w->brake_torque = braking / static_cast<float>(wheels_.size());
+        w->steer_angle = angle[i];
+    }
+}
+
+void VehicleController::on_physics_step() {
+    Rigidbody* rb = body_.get();
+    if (rb == nullptr || rb->is_kinematic) {
+        return;
+    }
+    if (wheels_.empty()) {
+        find_wheels();
+        if (wheels_.empty()) {
+            return;
+        }
+    }
+    const float dt = engine().time().delta();
+    const float speed = dot(rb->velocity(), transform().forward());  // m/s
+    const float throttle = throttle_input();
+    const float brake = brake_input();
+    const float steer = steer_input();
+    const bool handbrake = handbrake_input();
+    const bool pivoting = tuning_.skid_steer && steer != 0.0f;
+    const auto go = [&] { return direction_ > 0 ? throttle : brake; };
+    const auto stop = [&] { return direction_ > 0 ? brake : throttle; };
+
+    update_state(dt, go(), stop(), pivoting, handbrake);
+
+    const float radius = wheel_radius();
+    float drive = 0.0f;    // newtons along forward
+    float braking = 0.0f;  // newton-metres, all wheels together
+    if (holding_) {
+        braking = std::max(tuning_.brake_torque, tuning_.handbrake_torque);
+        hold(*rb, dt);
+    } else {
+        const float top = direction_ > 0 ? tuning_.top_speed : tuning_.reverse_speed;
+        drive = static_cast<float>(direction_) * go() *
+                drive_force(speed * static_cast<float>(direction_), top);
+        braking = stop() * tuning_.brake_torque;
+        if (go() == 0.0f && stop() == 0.0f && !pivoting) {
+            braking = kCoastDeceleration * tuning_.mass * radius;
+        }
+    }
+    if (tuning_.skid_steer) {
+        apply_skid_steer(*rb, holding_ ? 0.0f : drive, braking, steer, speed);
+    } else {
+        apply_wheels(drive, braking, handbrake && !holding_, steer);
+    }
     if (tuning_.upright_assist > 0.0f) {
-        // Rights a two-wheeler about its forward axis like a stiff, damped spring.
-        const Vec3 forward = transform().forward();
-        const float lean = dot(transform().right(), Vec3::up());
-        const float roll_rate = dot(rb->angular_velocity(), forward) * kDegToRad;
-        const float k = tuning_.upright_assist * tuning_.mass * 9.81f * 10.0f;
-        const float c = tuning_.upright_assist * tuning_.mass * 4.0f;
-        rb->add_torque(forward * (-k * lean - c * roll_rate));
+        lean(*rb, dt);
     }
 }
 
@@ -313,6 +474,8 @@ void VehicleController::reset() {
     t.set_position(position);
     t.set_rotation(upright);
     steer_angle_ = 0.0f;
+    holding_ = false;
+    change_wait_ = 0.0f;
     engine().notify_teleport(object());
 }
 

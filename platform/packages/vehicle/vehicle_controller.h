@@ -5,12 +5,18 @@
 // Inputs: throttle and brake 0..1, steer -1 (left) .. 1 (right), handbrake. They come from the
 // keyboard (W or Up, S or Down, A or Left, D or Right, Space) while `use_keyboard` is set, and
 // from the setters and the pedal operations (bound to on-screen buttons' pointer down and up);
-// the strongest source wins. Braking while stopped or rolling back reverses.
+// the strongest source wins.
+//
+// The vehicle is set to go forward or in reverse. The pedal for that way drives; the other one
+// brakes. A vehicle that has come to rest with no pedal for its way pressed stands still: it is
+// held where it stands (on a slope too) until that pedal is pressed. Held at rest, the other
+// pedal pressed for kDirectionChangeDelay changes the way it is set to go.
 //
 // The tuning comes from `preset` (vehicle_tuning.h); each tuning field left at 0 takes the
 // preset's value. The controller sets the body's mass when it is created. The front axle steers
-// (the wheels furthest forward); the driven wheels follow the preset's drive. Works in the
-// physics step; the frame hook plays no part.
+// (the wheels furthest forward), or, for a skid-steered preset, the two sides drive at different
+// speeds; the driven wheels follow the preset's drive. Works in the physics step; the frame hook
+// plays no part.
 
 #include <string>
 #include <vector>
@@ -63,6 +69,13 @@ public:
 
     // Signed, along the vehicle's forward axis.
     float forward_speed_kmh() const;
+    // Standing still, held where it stands.
+    bool is_holding() const { return holding_; }
+    // +1 set to go forward, -1 set to reverse.
+    int direction() const { return direction_; }
+
+    // Seconds the other pedal is held at rest before the vehicle is set to go the other way.
+    static constexpr float kDirectionChangeDelay = 0.3f;
 
     void on_create() override;
     void on_enable() override;
@@ -74,6 +87,13 @@ private:
     float brake_input() const;
     float steer_input() const;
     bool handbrake_input() const;
+    float drive_force(float speed_along, float top_kmh) const;
+    float wheel_radius() const;
+    void update_state(float dt, float go, float stop, bool pivoting, bool handbrake);
+    void hold(Rigidbody& rb, float dt);
+    void lean(Rigidbody& rb, float dt);
+    void apply_wheels(float drive, float braking, bool handbrake, float steer);
+    void apply_skid_steer(Rigidbody& rb, float drive, float braking, float steer, float speed);
 
     VehicleTuning tuning_;
     Handle<Rigidbody> body_;
@@ -81,6 +101,11 @@ private:
     std::vector<bool> front_;
     std::size_t front_count_ = 0;
     float steer_angle_ = 0.0f;
+    float wheelbase_ = 0.0f;  // metres from the rearmost to the foremost wheel
+    int direction_ = 1;
+    bool holding_ = false;
+    float change_wait_ = 0.0f;  // seconds the other pedal has been held at rest
+    Vec3 anchor_;               // where a holding vehicle is held
 
     float set_throttle_ = 0.0f;
     float set_brake_ = 0.0f;

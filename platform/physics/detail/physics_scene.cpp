@@ -538,10 +538,7 @@ Pose PhysicsScene::body_frame(const BodyRecord& b) const {
 }
 
 void PhysicsScene::remove_from_world(BodyRecord& b) {
-    if (b.vehicle_in_world) {
-        world_->removeAction(b.vehicle.get());
-        b.vehicle_in_world = false;
-    }
+    b.vehicle_in_world = false;
     if (b.in_world) {
         world_->removeRigidBody(b.body.get());
         b.in_world = false;
@@ -561,10 +558,7 @@ void PhysicsScene::add_to_world(BodyRecord& b) {
         b.body->forceActivationState(ACTIVE_TAG);
         b.body->activate(true);
     }
-    if (b.vehicle != nullptr && !b.kinematic) {
-        world_->addAction(b.vehicle.get());
-        b.vehicle_in_world = true;
-    }
+    b.vehicle_in_world = b.vehicle != nullptr && !b.kinematic;
 }
 
 void PhysicsScene::rebuild(BodyRecord& b) {
@@ -859,6 +853,14 @@ void PhysicsScene::sync_before_step(float seconds) {
             c.object->setInterpolationWorldTransform(bt(pose));
             world_->updateSingleAabb(c.object.get());
             c.last_pose = pose;
+        }
+    }
+    // The wheels push before the step rather than after it (as a world action would), so that
+    // the step's contact solve and integration see their impulses and the velocity read after
+    // the step is the one the body moved with: zero, not g * step upwards, at rest.
+    for (auto& record : bodies_) {
+        if (record->vehicle_in_world) {
+            record->vehicle->updateVehicle(seconds);
         }
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-// A four-wheeled (or, for the bike, two-wheeled) vehicle on flat ground, built as a scene file
-// would build it: components set up on an inactive object that is then activated.
+// A vehicle of a preset on flat ground, built as a scene file would build it.
 
 #include <string>
 #include <vector>
 
+#include "platform/packages/vehicle/vehicle_build.h"
 #include "platform/packages/vehicle/vehicle_controller.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -28,38 +28,14 @@ struct TestVehicle {
 inline TestVehicle make_vehicle(PhysicsTestScene& scene, const std::string& preset,
                                 Vec3 position = {0.0f, 1.0f, 0.0f}, float yaw = 0.0f) {
     TestVehicle v;
-    SceneObject& root = scene.engine.create_object("Vehicle");
-    root.set_tag("Player");
-    root.set_active(false);
-    root.transform().set_position(position);
-    root.transform().set_rotation(Quat::euler(0.0f, yaw, 0.0f));
-    v.root = &root;
-    const bool bike = preset == "bike";
-    v.body = &root.add_component<Rigidbody>();
-    v.body->center_of_mass = {0.0f, 0.3f, 0.0f};
-    auto& chassis = root.add_component<BoxCollider>();
-    chassis.size = bike ? Vec3{0.4f, 0.8f, 1.8f} : Vec3{2.2f, 1.2f, 5.0f};
-    chassis.center = {0.0f, bike ? 0.8f : 1.0f, 0.0f};
-    const float radius = bike ? 0.33f : 0.45f;
-    std::vector<Vec3> mounts;
-    if (bike) {
-        mounts = {{0.0f, 0.45f, 0.7f}, {0.0f, 0.45f, -0.7f}};
-    } else {
-        mounts = {
-            {-1.0f, 0.55f, 1.7f}, {1.0f, 0.55f, 1.7f}, {-1.0f, 0.55f, -1.7f}, {1.0f, 0.55f, -1.7f}};
+    v.root = &build_vehicle(scene.engine, preset, position, yaw);
+    v.body = v.root->get_component<Rigidbody>();
+    v.controller = v.root->get_component<VehicleController>();
+    for (std::size_t i = 0; i < v.root->child_count(); ++i) {
+        if (WheelCollider* w = v.root->child(i).get_component<WheelCollider>()) {
+            v.wheels.push_back(w);
+        }
     }
-    for (std::size_t i = 0; i < mounts.size(); ++i) {
-        SceneObject& w = scene.engine.create_object("Wheel" + std::to_string(i), &root);
-        w.transform().set_local_position(mounts[i]);
-        auto& wheel = w.add_component<WheelCollider>();
-        wheel.radius = radius;
-        wheel.suspension_distance = 0.3f;
-        v.wheels.push_back(&wheel);
-    }
-    v.controller = &root.add_component<VehicleController>();
-    v.controller->preset = preset;
-    v.controller->use_keyboard = true;
-    root.set_active(true);
     return v;
 }
 

@@ -82,13 +82,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Steering,
                          ::testing::Values(SteerCase{"truck_right", "truck", 1.0f},
                                            SteerCase{"truck_left", "truck", -1.0f},
                                            SteerCase{"jeep_right", "jeep", 1.0f},
-                                           SteerCase{"bike_left", "bike", -1.0f}),
+                                           SteerCase{"tank_left", "tank", -1.0f}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Driving, TheHandbrakeStopsAMovingTruck) {
     drive("truck");
     vehicle.controller->set_throttle(1.0f);
-    seconds(4.0f);
+    seconds(7.0f);
     ASSERT_GT(vehicle.speed_kmh(), 30.0f);
     vehicle.controller->set_throttle(0.0f);
     vehicle.controller->set_handbrake(true);
