@@ -72,7 +72,7 @@ void run_sequences(benchmark::State& state, WaitMix mix) {
             for (int i = 0; i < count; ++i) {
                 const bool slow = mix == WaitMix::kMixed && i % 2 == 1;
                 auto waiter = std::make_unique<Waiter>(slow ? 1.0 : 0.02);
-                waiters.push_back(&static_cast<Waiter&>(engine->create_object("s").attach(std::move(waiter), platform::hooks_of<Waiter>(), nullptr)));
+                waiters.push_back(&engine->create_object("s").add_component(std::move(waiter)));
             }
         };
         if (mix == WaitMix::kStaggered) {

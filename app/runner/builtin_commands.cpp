@@ -10,6 +10,7 @@
 #include "app/runner/script_runner.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/controls.h"
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 
 namespace platform {
@@ -103,9 +104,9 @@ void pointer_command(ScriptRunner& runner, const Args& args, std::string_view ve
 
 void add_time_and_scene(ScriptCommands& commands) {
     commands.add("scene", {"NAME|INDEX", 1, 1, [](ScriptRunner& runner, const Args& args) {
-                               const std::string error = runner.engine().scenes().load_now(args[0]);
-                               if (!error.empty()) {
-                                   throw ScriptError(error);
+                               const Status loaded = runner.engine().scenes().load_now(args[0]);
+                               if (!loaded) {
+                                   throw ScriptError(loaded.error());
                                }
                            }});
     commands.add("advance",
@@ -244,7 +245,7 @@ void call_operation(ScriptRunner& runner, const Args& args) {
     try {
         operation->call(*target, argument);
     } catch (const std::exception& e) {
-        runner.engine().report_exception(target, operation->name, e.what());
+        detail::EngineAccess::report_exception(runner.engine(), target, operation->name, e.what());
     }
 }
 

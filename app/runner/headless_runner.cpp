@@ -108,8 +108,8 @@ int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream
         runner = std::make_unique<ScriptRunner>(engine, options.fps, writer);
     }
     const std::string scene = options.scene.empty() ? "0" : options.scene;
-    if (std::string error = engine.scenes().load_now(scene); !error.empty()) {
-        err << "army-transport: cannot start with scene " << scene << ": " << error << '\n';
+    if (const Status loaded = engine.scenes().load_now(scene); !loaded) {
+        err << "army-transport: cannot start with scene " << scene << ": " << loaded.error() << '\n';
         return kExitError;
     }
 

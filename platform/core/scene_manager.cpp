@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_file.h"
 
@@ -98,12 +99,15 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::load_async(int build_index) {
     return op;
 }
 
-std::string SceneManager::load_now(std::string_view name_or_index) {
+Status SceneManager::load_now(std::string_view name_or_index) {
     const int index = resolve(name_or_index);
     if (index < 0) {
-        return "scene " + std::string(name_or_index) + " is not in the build list";
+        return make_error("scene " + std::string(name_or_index) + " is not in the build list");
     }
-    return switch_to(index);
+    if (std::string error = switch_to(index); !error.empty()) {
+        return make_error(std::move(error));
+    }
+    return {};
 }
 
 void SceneManager::apply_pending() {
@@ -130,7 +134,7 @@ std::string SceneManager::switch_to(int build_index) {
     Scene& next_ref = *next;
     const std::string error = load_scene_file(engine_, next_ref, entry.file, [&] {
         engine_.notify_scene_unloading(*current_);
-        engine_.destroy_scene_objects(*current_);
+        detail::EngineAccess::destroy_scene_objects(engine_, *current_);
         current_ = std::move(next);
     });
     if (!error.empty()) {

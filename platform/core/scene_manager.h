@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/result.h"
 #include "platform/core/scene.h"
 
 namespace platform {
@@ -62,8 +63,8 @@ public:
     std::shared_ptr<AsyncSceneLoad> load_async(std::string_view name);
     std::shared_ptr<AsyncSceneLoad> load_async(int build_index);
 
-    // Loads at once; for use between frames (the runner, tests). Returns "" or the error.
-    std::string load_now(std::string_view name_or_index);
+    // Loads at once; for use between frames (the runner, tests).
+    Status load_now(std::string_view name_or_index);
 
     Scene& current() const { return *current_; }
     Scene& persistent() const { return *persistent_; }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/component.h"
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -99,7 +100,7 @@ void Scheduler::finish(std::uint32_t index) {
 
 void Scheduler::report(const Component* owner, const std::string& what) {
     if (owner != nullptr) {
-        owner->engine().report_exception(owner, "sequence", what);
+        detail::EngineAccess::report_exception(owner->engine(), owner, "sequence", what);
     } else {
         log_.write("exception in a sequence: " + what);
     }
@@ -232,7 +233,7 @@ void Scheduler::run_invokes() {
         try {
             action();
         } catch (const std::exception& e) {
-            owner->engine().report_exception(owner, "delayed call", e.what());
+            detail::EngineAccess::report_exception(owner->engine(), owner, "delayed call", e.what());
         }
         Invoke& again = invokes_scratch_[i];
         if (repeat > 0.0 && again.owner) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_object.h"
@@ -524,9 +525,9 @@ void TweenSystem::complete(std::uint32_t index) {
     try {
         callback();
     } catch (const std::exception& e) {
-        engine_.report_exception(nullptr, "tween completion", e.what());
+        detail::EngineAccess::report_exception(engine_, nullptr, "tween completion", e.what());
     } catch (...) {
-        engine_.report_exception(nullptr, "tween completion", "an exception of unknown type");
+        detail::EngineAccess::report_exception(engine_, nullptr, "tween completion", "an exception of unknown type");
     }
 }
 

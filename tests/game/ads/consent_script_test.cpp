@@ -20,7 +20,7 @@ class ConsentScriptTest : public AdsTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(engine.scenes().read_build_list(kTestDir / "scenes" / "build_list.json"), "");
-        ASSERT_EQ(engine.scenes().load_now("0"), "");
+        ASSERT_TRUE(engine.scenes().load_now("0").ok());
         add_manager();
     }
 
@@ -75,7 +75,7 @@ TEST_F(ConsentScriptTest, AFirstRunWaitsForAnAnswerWithTheDialogShown) {
 TEST_F(ConsentScriptTest, EitherAnswerInitialisesPersonalisedAdsAndLoadsTheMenuASecondLater) {
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
-        ASSERT_EQ(engine.scenes().load_now("0"), "");
+        ASSERT_TRUE(engine.scenes().load_now("0").ok());
         engine.store().delete_key(keys::ConsentAccepted);
         log.clear();
         ConsentScript& consent = add_consent();

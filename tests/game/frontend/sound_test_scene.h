@@ -37,7 +37,7 @@ protected:
 
     // Loads the scene and runs its first frame.
     void load(std::string_view name) {
-        ASSERT_EQ(engine.scenes().load_now(name), "");
+        ASSERT_TRUE(engine.scenes().load_now(name).ok());
         frames(1);
     }
     void frames(int count) {

@@ -97,7 +97,7 @@ protected:
     // Loads "Level1" with `level` stored as the selected level, and runs its first frame.
     void start_level(int level) {
         store().set_int(keys::Selected_level, level);
-        ASSERT_EQ(engine.scenes().load_now("Level1"), "");
+        ASSERT_TRUE(engine.scenes().load_now("Level1").ok());
         frames(1);
     }
 

@@ -97,7 +97,7 @@ TEST_F(LevelsArchitectureTest, OpeningsOfTheLevelsWithTheirTimings) {
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         store().set_int(keys::Selected_level, c.level);
-        ASSERT_EQ(engine.scenes().load_now("Level1"), "");
+        ASSERT_TRUE(engine.scenes().load_now("Level1").ok());
         Timeline timeline;
         timeline.watch("cut-scene ends",
                        [&] { return !active("CutScene") && active("SceneStart"); });

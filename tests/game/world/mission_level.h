@@ -72,7 +72,7 @@ protected:
     void start_level() {
         engine.store().set_int(keys::Selected_level, 2);
         engine.store().set_int(keys::unlockLevel, 2);
-        ASSERT_EQ(engine.scenes().load_now("Level1"), "");
+        ASSERT_TRUE(engine.scenes().load_now("Level1").ok());
         seconds(3.0);
         ASSERT_TRUE(find("Canvas/Objective").active_self()) << "the opening did not end";
         controller().Ok_dailoug_pressed();

@@ -46,7 +46,8 @@ protected:
         const std::string error =
             engine.scenes().read_build_list(std::string(ARMY_TEST_DATA_DIR) + "/scene_manager/build_list.json");
         EXPECT_EQ(error, "");
-        EXPECT_EQ(engine.scenes().load_now("First"), "");
+        const Status loaded = engine.scenes().load_now("First");
+        EXPECT_TRUE(loaded.ok()) << loaded.error();
         loader = &engine.create_object("loader").add_component<Loader>();
         engine.keep_across_loads(loader->object());
         log.clear();
@@ -131,7 +132,9 @@ TEST_F(SceneLoading, UnknownScenesAreReportedAndIgnored) {
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"scene \"Nowhere\" is not in the build list",
                                                      "scene 7 is not in the build list"}));
     EXPECT_EQ(engine.scenes().current().name(), "First");
-    EXPECT_NE(engine.scenes().load_now("9"), "");
+    const Status loaded = engine.scenes().load_now("9");
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error(), "scene 9 is not in the build list");
 }
 
 TEST(BuildList, BadFilesAreRejectedWithTheReason) {
