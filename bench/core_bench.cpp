@@ -41,25 +41,46 @@ BENCHMARK(BM_FrameHooks_10k_600frames)->Unit(benchmark::kMillisecond);
 
 class Waiter : public Component {
 public:
+    explicit Waiter(double seconds = 0.02) : seconds_(seconds) {}
     void on_create() override { start_sequence(loop()); }
     Sequence loop() {
         for (;;) {
-            co_await platform::wait_seconds(0.02);
+            co_await platform::wait_seconds(seconds_);
             ++resumes;
         }
     }
     int resumes = 0;
+
+private:
+    double seconds_;
 };
 
-// 10,000 sequences, each waiting 0.02 s over and over, for 500 frames.
-void BM_Sequences_10k_500frames(benchmark::State& state) {
+enum class WaitMix {
+    kTogether,   // every sequence starts in the first frame, each waiting 0.02 s
+    kStaggered,  // half start a frame after the others, each waiting 0.02 s
+    kMixed,      // all start together; every other one waits 1 s instead of 0.02 s
+};
+
+// 10,000 sequences waiting over and over, for 500 frames.
+void run_sequences(benchmark::State& state, WaitMix mix) {
     std::int64_t resumes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>();
         std::vector<Waiter*> waiters;
-        for (int i = 0; i < 10'000; ++i) {
-            waiters.push_back(&engine->create_object("s").add_component<Waiter>());
+        const auto add = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                const bool slow = mix == WaitMix::kMixed && i % 2 == 1;
+                auto waiter = std::make_unique<Waiter>(slow ? 1.0 : 0.02);
+                waiters.push_back(&engine->create_object("s").add_component(std::move(waiter)));
+            }
+        };
+        if (mix == WaitMix::kStaggered) {
+            add(5'000);
+            engine->run_frame(kFrame);
+            add(5'000);
+        } else {
+            add(10'000);
         }
         state.ResumeTiming();
         for (int f = 0; f < 500; ++f) {
@@ -75,6 +96,40 @@ void BM_Sequences_10k_500frames(benchmark::State& state) {
     state.counters["resumes_per_run"] =
         benchmark::Counter(static_cast<double>(resumes), benchmark::Counter::kAvgIterations);
 }
+
+void BM_Sequences_10k_500frames(benchmark::State& state) { run_sequences(state, WaitMix::kTogether); }
 BENCHMARK(BM_Sequences_10k_500frames)->Unit(benchmark::kMillisecond);
+
+void BM_Sequences_Staggered_10k_500frames(benchmark::State& state) {
+    run_sequences(state, WaitMix::kStaggered);
+}
+BENCHMARK(BM_Sequences_Staggered_10k_500frames)->Unit(benchmark::kMillisecond);
+
+void BM_Sequences_Mixed_10k_500frames(benchmark::State& state) {
+    run_sequences(state, WaitMix::kMixed);
+}
+BENCHMARK(BM_Sequences_Mixed_10k_500frames)->Unit(benchmark::kMillisecond);
+
+// Resolving 10,000 object handles, a quarter of them to destroyed objects.
+void BM_HandleGet_10k(benchmark::State& state) {
+    Engine engine;
+    std::vector<platform::Handle<platform::SceneObject>> handles;
+    for (int i = 0; i < 10'000; ++i) {
+        platform::SceneObject& o = engine.create_object("h");
+        handles.emplace_back(&o);
+        if (i % 4 == 0) {
+            engine.destroy_immediate(o);
+        }
+    }
+    engine.run_frame(kFrame);
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const auto& h : handles) {
+            found += h.get() != nullptr ? 1u : 0u;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_HandleGet_10k);
 
 }  // namespace

@@ -99,4 +99,40 @@ void BM_StoreGetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreGetInt)->Repetitions(10)->ReportAggregatesOnly(true);
 
+// A first start: the data folder does not exist yet, so the folder, the file and its table are
+// all made, then one value is written.
+void BM_StoreFirstStart(benchmark::State& state) {
+    ScratchDir dir;
+    platform::Log log;
+    bool failed = false;
+    log.add_sink([&failed](std::string_view) { failed = true; });
+    int run = 0;
+    for (auto _ : state) {
+        const std::filesystem::path data = dir.path() / ("data" + std::to_string(run++));
+        {
+            const auto store = platform::open_store(data, log);
+            store->set_int("unLockTruck1", 1);
+        }
+        state.PauseTiming();
+        std::filesystem::remove_all(data);
+        state.ResumeTiming();
+    }
+    if (failed) {
+        state.SkipWithError("the store logged a problem");
+    }
+}
+BENCHMARK(BM_StoreFirstStart)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A later start: the folder and its store are there.
+void BM_StoreLaterStart(benchmark::State& state) {
+    ScratchDir dir;
+    platform::Log log;
+    platform::open_store(dir.path(), log)->set_int("unLockTruck1", 1);
+    for (auto _ : state) {
+        const auto store = platform::open_store(dir.path(), log);
+        store->set_int("unLockTruck1", 1);
+    }
+}
+BENCHMARK(BM_StoreLaterStart)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/runner/script_runner.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/controls.h"
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 
 namespace platform {
@@ -245,7 +246,7 @@ void call_operation(ScriptRunner& runner, const Args& args) {
     try {
         operation->call(*target, argument);
     } catch (const std::exception& e) {
-        runner.engine().report_exception(target, operation->name, e.what());
+        detail::EngineAccess::report_exception(runner.engine(), target, operation->name, e.what());
     }
 }
 

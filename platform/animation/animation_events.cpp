@@ -4,6 +4,7 @@
 
 #include "platform/animation/clip_player.h"
 #include "platform/core/component_registry.h"
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 
 namespace platform {
@@ -47,7 +48,7 @@ void call_animation_events(Component& owner, const ClipPlayer& player, std::uint
             }
             const std::string hook = "animation event " + event->operation;
             if (op.argument != ArgumentKind::kNone && argument_kind(argument) != op.argument) {
-                owner.engine().report_exception(
+                detail::EngineAccess::report_exception(owner.engine(), 
                     target, hook,
                     std::string("the operation takes ") + argument_kind_name(op.argument) +
                         " and the event passes " + argument_kind_name(argument_kind(argument)));
@@ -56,7 +57,7 @@ void call_animation_events(Component& owner, const ClipPlayer& player, std::uint
             try {
                 op.call(*target, argument);
             } catch (const std::exception& e) {
-                owner.engine().report_exception(target, hook, e.what());
+                detail::EngineAccess::report_exception(owner.engine(), target, hook, e.what());
             }
         }
     }

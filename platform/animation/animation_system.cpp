@@ -8,6 +8,7 @@
 #include "platform/animation/animation.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 
 namespace platform {
@@ -159,7 +160,7 @@ void AnimationSystem::advance_all(std::vector<Handle<T>>& list, float step) {
         try {
             c->advance(step);
         } catch (const std::exception& e) {
-            engine_.report_exception(c, "animate", e.what());
+            detail::EngineAccess::report_exception(engine_, c, "animate", e.what());
         }
     }
     if (dropped) {

@@ -10,6 +10,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 
@@ -171,7 +172,7 @@ Component* add_component_by_name(SceneObject& object, std::string_view type_name
     if (type == nullptr || !type->create) {
         return nullptr;
     }
-    return &object.attach(type->create(), type->hooks, type);
+    return &detail::EngineAccess::attach(object, type->create(), {}, type->hooks, type);
 }
 
 const char* argument_kind_name(ArgumentKind kind) {
@@ -222,7 +223,7 @@ void Event::invoke(const Argument& value) const {
         const std::string hook = "event " + operation.name;
         if (operation.argument != ArgumentKind::kNone &&
             argument_kind(argument) != operation.argument) {
-            target->engine().report_exception(
+            detail::EngineAccess::report_exception(target->engine(), 
                 target, hook,
                 std::string("the operation takes ") + argument_kind_name(operation.argument) +
                     " and the event passed " + argument_kind_name(argument_kind(argument)));
@@ -231,9 +232,9 @@ void Event::invoke(const Argument& value) const {
         try {
             operation.call(*target, argument);
         } catch (const std::exception& e) {
-            target->engine().report_exception(target, hook, e.what());
+            detail::EngineAccess::report_exception(target->engine(), target, hook, e.what());
         } catch (...) {
-            target->engine().report_exception(target, hook, "an exception of unknown type");
+            detail::EngineAccess::report_exception(target->engine(), target, hook, "an exception of unknown type");
         }
     }
     const auto listeners = listeners_;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/core/component_registry.h"
+#include "platform/core/detail/engine_access.h"
+
 namespace platform {
 
 Engine::Engine(EngineConfig config)
@@ -40,17 +43,11 @@ void Engine::run_frame(float unscaled_step) {
     run_first_frames();                              // 5
     call_list(kListFrame, "on_frame", [](Component& c) { c.on_frame(); });
     scheduler_->run_due();                           // 6
-    for (auto& s : systems_) {                       // 7
-        s->animate(*this);
-    }
+    call_systems("animate", [this](EngineSystem& s) { s.animate(*this); });  // 7
     call_list(kListAfterFrame, "on_after_frame", [](Component& c) { c.on_after_frame(); });  // 8
-    for (auto& s : systems_) {                       // 9
-        s->render(*this);
-    }
+    call_systems("render", [this](EngineSystem& s) { s.render(*this); });  // 9
     call_list(kListGui, "on_gui", [](Component& c) { c.on_gui(); });  // 10
-    for (auto& s : systems_) {
-        s->gui(*this);
-    }
+    call_systems("gui", [this](EngineSystem& s) { s.gui(*this); });
     run_deferred_destruction();                      // 11
     scenes_->apply_pending();                        // 12
     free_graveyard();
@@ -69,13 +66,34 @@ void Engine::run_physics() {
         run_first_frames();
         time_.in_physics_step_ = true;
         call_list(kListPhysics, "on_physics_step", [](Component& c) { c.on_physics_step(); });
-        for (auto& s : systems_) {
-            s->physics_step(*this, time_.physics_step_);
-        }
+        call_systems("physics_step",
+                     [this](EngineSystem& s) { s.physics_step(*this, time_.physics_step_); });
         time_.in_physics_step_ = false;
     }
     if (time_.physics_pending_ < 0.0) {
         time_.physics_pending_ = 0.0;
+    }
+}
+
+template <typename Hook>
+void Engine::call_systems(std::string_view hook_name, Hook hook) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        EngineSystem& system = *systems_[i];
+        const auto where = [&] {
+            // The class name without its namespaces.
+            std::string name = component_type_label(typeid(system));
+            if (const std::size_t colons = name.rfind("::"); colons != std::string::npos) {
+                name.erase(0, colons + 2);
+            }
+            return name + "." + std::string(hook_name);
+        };
+        try {
+            hook(system);
+        } catch (const std::exception& e) {
+            report_exception(nullptr, where(), e.what());
+        } catch (...) {
+            report_exception(nullptr, where(), "an exception of unknown type");
+        }
     }
 }
 
@@ -502,15 +520,24 @@ SceneObject* Engine::find(std::string_view path) {
 }
 
 void Engine::notify_teleport(SceneObject& object) {
-    for (auto& s : systems_) {
-        s->on_teleport(object);
-    }
+    call_systems("on_teleport", [&object](EngineSystem& s) { s.on_teleport(object); });
 }
 
 void Engine::notify_scene_unloading(Scene& scene) {
-    for (auto& s : systems_) {
-        s->on_scene_unloading(scene);
-    }
+    call_systems("on_scene_unloading", [&scene](EngineSystem& s) { s.on_scene_unloading(scene); });
 }
+
+namespace detail {
+
+void EngineAccess::report_exception(Engine& engine, const Component* component,
+                                    std::string_view hook, std::string_view what) {
+    engine.report_exception(component, hook, what);
+}
+
+void EngineAccess::destroy_scene_objects(Engine& engine, Scene& scene) {
+    engine.destroy_scene_objects(scene);
+}
+
+}  // namespace detail
 
 }  // namespace platform

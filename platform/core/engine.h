@@ -42,6 +42,10 @@
 
 namespace platform {
 
+namespace detail {
+struct EngineAccess;
+}
+
 struct EngineConfig {
     std::uint64_t seed = 1;
     // Where scene files name their prefabs and assets from.
@@ -157,17 +161,22 @@ public:
         Engine& engine_;
     };
 
-    // --- For the runtime's own classes ------------------------------------------------------
+    bool in_frame() const { return in_frame_; }
+
+private:
+    friend class Component;
+    friend class SceneObject;
+    friend struct detail::EngineAccess;
 
     // Brings every component of `object`'s subtree in line with its active and enabled state.
     void reconcile(SceneObject& object);
     void reconcile(Component& component);
-    // Logs an exception thrown from a hook of `component`.
     void report_exception(const Component* component, std::string_view hook, std::string_view what);
     void destroy_scene_objects(Scene& scene);
-    bool in_frame() const { return in_frame_; }
-
-private:
+    // Calls `hook` on every system; an exception is logged as "exception in TYPE.HOOK: WHAT"
+    // and the next system goes on.
+    template <typename Hook>
+    void call_systems(std::string_view hook_name, Hook hook);
     enum ListId { kListFirstFrame, kListFrame, kListAfterFrame, kListPhysics, kListGui, kListCount };
 
     void walk_active(const std::function<bool(SceneObject&)>& visit);

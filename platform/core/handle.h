@@ -9,37 +9,18 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/core/slot_pool.h"
+
 namespace platform {
 
 class Tracked;
 
 namespace detail {
 
-struct TrackedSlot {
-    Tracked* target = nullptr;
-    std::uint32_t generation = 1;
-};
-
-// Slot 0 is never handed out, so a zero handle is empty.
-class SlotTable {
-public:
-    static SlotTable& instance();
-    std::uint32_t acquire(Tracked* target);
-    void release(std::uint32_t index);
-    Tracked* resolve(std::uint32_t index, std::uint32_t generation) const {
-        if (index >= slots_.size()) {
-            return nullptr;
-        }
-        const TrackedSlot& slot = slots_[index];
-        return slot.generation == generation ? slot.target : nullptr;
-    }
-    std::uint32_t generation(std::uint32_t index) const { return slots_[index].generation; }
-
-private:
-    SlotTable() : slots_(1) {}
-    std::vector<TrackedSlot> slots_;
-    std::vector<std::uint32_t> free_;
-};
+// Every tracked object's slot; constant-initialised, so objects made during static
+// initialisation find it ready.
+constinit inline SlotPool<Tracked*> tracked_slot_pool;
+inline SlotPool<Tracked*>& tracked_slots() { return tracked_slot_pool; }
 
 [[noreturn]] void throw_empty_handle();
 
@@ -49,7 +30,7 @@ private:
 // with a new generation, when destroyed or when retire() is called.
 class Tracked {
 public:
-    Tracked() : slot_(detail::SlotTable::instance().acquire(this)) {}
+    Tracked() : slot_(detail::tracked_slots().acquire(this)) {}
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
     virtual ~Tracked() { retire(); }
@@ -63,14 +44,14 @@ protected:
     // owner until it is deleted.
     void retire() {
         if (slot_ != 0) {
-            detail::SlotTable::instance().release(slot_);
+            detail::tracked_slots().release(slot_);
             slot_ = 0;
         }
     }
 
 private:
     std::uint32_t slot_;
-    std::uint32_t generation_ = detail::SlotTable::instance().generation(slot_);
+    std::uint32_t generation_ = detail::tracked_slots().generation(slot_);
 };
 
 template <typename T>
@@ -89,8 +70,8 @@ public:
     Handle(Handle<U> other) : Handle(other.get()) {}  // NOLINT(google-explicit-constructor)
 
     T* get() const {
-        Tracked* t = detail::SlotTable::instance().resolve(index_, generation_);
-        return t ? static_cast<T*>(t) : nullptr;
+        Tracked* const* t = detail::tracked_slots().find(index_, generation_);
+        return t != nullptr ? static_cast<T*>(*t) : nullptr;
     }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return &operator*(); }

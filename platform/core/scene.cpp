@@ -1,8 +1,18 @@
 #include "platform/core/scene.h"
 
+#include <stdexcept>
+
 namespace platform {
 
 Scene::~Scene() = default;
+
+SceneObject& Scene::root(std::size_t index) const {
+    if (index >= roots_.size()) {
+        throw std::out_of_range("scene " + name_ + " has no root " + std::to_string(index) +
+                                " (it has " + std::to_string(roots_.size()) + ")");
+    }
+    return *roots_[index];
+}
 
 SceneObject* Scene::find(std::string_view path) const {
     const std::size_t slash = path.find('/');

@@ -25,7 +25,8 @@ public:
     int build_index() const { return build_index_; }
 
     std::size_t root_count() const { return roots_.size(); }
-    SceneObject& root(std::size_t index) const { return *roots_[index]; }
+    // Throws std::out_of_range naming this scene when there is no root at `index`.
+    SceneObject& root(std::size_t index) const;
     // Names joined by '/' from a root; the first object whose name matches at each level wins.
     // Inactive objects are found too.
     SceneObject* find(std::string_view path) const;

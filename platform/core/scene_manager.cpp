@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/core/detail/content_json.h"
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_file.h"
 
@@ -138,7 +139,7 @@ Status SceneManager::switch_to(int build_index) {
     Scene& next_ref = *next;
     Status status = load_scene_file(engine_, next_ref, entry.file, [&] {
         engine_.notify_scene_unloading(*current_);
-        engine_.destroy_scene_objects(*current_);
+        detail::EngineAccess::destroy_scene_objects(engine_, *current_);
         current_ = std::move(next);
     });
     if (!status) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/scene.h"
@@ -147,12 +148,22 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world) {
     engine_.reconcile(*this);
 }
 
-Component& SceneObject::attach(std::unique_ptr<Component> component, std::uint32_t hooks,
+Component& SceneObject::component(std::size_t index) const {
+    if (index >= components_.size()) {
+        throw std::out_of_range(path() + " has no component " + std::to_string(index) +
+                                " (it has " + std::to_string(components_.size()) + ")");
+    }
+    return *components_[index];
+}
+
+Component& SceneObject::attach(std::unique_ptr<Component> component,
+                               const ComponentDefinition& definition, std::uint32_t hooks,
                                const ComponentType* type) {
     if (destroyed_) {
         throw std::logic_error("cannot add a component to destroyed object " + path());
     }
     Component& ref = *component;
+    ref.enabled_ = definition.enabled;
     ref.object_ = this;
     ref.hooks_ = hooks;
     ref.type_ = type;
@@ -164,5 +175,15 @@ Component& SceneObject::attach(std::unique_ptr<Component> component, std::uint32
 void SceneObject::throw_missing_component(const std::type_info& type) const {
     throw MissingComponentError(path() + " has no " + component_type_label(type));
 }
+
+namespace detail {
+
+Component& EngineAccess::attach(SceneObject& object, std::unique_ptr<Component> component,
+                                const ComponentDefinition& definition, std::uint32_t hooks,
+                                const ComponentType* type) {
+    return object.attach(std::move(component), definition, hooks, type);
+}
+
+}  // namespace detail
 
 }  // namespace platform

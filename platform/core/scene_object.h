@@ -22,6 +22,18 @@ namespace platform {
 
 class Engine;
 class Scene;
+struct ComponentType;
+
+namespace detail {
+struct EngineAccess;
+}
+
+// How a component joins its object.
+struct ComponentDefinition {
+    // A component added disabled is created with its object (on_create) but gets no on_enable
+    // and no per-frame hooks until it is enabled.
+    bool enabled = true;
+};
 
 // A component that a scene object was expected to carry is not there.
 class MissingComponentError : public std::logic_error {
@@ -71,16 +83,20 @@ public:
     int file_id() const { return file_id_; }
     void set_file_id(int id) { file_id_ = id; }
 
-    template <typename T, typename... Args>
-    T& add_component(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    //     object.add_component<Lamp>();
+    //     object.add_component<Lamp>({.enabled = false});
+    template <typename T>
+    T& add_component(ComponentDefinition definition = {}) {
+        return add_component(std::make_unique<T>(), definition);
+    }
+    // Adds a component built (and set up) by the caller.
+    template <typename T>
+    T& add_component(std::unique_ptr<T> component, ComponentDefinition definition = {}) {
+        static_assert(std::is_base_of_v<Component, T>);
         T& ref = *component;
-        attach(std::move(component), hooks_of<T>(), nullptr);
+        attach(std::move(component), definition, hooks_of<T>(), nullptr);
         return ref;
     }
-    // For the scene loader and the registry: attaches an already built component.
-    Component& attach(std::unique_ptr<Component> component, std::uint32_t hooks,
-                      const ComponentType* type);
 
     template <typename T>
     T* get_component() const {
@@ -136,11 +152,16 @@ public:
         return nullptr;
     }
     std::size_t component_count() const { return components_.size(); }
-    Component& component(std::size_t index) const { return *components_[index]; }
+    // Throws std::out_of_range naming this object when there is no component at `index`.
+    Component& component(std::size_t index) const;
 
 private:
     friend class Engine;
     friend class Scene;
+    friend struct detail::EngineAccess;
+
+    Component& attach(std::unique_ptr<Component> component, const ComponentDefinition& definition,
+                      std::uint32_t hooks, const ComponentType* type);
 
     [[noreturn]] void throw_missing_component(const std::type_info& type) const;
 

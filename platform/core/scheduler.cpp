@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/component.h"
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -14,12 +15,10 @@ namespace {
 constexpr double kNever = std::numeric_limits<double>::infinity();
 }
 
-Scheduler::Scheduler(const Time& time, Log& log) : time_(time), log_(log), slots_(1) {
-    std::fill(std::begin(earliest_), std::end(earliest_), kNever);
-}
+Scheduler::Scheduler(const Time& time, Log& log) : time_(time), log_(log) {}
 
 Scheduler::~Scheduler() {
-    for (std::uint32_t i = 1; i < slots_.size(); ++i) {
+    for (std::uint32_t i = 1; i < slots_.slot_count(); ++i) {
         if (slots_[i].handle) {
             slots_[i].handle.destroy();
         }
@@ -29,7 +28,7 @@ Scheduler::~Scheduler() {
 bool Scheduler::valid(std::uint32_t index, std::uint32_t generation) const {
     // A slot's generation moves on when its sequence is destroyed, so a matching generation
     // means the sequence is alive.
-    return index != 0 && index < slots_.size() && slots_[index].generation == generation;
+    return slots_.valid(index, generation);
 }
 
 inline void Scheduler::resume(std::uint32_t index) {
@@ -48,21 +47,8 @@ SequenceId Scheduler::start(Component& owner, Sequence sequence) {
     if (!handle) {
         return {};
     }
-    std::uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        slots_.push_back(Slot{});
-        index = static_cast<std::uint32_t>(slots_.size() - 1);
-    }
-    Slot& slot = slots_[index];
-    slot.handle = handle;
-    slot.owner = &owner;
-    slot.running = false;
-    slot.stop_requested = false;
-    ++live_count_;
-    const SequenceId id{index, slot.generation};
+    const std::uint32_t index = slots_.acquire(Slot{handle, &owner, false, false});
+    const SequenceId id{index, slots_.generation(index)};
     handle.promise().scheduler = this;
     handle.promise().id = id;
     owner.sequences_.push_back(id);
@@ -88,12 +74,8 @@ void Scheduler::destroy(std::uint32_t index) {
     Slot& slot = slots_[index];
     Sequence::Handle handle = slot.handle;
     Component* owner = slot.owner;
-    const SequenceId id{index, slot.generation};
-    slot.handle = nullptr;
-    slot.owner = nullptr;
-    ++slot.generation;
-    free_.push_back(index);
-    --live_count_;
+    const SequenceId id{index, slots_.generation(index)};
+    slots_.release(index);
     if (owner != nullptr) {
         std::erase(owner->sequences_, id);
     }
@@ -118,7 +100,7 @@ void Scheduler::finish(std::uint32_t index) {
 
 void Scheduler::report(const Component* owner, const std::string& what) {
     if (owner != nullptr) {
-        owner->engine().report_exception(owner, "sequence", what);
+        detail::EngineAccess::report_exception(owner->engine(), owner, "sequence", what);
     } else {
         log_.write("exception in a sequence: " + what);
     }
@@ -129,34 +111,61 @@ void Scheduler::park_until(SequenceId id, std::function<bool()> condition) {
 }
 
 void Scheduler::run_waits(std::size_t clock, double now) {
-    std::vector<Wait>& list = waits_[clock];
-    double& earliest = earliest_[clock];
-    for (std::size_t i = folded_[clock]; i < list.size(); ++i) {
-        earliest = std::min(earliest, list[i].due);
+    std::vector<Batch>& batches = batches_[clock];
+    std::vector<Wait>& parked = parked_[clock];
+    if (!parked.empty()) {
+        double earliest = kNever;
+        for (const Wait& w : parked) {
+            earliest = std::min(earliest, w.due);
+        }
+        batches.push_back(Batch{{}, earliest});
+        if (!spare_.empty()) {
+            batches.back().waits = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        // The batch takes the parked entries; `parked` gets the spare buffer's capacity.
+        batches.back().waits.swap(parked);
     }
-    if (earliest > now) {
-        folded_[clock] = list.size();
-        return;
-    }
-    // Waits parked while this list is walked go to `list` and are looked at next frame. The two
-    // buffers trade places so that neither gives up its capacity.
-    scratch_.clear();
-    scratch_.swap(list);
-    earliest = kNever;  // folded again from the whole list next time
-    for (std::size_t i = 0; i < scratch_.size(); ++i) {
-        const Wait w = scratch_[i];
-        if (!valid(w.index, w.generation)) {
+    // Waits parked while a batch is walked go to `parked` and make the next batch, so the
+    // batches themselves stay put during the walk.
+    bool emptied = false;
+    for (Batch& batch : batches) {
+        if (batch.earliest > now) {
             continue;
         }
-        if (w.due <= now) {
-            resume(w.index);
-        } else {
-            list.push_back(w);
+        std::vector<Wait>& waits = batch.waits;
+        std::size_t kept = 0;
+        double earliest = kNever;
+        for (std::size_t i = 0; i < waits.size(); ++i) {
+            const Wait w = waits[i];
+            if (!valid(w.index, w.generation)) {
+                continue;
+            }
+            if (w.due <= now) {
+                resume(w.index);
+            } else {
+                waits[kept++] = w;
+                earliest = std::min(earliest, w.due);
+            }
         }
+        waits.resize(kept);
+        batch.earliest = earliest;
+        emptied = emptied || kept == 0;
     }
-    scratch_.clear();
-    // Kept and newly parked entries alike are folded in on the next call.
-    folded_[clock] = 0;
+    if (emptied) {
+        std::size_t out = 0;
+        for (std::size_t b = 0; b < batches.size(); ++b) {
+            if (batches[b].waits.empty()) {
+                spare_.push_back(std::move(batches[b].waits));
+                continue;
+            }
+            if (out != b) {
+                batches[out] = std::move(batches[b]);
+            }
+            ++out;
+        }
+        batches.resize(out);
+    }
 }
 
 void Scheduler::run_conditions() {
@@ -224,7 +233,7 @@ void Scheduler::run_invokes() {
         try {
             action();
         } catch (const std::exception& e) {
-            owner->engine().report_exception(owner, "delayed call", e.what());
+            detail::EngineAccess::report_exception(owner->engine(), owner, "delayed call", e.what());
         }
         Invoke& again = invokes_scratch_[i];
         if (repeat > 0.0 && again.owner) {

@@ -10,6 +10,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/sequence.h"
+#include "platform/core/slot_pool.h"
 #include "platform/core/time.h"
 
 namespace platform {
@@ -28,7 +29,7 @@ public:
     // Destroys the sequence; a sequence that stops itself ends at its next wait.
     void stop(SequenceId id);
     bool is_running(SequenceId id) const;
-    std::size_t running_count() const { return live_count_; }
+    std::size_t running_count() const { return slots_.live_count(); }
 
     void invoke_after(Component& owner, double seconds, std::function<void()> action,
                       double repeat_seconds);
@@ -37,30 +38,15 @@ public:
     // Step 6 of a frame: resumes due sequences, then runs due delayed calls.
     void run_due();
 
-    // Called by the wait awaitables of a running sequence.
-    void park(SequenceId id, detail::WaitClock clock, double seconds) {
-        // A wait of no time lasts one frame: a due time of now would let the walk that parked
-        // it resume it again in the same frame.
-        if (!(seconds > 0.0)) {
-            clock = detail::WaitClock::kFrame;
-        }
-        double due = static_cast<double>(time_.frame_count() + 1);
-        if (clock == detail::WaitClock::kScaled) {
-            due = time_.time() + seconds;
-        } else if (clock == detail::WaitClock::kReal) {
-            due = time_.real_time() + seconds;
-        }
-        // The earliest due time is folded in lazily (run_waits): keeping it up to date here
-        // would chain every park through one memory cell.
-        waits_[static_cast<std::size_t>(clock)].push_back(Wait{due, id.index, id.generation});
-    }
+    // Called by awaitables of a running sequence that wait for a condition.
     void park_until(SequenceId id, std::function<bool()> condition);
 
 private:
+    friend struct detail::TimedWait;
+
     struct Slot {
         Sequence::Handle handle;
         Component* owner = nullptr;
-        std::uint32_t generation = 1;
         bool running = false;  // its step is on the stack
         bool stop_requested = false;
     };
@@ -70,6 +56,12 @@ private:
         double due;
         std::uint32_t index;
         std::uint32_t generation;
+    };
+    // The waits of one clock parked between two walks (in practice, in one frame), with the
+    // earliest due time among them.
+    struct Batch {
+        std::vector<Wait> waits;
+        double earliest;
     };
     struct Condition {
         std::function<bool()> condition;
@@ -83,6 +75,23 @@ private:
         std::function<void()> action;
     };
 
+    // Called by the wait awaitables of a running sequence; a plain append; the earliest due
+    // time of the entries parked since the last walk is found by that walk.
+    void park(SequenceId id, detail::WaitClock clock, double seconds) {
+        // A wait of no time lasts one frame: a due time of now would let the walk that parked
+        // it resume it again in the same frame.
+        if (!(seconds > 0.0)) {
+            clock = detail::WaitClock::kFrame;
+        }
+        double due = static_cast<double>(time_.frame_count() + 1);
+        if (clock == detail::WaitClock::kScaled) {
+            due = time_.time() + seconds;
+        } else if (clock == detail::WaitClock::kReal) {
+            due = time_.real_time() + seconds;
+        }
+        parked_[static_cast<std::size_t>(clock)].push_back(Wait{due, id.index, id.generation});
+    }
+
     void resume(std::uint32_t index);
     void finish(std::uint32_t index);
     void destroy(std::uint32_t index);
@@ -94,15 +103,14 @@ private:
 
     const Time& time_;
     Log& log_;
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;
-    std::size_t live_count_ = 0;
-    // One list per clock (scaled, real, frame), each with the earliest due time of its first
-    // folded_[c] entries, so that a frame with nothing due costs nothing.
-    std::vector<Wait> waits_[3];
-    double earliest_[3];
-    std::size_t folded_[3] = {};
-    std::vector<Wait> scratch_;
+    SlotPool<Slot> slots_;
+    // Per clock (scaled, real, frame): the waits parked since the last walk, and the batches
+    // of earlier ones, oldest first. A walk looks only into batches whose earliest wait is due,
+    // so that waits far off cost nothing frame after frame.
+    std::vector<Wait> parked_[3];
+    std::vector<Batch> batches_[3];
+    // Emptied batches' buffers, kept for their capacity.
+    std::vector<std::vector<Wait>> spare_;
     std::vector<Condition> conditions_;
     std::vector<Invoke> invokes_;
     std::vector<Invoke> invokes_scratch_;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/core/component_registry.h"
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_system.h"
 
@@ -80,8 +81,8 @@ SceneObject& create_primitive(Engine& engine, PrimitiveMesh mesh, SceneObject* p
     auto renderer = std::make_unique<MeshRenderer>();
     renderer->mesh = mesh;
     renderer->materials.push_back(render.default_material());
-    object.attach(std::move(renderer), hooks_of<MeshRenderer>(),
-                  ComponentRegistry::global().find(std::type_index(typeid(MeshRenderer))));
+    detail::EngineAccess::attach(object, std::move(renderer), {}, hooks_of<MeshRenderer>(),
+                                 ComponentRegistry::global().find(std::type_index(typeid(MeshRenderer))));
     return object;
 }
 

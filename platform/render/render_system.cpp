@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/detail/content_json.h"
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera_listener.h"
 #include "platform/render/skybox.h"
@@ -246,7 +247,7 @@ void RenderSystem::render(Engine& engine) {
                 try {
                     call(*dynamic_cast<CameraListener*>(c));
                 } catch (const std::exception& e) {
-                    engine.report_exception(c, hook, e.what());
+                    detail::EngineAccess::report_exception(engine, c, hook, e.what());
                 }
             }
         };
@@ -261,7 +262,7 @@ void RenderSystem::render(Engine& engine) {
             pass.world_to_camera = camera->world_to_camera_matrix();
             pass.projection = camera->projection_matrix();
         } catch (const std::exception& e) {
-            engine.report_exception(camera, "render", e.what());
+            detail::EngineAccess::report_exception(engine, camera, "render", e.what());
             continue;
         }
         pass.culling_mask = camera->culling_mask;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/component.h"
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/services.h"
@@ -147,7 +148,7 @@ void Device::notify_low_memory() {
             l.call();
         } catch (const std::exception& e) {
             if (owner != nullptr) {
-                owner->engine().report_exception(owner, "low-memory listener", e.what());
+                detail::EngineAccess::report_exception(owner->engine(), owner, "low-memory listener", e.what());
             } else {
                 log_.write(std::string("exception in low-memory listener: ") + e.what());
             }

@@ -163,6 +163,16 @@ std::optional<OpenResult> check_store(sqlite3* db) {
         if (sqlite3_column_int64(statement.get(), 0) != 0) {
             return not_a_store("it is a database with other tables and no prefs table");
         }
+        // A new, empty file goes to WAL before its first write: creating the table in rollback
+        // journal mode and converting afterwards costs about a dozen fdatasyncs.
+        statement.reset();  // ends the read of the schema, during which the mode cannot change
+        code = run(db, "PRAGMA journal_mode = WAL");
+        if (code == SQLITE_OK) {
+            code = run(db, "PRAGMA synchronous = NORMAL");
+        }
+        if (code != SQLITE_OK) {
+            return failed_with(db, code);
+        }
         code = run(db,
                    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
                    "value ANY NOT NULL) STRICT, WITHOUT ROWID");

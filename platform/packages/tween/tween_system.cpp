@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_object.h"
@@ -271,7 +272,7 @@ void Tween::kill(bool complete) {
     if (complete && r->loops != -1) {
         system_->complete(index_);
     } else {
-        system_->end(*r);
+        system_->end(index_);
     }
 }
 
@@ -282,41 +283,21 @@ TweenSystem::TweenSystem(Engine& engine) : engine_(engine) {}
 TweenSystem::~TweenSystem() = default;
 
 Tween TweenSystem::add(Tracked& target, std::unique_ptr<Driver> driver, float duration) {
-    std::uint32_t index = 0;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(records_.size());
-        records_.push_back(std::make_unique<Record>());
-    }
-    Record& r = *records_[index];
-    const std::uint32_t generation = r.generation;
-    r = Record{};
-    r.generation = generation;
-    r.live = true;
+    Record r;
     r.target = Handle<Tracked>(&target);
     r.driver = std::move(driver);
     r.duration = checked_duration(duration);
+    const std::uint32_t index = records_.acquire(std::move(r));
     order_.push_back(index);
-    ++live_count_;
-    return Tween(*this, index, generation);
+    return Tween(*this, index, records_.generation(index));
 }
 
 TweenSystem::Record* TweenSystem::find(std::uint32_t index, std::uint32_t generation) {
-    if (index >= records_.size()) {
-        return nullptr;
-    }
-    Record* r = records_[index].get();
-    return r->live && r->generation == generation ? r : nullptr;
+    return records_.find(index, generation);
 }
 
 const TweenSystem::Record* TweenSystem::find(std::uint32_t index, std::uint32_t generation) const {
-    if (index >= records_.size()) {
-        return nullptr;
-    }
-    const Record* r = records_[index].get();
-    return r->live && r->generation == generation ? r : nullptr;
+    return records_.find(index, generation);
 }
 
 Tween TweenSystem::move(SceneObject& object, Vec3 to, float duration) {
@@ -516,43 +497,44 @@ Tween TweenSystem::scroll_vertical(ScrollView& view, float to, float duration) {
                duration);
 }
 
-void TweenSystem::end(Record& record) {
-    record.live = false;
-    ++record.generation;
-    record.driver.reset();
-    record.on_complete = nullptr;
-    --live_count_;
+void TweenSystem::end(std::uint32_t index) {
+    records_[index].on_complete = nullptr;
+    records_.retire(index);
 }
 
 void TweenSystem::complete(std::uint32_t index) {
-    Record& r = *records_[index];
+    Record& r = records_[index];
     if (!r.started) {
         if (!r.target.get() || !r.driver->start(engine_.random())) {
-            end(r);
+            end(index);
             return;
         }
         r.started = true;
     }
     const bool ends_backwards = r.loop_type == LoopType::kYoyo && r.loops > 0 && r.loops % 2 == 0;
     const bool applied = r.driver->apply(ends_backwards ? 0.0f : 1.0f, r.snapping);
-    std::function<void()> callback = applied ? std::move(r.on_complete) : nullptr;
-    end(r);
+    // Setting the value may run listeners that make tweens (moving the records) or kill this one.
+    if (!records_.live(index)) {
+        return;
+    }
+    std::function<void()> callback = applied ? std::move(records_[index].on_complete) : nullptr;
+    end(index);
     if (!callback) {
         return;
     }
     try {
         callback();
     } catch (const std::exception& e) {
-        engine_.report_exception(nullptr, "tween completion", e.what());
+        detail::EngineAccess::report_exception(engine_, nullptr, "tween completion", e.what());
     } catch (...) {
-        engine_.report_exception(nullptr, "tween completion", "an exception of unknown type");
+        detail::EngineAccess::report_exception(engine_, nullptr, "tween completion", "an exception of unknown type");
     }
 }
 
 void TweenSystem::advance(std::uint32_t index, double seconds) {
-    Record& r = *records_[index];
+    Record& r = records_[index];
     if (!r.target.get()) {
-        end(r);
+        end(index);
         return;
     }
     if (!r.started) {
@@ -563,7 +545,7 @@ void TweenSystem::advance(std::uint32_t index, double seconds) {
         seconds -= r.delay_left;
         r.delay_left = 0.0;
         if (!r.driver->start(engine_.random())) {
-            end(r);
+            end(index);
             return;
         }
         r.started = true;
@@ -577,8 +559,11 @@ void TweenSystem::advance(std::uint32_t index, double seconds) {
     const double cycles = std::floor(r.elapsed / duration);
     const auto progress = static_cast<float>((r.elapsed - cycles * duration) / duration);
     const bool backwards = r.loop_type == LoopType::kYoyo && std::fmod(cycles, 2.0) == 1.0;
-    if (!r.driver->apply(ease_value(r.ease, backwards ? 1.0f - progress : progress), r.snapping)) {
-        end(r);
+    const bool applied =
+        r.driver->apply(ease_value(r.ease, backwards ? 1.0f - progress : progress), r.snapping);
+    // As in complete(): `r` may have moved, and the tween may have been killed meanwhile.
+    if (!applied && records_.live(index)) {
+        end(index);
     }
 }
 
@@ -589,9 +574,8 @@ void TweenSystem::animate(Engine& engine) {
     const std::size_t count = order_.size();
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t index = order_[i];
-        const Record& r = *records_[index];
-        if (r.live) {
-            advance(index, r.unscaled ? unscaled : scaled);
+        if (records_.live(index)) {
+            advance(index, records_[index].unscaled ? unscaled : scaled);
         }
     }
     sweep();
@@ -599,10 +583,10 @@ void TweenSystem::animate(Engine& engine) {
 
 void TweenSystem::sweep() {
     std::erase_if(order_, [this](std::uint32_t index) {
-        if (records_[index]->live) {
+        if (records_.live(index)) {
             return false;
         }
-        free_.push_back(index);
+        records_.recycle(index);
         return true;
     });
 }
@@ -612,15 +596,14 @@ int TweenSystem::kill_where(const Handle<Tracked>& target, bool complete_them) {
     const std::size_t count = order_.size();
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t index = order_[i];
-        Record& r = *records_[index];
-        if (!r.live || !(r.target == target)) {
+        if (!records_.live(index) || !(records_[index].target == target)) {
             continue;
         }
         ++killed;
-        if (complete_them && r.loops != -1) {
+        if (complete_them && records_[index].loops != -1) {
             complete(index);
         } else {
-            end(r);
+            end(index);
         }
     }
     return killed;
@@ -638,7 +621,7 @@ int TweenSystem::kill(Component& target, bool complete) {
 }
 
 std::size_t TweenSystem::active_count() const {
-    return live_count_;
+    return records_.live_count();
 }
 
 TweenSystem& install_tweens(Engine& engine) {

@@ -24,6 +24,7 @@
 #include "platform/core/engine_system.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/slot_pool.h"
 #include "platform/packages/tween/ease.h"
 #include "platform/packages/tween/loop_type.h"
 #include "platform/packages/tween/tween.h"
@@ -104,8 +105,6 @@ private:
     friend class Tween;
 
     struct Record {
-        std::uint32_t generation = 1;
-        bool live = false;
         bool started = false;
         bool unscaled = false;
         bool snapping = false;
@@ -126,17 +125,17 @@ private:
     void advance(std::uint32_t index, double seconds);
     // Sets the final value and calls the callback.
     void complete(std::uint32_t index);
-    // Ends the tween without touching its value.
-    void end(Record& record);
+    // Ends the tween without touching its value; its slot is reused after the next sweep.
+    void end(std::uint32_t index);
     int kill_where(const Handle<Tracked>& target, bool complete);
     void sweep();
 
     Engine& engine_;
-    std::vector<std::unique_ptr<Record>> records_;
-    std::vector<std::uint32_t> free_;
+    // An ended tween's slot is only retired, and recycled by the sweep, so that a slot in
+    // `order_` never comes back to life during a walk of it.
+    SlotPool<Record> records_;
     // Live tweens in the order they were made; ended ones are swept out after each frame's step.
     std::vector<std::uint32_t> order_;
-    std::size_t live_count_ = 0;
 };
 
 // Adds the tween system to the engine, once; returns it.

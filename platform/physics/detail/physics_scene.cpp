@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/rigidbody.h"
@@ -1058,7 +1059,7 @@ void PhysicsScene::deliver(const ContactEvent& event, Entry& receiver, Entry& ot
                     break;
             }
         } catch (const std::exception& e) {
-            engine_.report_exception(c, hook, e.what());
+            detail::EngineAccess::report_exception(engine_, c, hook, e.what());
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,12 +61,11 @@ protected:
     Lifecycle() { engine.time().set_physics_step(kStep); }
 
     Recorder& add(SceneObject& o, std::string name, bool enabled = true) {
-        // Disabled before attaching, as a scene file does, so no enable hook runs first.
+        // Disabled as it is added, so no enable hook runs first.
         auto r = std::make_unique<Recorder>();
         r->journal = &journal;
         r->name = std::move(name);
-        r->set_enabled(enabled);
-        return static_cast<Recorder&>(o.attach(std::move(r), hooks_of<Recorder>(), nullptr));
+        return o.add_component(std::move(r), {.enabled = enabled});
     }
     Journal take() { return std::exchange(journal, {}); }
 
@@ -295,6 +296,87 @@ TEST_F(Lifecycle, ChildrenByIndexAndReparenting) {
     EXPECT_EQ(&root.child(2), &c3);
     EXPECT_EQ(c2.sibling_index(), 1u);
 }
+
+// Every index accessor checks its index the same way: std::out_of_range naming the owner.
+TEST_F(Lifecycle, IndexAccessorsThrowOutOfRangeNamingTheirOwner) {
+    SceneObject& root = engine.create_object("root");
+    root.add_component<FrameOnly>();
+    engine.create_object("child", &root);
+    const auto message_of = [](const std::function<void()>& access) -> std::string {
+        try {
+            access();
+        } catch (const std::out_of_range& e) {
+            return e.what();
+        }
+        return "(no exception)";
+    };
+    EXPECT_EQ(message_of([&] { root.child(1); }), "root has no child 1 (it has 1)");
+    EXPECT_EQ(message_of([&] { root.component(1); }), "root has no component 1 (it has 1)");
+    const Scene& scene = engine.scenes().current();
+    EXPECT_EQ(message_of([&] { scene.root(1); }),
+              "scene " + scene.name() + " has no root 1 (it has 1)");
+    EXPECT_EQ(&scene.root(0), &root);
+}
+
+TEST_F(Lifecycle, AComponentAddedDisabledIsCreatedButNotEnabled) {
+    SceneObject& o = engine.create_object("o");
+    Recorder& r = add(o, "A", false);
+    EXPECT_FALSE(r.enabled());
+    EXPECT_EQ(take(), (Journal{"A.create"}));
+    engine.run_frame(kStep);
+    EXPECT_EQ(take(), Journal{});
+    r.set_enabled(true);
+    EXPECT_EQ(take(), (Journal{"A.enable"}));
+    EXPECT_FALSE(o.add_component<FrameOnly>({.enabled = false}).enabled());
+    EXPECT_TRUE(o.add_component<FrameOnly>().enabled());
+}
+
+// Throws from the one hook it is given, every time.
+class ThrowingSystem : public EngineSystem {
+public:
+    explicit ThrowingSystem(std::string hook) : hook_(std::move(hook)) {}
+    void physics_step(Engine&, float) override { maybe_throw("physics_step"); }
+    void animate(Engine&) override { maybe_throw("animate"); }
+    void render(Engine&) override { maybe_throw("render"); }
+    void gui(Engine&) override { maybe_throw("gui"); }
+    void on_teleport(SceneObject&) override { maybe_throw("on_teleport"); }
+
+private:
+    void maybe_throw(const char* hook) const {
+        if (hook_ == hook) {
+            throw std::runtime_error("broken " + hook_);
+        }
+    }
+    std::string hook_;
+};
+
+class SystemHookExceptions : public Lifecycle, public ::testing::WithParamInterface<const char*> {};
+
+// A system's hook that throws is logged as a component's is, and the rest of the frame (later
+// systems, later hooks) goes on.
+TEST_P(SystemHookExceptions, AreLoggedAndTheFrameGoesOn) {
+    const std::string hook = GetParam();
+    LogRecorder log(engine.log());
+    engine.add_system(std::make_unique<ThrowingSystem>(hook));
+    engine.add_system(std::make_unique<RecorderSystem>(journal));
+    SceneObject& o = engine.create_object("o");
+    add(o, "A");
+    take();
+    ASSERT_NO_THROW(engine.run_frame(kStep));
+    ASSERT_NO_THROW(engine.notify_teleport(o));
+    EXPECT_EQ(log.count("exception in ThrowingSystem." + hook + ": broken " + hook), 1u)
+        << ::testing::PrintToString(log.lines());
+    const Journal frame = take();
+    EXPECT_NE(std::find(frame.begin(), frame.end(), "system.gui"), frame.end());
+    EXPECT_NE(std::find(frame.begin(), frame.end(), "A.gui"), frame.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHook, SystemHookExceptions,
+                         ::testing::Values("physics_step", "animate", "render", "gui",
+                                           "on_teleport"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
 
 TEST_F(Lifecycle, ObjectsKeptAcrossLoadsMoveToThePersistentScene) {
     SceneObject& o = engine.create_object("manager");

@@ -131,7 +131,9 @@ TEST_F(SceneLoading, UnknownScenesAreReportedAndIgnored) {
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"scene \"Nowhere\" is not in the build list",
                                                      "scene 7 is not in the build list"}));
     EXPECT_EQ(engine.scenes().current().name(), "First");
-    EXPECT_FALSE(test_support::succeeded(engine.scenes().load_now("9")));
+    const Status loaded = engine.scenes().load_now("9");
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error(), "scene 9 is not in the build list");
 }
 
 TEST(BuildList, BadFilesAreRejectedWithTheReason) {

@@ -170,6 +170,66 @@ TEST_F(Sequences, SeveralRunAtOnceAndOneCanBeStopped) {
     EXPECT_FALSE(engine.scheduler().is_running(id));
 }
 
+// Loops for ever, noting the frame of each resume.
+Sequence note_resumes(Engine& engine, double seconds, std::vector<long>& frames) {
+    for (;;) {
+        co_await wait_seconds(seconds);
+        frames.push_back(static_cast<long>(engine.time().frame_count()));
+    }
+}
+
+// Waits parked in different frames, far off beside near, each end in the first frame whose
+// time has reached them. Quarter-second frames keep every time exact.
+TEST_F(Sequences, WaitsParkedInDifferentFramesEachEndOnTime) {
+    struct Case {
+        int start_after;  // frames run before it starts
+        double seconds;
+        std::vector<long> resumes;  // in the first 12 frames
+    };
+    const Case cases[] = {
+        {0, 0.25, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {0, 1.0, {4, 8, 12}},
+        {1, 0.5, {3, 5, 7, 9, 11}},
+        {1, 2.0, {9}},
+        {2, 1.0, {6, 10}},
+        {3, 0.3, {5, 7, 9, 11}},
+    };
+    constexpr float kQuarter = 0.25f;
+    Owner& owner = make_owner();
+    std::vector<std::vector<long>> noted(std::size(cases));
+    for (int frame = 0; frame < 12; ++frame) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            if (cases[i].start_after == frame) {
+                owner.start_sequence(note_resumes(engine, cases[i].seconds, noted[i]));
+            }
+        }
+        engine.run_frame(kQuarter);
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(noted[i], cases[i].resumes)
+            << "started after frame " << cases[i].start_after << ", waiting " << cases[i].seconds;
+    }
+}
+
+// A stopped sequence's wait stays behind until it would have come due; the sequence that takes
+// over its slot meanwhile must not be woken by it.
+TEST_F(Sequences, AStoppedSequencesWaitDoesNotWakeTheSequenceInItsSlot) {
+    constexpr float kQuarter = 0.25f;
+    Owner& owner = make_owner();
+    std::vector<long> stopped;
+    std::vector<long> successor;
+    const SequenceId first = owner.start_sequence(note_resumes(engine, 0.5, stopped));
+    engine.run_frame(kQuarter);
+    owner.stop_sequence(first);
+    const SequenceId second = owner.start_sequence(note_resumes(engine, 1.0, successor));
+    EXPECT_EQ(second.index, first.index);
+    for (int frame = 0; frame < 6; ++frame) {
+        engine.run_frame(kQuarter);
+    }
+    EXPECT_TRUE(stopped.empty());
+    EXPECT_EQ(successor, (std::vector<long>{5}));
+}
+
 TEST_F(Sequences, StartingOnAnInactiveObjectDoesNothingAndSaysSo) {
     LogRecorder log(engine.log());
     Owner& owner = make_owner();
