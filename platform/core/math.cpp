@@ -66,20 +66,35 @@ Quat Quat::normalized() const {
 }
 
 Vec3 Quat::euler_angles() const {
-    // Inverse of yaw(Y) * pitch(X) * roll(Z).
-    const float sin_pitch = std::clamp(2.0f * (w * x - y * z), -1.0f, 1.0f);
-    float pitch = std::asin(sin_pitch);
-    float yaw = 0.0f;
-    float roll = 0.0f;
-    if (std::abs(sin_pitch) < 0.99999f) {
-        yaw = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
-        roll = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
+    // Inverse of yaw(Y) * pitch(X) * roll(Z), from the rotation matrix in double precision.
+    // Pitch comes from atan2 of its sine and cosine rather than asin, which loses digits
+    // near a quarter turn; yaw and roll stay separable until the cosine is lost in the noise
+    // of a single-precision quaternion.
+    const double qx = x, qy = y, qz = z, qw = w;
+    const double m02 = 2.0 * (qx * qz + qw * qy);
+    const double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+    const double m10 = 2.0 * (qx * qy + qw * qz);
+    const double m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
+    const double sin_pitch = std::clamp(2.0 * (qw * qx - qy * qz), -1.0, 1.0);
+    const double cos_pitch = std::hypot(m02, m22);
+    constexpr double kLockedCosine = 1e-6;
+    constexpr double kToDegrees = 180.0 / std::numbers::pi;
+    double pitch = 0.0;
+    double yaw = 0.0;
+    double roll = 0.0;
+    if (cos_pitch > kLockedCosine) {
+        pitch = std::atan2(sin_pitch, cos_pitch) * kToDegrees;
+        yaw = std::atan2(m02, m22) * kToDegrees;
+        roll = std::atan2(m10, m11) * kToDegrees;
     } else {
-        // Gimbal lock: put the whole turn into yaw.
-        yaw = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
+        // Gimbal lock: pitch is a quarter turn exactly and the whole turn goes into yaw.
+        pitch = sin_pitch > 0.0 ? 90.0 : -90.0;
+        const double m00 = 1.0 - 2.0 * (qy * qy + qz * qz);
+        const double m20 = 2.0 * (qx * qz - qw * qy);
+        yaw = std::atan2(-m20, m00) * kToDegrees;
     }
-    return {wrap_degrees(pitch * kRadToDeg), wrap_degrees(yaw * kRadToDeg),
-            wrap_degrees(roll * kRadToDeg)};
+    return {wrap_degrees(static_cast<float>(pitch)), wrap_degrees(static_cast<float>(yaw)),
+            wrap_degrees(static_cast<float>(roll))};
 }
 
 float angle_between(Quat a, Quat b) {

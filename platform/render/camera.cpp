@@ -67,10 +67,7 @@ Mat4 Camera::projection_matrix() const {
 }
 
 void Camera::on_enable() {
-    if (!listed_) {
-        RenderSystem::of(engine()).add_camera(*this);
-        listed_ = true;
-    }
+    RenderSystem::of(engine()).add_camera(*this);
 }
 
 std::string FieldCodec<ClearFlags>::read(const FieldValue& v, ClearFlags& out, LoadContext&) {

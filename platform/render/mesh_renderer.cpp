@@ -46,30 +46,27 @@ void MeshRenderer::set_shared_material(std::shared_ptr<Material> material) {
     } else {
         materials.front() = std::move(material);
     }
-    owns_first_ = false;
+    own_first_.reset();
 }
 
 std::shared_ptr<Material> MeshRenderer::material() {
     if (materials.empty() || !materials.front()) {
         return nullptr;
     }
-    if (!owns_first_) {
+    if (own_first_.lock() != materials.front()) {
         materials.front() = std::make_shared<Material>(*materials.front());
-        owns_first_ = true;
+        own_first_ = materials.front();
     }
     return materials.front();
 }
 
 void MeshRenderer::set_material(std::shared_ptr<Material> material) {
     set_shared_material(std::move(material));
-    owns_first_ = true;
+    own_first_ = materials.front();
 }
 
 void MeshRenderer::on_enable() {
-    if (!listed_) {
-        RenderSystem::of(engine()).add_renderer(*this);
-        listed_ = true;
-    }
+    RenderSystem::of(engine()).add_renderer(*this);
 }
 
 SceneObject& create_primitive(Engine& engine, PrimitiveMesh mesh, SceneObject* parent) {

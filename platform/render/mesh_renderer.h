@@ -40,8 +40,9 @@ public:
     void on_enable() override;
 
 private:
-    bool owns_first_ = false;
-    bool listed_ = false;
+    // The copy material() made, as long as it is still the first; whatever else stands first
+    // (a list written back, a shared material set) is shared.
+    std::weak_ptr<Material> own_first_;
 
     friend class RenderSystem;
 };

@@ -178,24 +178,23 @@ std::shared_ptr<Material> RenderSystem::load_material(const std::string& path, s
 template <typename T>
 void RenderSystem::prune(std::vector<Handle<T>>& list) {
     std::erase_if(list, [](const Handle<T>& h) {
-        T* t = h.get();
-        if (t == nullptr) {
-            return true;
-        }
-        if (!t->is_active_and_enabled()) {
-            t->listed_ = false;
-            return true;
-        }
-        return false;
+        const T* t = h.get();
+        return t == nullptr || !t->is_active_and_enabled();
     });
 }
 
+template <typename T>
+void RenderSystem::enlist(std::vector<Handle<T>>& list, T& item) {
+    std::erase_if(list, [&item](const Handle<T>& h) { return h.get() == &item; });
+    list.emplace_back(&item);
+}
+
 void RenderSystem::add_camera(Camera& camera) {
-    cameras_.emplace_back(&camera);
+    enlist(cameras_, camera);
 }
 
 void RenderSystem::add_renderer(MeshRenderer& renderer) {
-    renderers_.emplace_back(&renderer);
+    enlist(renderers_, renderer);
 }
 
 std::vector<Camera*> RenderSystem::cameras() {

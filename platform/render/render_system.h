@@ -77,6 +77,7 @@ public:
     std::vector<Camera*> cameras();
     const std::vector<RenderPass>& passes() const { return passes_; }
 
+    // Called as each is enabled: it goes behind the ones enabled before it.
     void add_camera(Camera& camera);
     void add_renderer(MeshRenderer& renderer);
 
@@ -86,6 +87,9 @@ public:
 private:
     template <typename T>
     static void prune(std::vector<Handle<T>>& list);
+    // Puts `item` last, where an item enabled now belongs, dropping its earlier entry.
+    template <typename T>
+    static void enlist(std::vector<Handle<T>>& list, T& item);
 
     Engine& engine_;
     RenderSettings settings_;

@@ -90,14 +90,15 @@ void ScrollView::place_axis(int axis) {
     shift_content(span->content, axis, wanted - along(span->content_rect.min, axis));
 }
 
-void ScrollView::follow_content(int axis) {
+void ScrollView::drag_content(int axis, float by) {
     const std::optional<AxisSpan> span = span_along(axis);
     if (!span) {
         return;
     }
-    const float offset = along(span->view_rect.min, axis) - along(span->content_rect.min, axis);
+    const float offset =
+        along(span->view_rect.min, axis) - (along(span->content_rect.min, axis) + by);
     const float kept = std::clamp(offset, 0.0f, span->hidden);
-    shift_content(span->content, axis, offset - kept);
+    shift_content(span->content, axis, by + offset - kept);
     (axis == 0 ? horizontal_position_ : vertical_position_).value = clamp_unit(kept / span->hidden);
 }
 
@@ -121,8 +122,7 @@ void ScrollView::drag_move(Vec2 canvas_point) {
     drag_from_ = *point;
     for (int axis = 0; axis < 2; ++axis) {
         if (axis == 0 ? horizontal_ : vertical_) {
-            shift_content(*content, axis, along(moved, axis));
-            follow_content(axis);
+            drag_content(axis, along(moved, axis));
         }
     }
 }

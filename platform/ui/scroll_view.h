@@ -65,7 +65,9 @@ private:
     std::optional<AxisSpan> span_along(int axis) const;
     void place_content();
     void place_axis(int axis);
-    void follow_content(int axis);
+    // Moves the content by `by` along the axis, stopping it at its ends, and the position
+    // follows.
+    void drag_content(int axis, float by);
 
     static const bool registered_;
 

@@ -30,6 +30,24 @@ TEST(Math, EulerAnglesRoundTrip) {
     }
 }
 
+TEST(Math, EulerAnglesNearAQuarterTurnOfPitchKeepTheRoll) {
+    const Vec3 cases[] = {{89.75f, 0, 30}, {89.9f, 20, 30}, {270.2f, 10, 45}, {88.0f, 0, 60}};
+    for (const Vec3& e : cases) {
+        const Vec3 back = Quat::euler(e).euler_angles();
+        EXPECT_NEAR(delta_angle(back.x, e.x), 0.0f, 0.01f) << e.x << "," << e.y << "," << e.z;
+        EXPECT_NEAR(delta_angle(back.y, e.y), 0.0f, 0.01f) << e.x << "," << e.y << "," << e.z;
+        EXPECT_NEAR(delta_angle(back.z, e.z), 0.0f, 0.01f) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+TEST(Math, AnExactQuarterTurnOfPitchReadsBackExactly) {
+    EXPECT_EQ(Quat::euler(90, 0, 0).euler_angles().x, 90.0f);
+    EXPECT_EQ(Quat::euler(-90, 0, 0).euler_angles().x, 270.0f);
+    const Vec3 turned = Quat::euler(90, 40, 0).euler_angles();
+    EXPECT_EQ(turned.x, 90.0f);
+    EXPECT_NEAR(turned.y, 40.0f, 1e-3f);
+}
+
 TEST(Math, EulerAnglesAreWrappedIntoZeroTo360) {
     const Vec3 e = Quat::euler(-10, -90, 0).euler_angles();
     EXPECT_NEAR(e.x, 350.0f, 1e-3f);

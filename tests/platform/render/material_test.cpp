@@ -100,6 +100,21 @@ TEST_F(MaterialTest, RenderersShareTheirMaterialUntilTheyTakeTheirOwn) {
     EXPECT_NE(a.material(), water);
 }
 
+TEST_F(MaterialTest, AMaterialListWrittenBackIsSharedAgainUntilTheNextCopy) {
+    auto water = load("materials/water.json");
+    auto& a = engine.create_object("a").add_component<MeshRenderer>();
+    auto& b = engine.create_object("b").add_component<MeshRenderer>();
+    b.set_shared_material(water);
+    a.set_shared_material(water);
+    (void)a.material();
+    a.materials = {water};  // as the paint code does with the list it edited
+
+    a.material()->set_float("_Alpha", 0.1f);
+    EXPECT_NE(a.materials.front(), water);
+    EXPECT_EQ(water->find_float("_Alpha"), 0.5f);
+    EXPECT_EQ(b.shared_material()->find_float("_Alpha"), 0.5f);
+}
+
 TEST_F(MaterialTest, PrimitivesGetTheDefaultMaterial) {
     SceneObject& sphere = create_primitive(engine, PrimitiveMesh::kSphere);
     EXPECT_EQ(sphere.name(), "Sphere");

@@ -67,6 +67,17 @@ TEST_F(RenderStep, CamerasRenderByDepthBetweenTheirListeners) {
     EXPECT_EQ(pass(0).camera->object().name(), "reflection");
 }
 
+TEST_F(RenderStep, ACameraSwitchedOffAndOnGoesBehindItsEqualsBeforeTheNextRender) {
+    Camera& first = camera("first", 0.0f);
+    camera("second", 0.0f);
+    engine.run_frame(0.02f);
+    first.set_enabled(false);
+    first.set_enabled(true);
+    journal.clear();
+    engine.run_frame(0.02f);
+    EXPECT_EQ(journal, (Journal{"before second", "after second", "before first", "after first"}));
+}
+
 TEST_F(RenderStep, APassKeepsTheCullingAndTheCameraSwitchedOffBeforeItsRender) {
     Camera& reflection = camera("reflection", -1.0f);
     Probe* probe = reflection.object().get_component<Probe>();

@@ -266,6 +266,15 @@ TEST_F(LevelRow, ATapOnALevelClicksItAndADragScrollsInstead) {
     EXPECT_NEAR(content->rect().min.x, -700.0f, 1e-3f);
 }
 
+TEST_F(LevelRow, ContentThatFitsTheViewportStaysPutOnADrag) {
+    content->set_size_delta({300, 200});
+    canvas.pointer_down(0, {450, 150});
+    canvas.pointer_move(0, {300, 150});
+    canvas.pointer_up(0, {300, 150});
+    EXPECT_EQ(content->rect().min.x, 100.0f);
+    EXPECT_EQ(view->horizontal_normalized_position(), 0.0f);
+}
+
 TEST_F(LevelRow, LevelsScrolledOutOfTheViewportAreNotHit) {
     // Level 3 lies at 500..700, right of the viewport (100..500).
     canvas.pointer_down(0, {550, 150});
