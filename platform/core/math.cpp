@@ -67,9 +67,10 @@ Quat Quat::normalized() const {
 
 Vec3 Quat::euler_angles() const {
     // Inverse of yaw(Y) * pitch(X) * roll(Z), from the rotation matrix in double precision.
-    // Pitch comes from atan2 of its sine and cosine rather than asin, which loses digits
-    // near a quarter turn; yaw and roll stay separable until the cosine is lost in the noise
-    // of a single-precision quaternion.
+    // Yaw and roll come from atan2 of their own terms, which stay accurate until the pitch's
+    // cosine is lost in the noise of a single-precision quaternion. A pitch whose sine rounds
+    // to exactly 1 in single precision (within about 0.014 degrees of a quarter turn) reads as
+    // exactly 90 (or 270): a turn stepped up to the vertical can then be seen to arrive there.
     const double qx = x, qy = y, qz = z, qw = w;
     const double m02 = 2.0 * (qx * qz + qw * qy);
     const double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
@@ -79,16 +80,18 @@ Vec3 Quat::euler_angles() const {
     const double cos_pitch = std::hypot(m02, m22);
     constexpr double kLockedCosine = 1e-6;
     constexpr double kToDegrees = 180.0 / std::numbers::pi;
-    double pitch = 0.0;
+    const float single_sine = std::clamp(2.0f * (w * x - y * z), -1.0f, 1.0f);
+    double pitch = std::atan2(sin_pitch, cos_pitch) * kToDegrees;
+    if (std::abs(single_sine) == 1.0f || cos_pitch <= kLockedCosine) {
+        pitch = single_sine > 0.0f ? 90.0 : -90.0;
+    }
     double yaw = 0.0;
     double roll = 0.0;
     if (cos_pitch > kLockedCosine) {
-        pitch = std::atan2(sin_pitch, cos_pitch) * kToDegrees;
         yaw = std::atan2(m02, m22) * kToDegrees;
         roll = std::atan2(m10, m11) * kToDegrees;
     } else {
-        // Gimbal lock: pitch is a quarter turn exactly and the whole turn goes into yaw.
-        pitch = sin_pitch > 0.0 ? 90.0 : -90.0;
+        // Gimbal lock: the pitch is a quarter turn and the whole turn goes into yaw.
         const double m00 = 1.0 - 2.0 * (qy * qy + qz * qz);
         const double m20 = 2.0 * (qx * qz - qw * qy);
         yaw = std::atan2(-m20, m00) * kToDegrees;
