@@ -252,6 +252,27 @@ Mat4 Mat4::transposed() const {
     return r;
 }
 
+float Mat4::determinant() const {
+    // Laplace expansion along the first row, in double to keep the cancellations exact enough.
+    const auto at = [this](int r, int c) { return static_cast<double>((*this)(r, c)); };
+    const auto minor3 = [&](int skip) {
+        int cols[3];
+        for (int c = 0, k = 0; c < 4; ++c) {
+            if (c != skip) {
+                cols[k++] = c;
+            }
+        }
+        return at(1, cols[0]) * (at(2, cols[1]) * at(3, cols[2]) - at(2, cols[2]) * at(3, cols[1])) -
+               at(1, cols[1]) * (at(2, cols[0]) * at(3, cols[2]) - at(2, cols[2]) * at(3, cols[0])) +
+               at(1, cols[2]) * (at(2, cols[0]) * at(3, cols[1]) - at(2, cols[1]) * at(3, cols[0]));
+    };
+    double det = 0.0;
+    for (int c = 0; c < 4; ++c) {
+        det += (c % 2 == 0 ? 1.0 : -1.0) * at(0, c) * minor3(c);
+    }
+    return static_cast<float>(det);
+}
+
 Mat4 Mat4::inverse() const {
     // Cofactors of the column-major array, then the adjugate divided by the determinant.
     const std::array<float, 16>& a = m;

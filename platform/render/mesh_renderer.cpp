@@ -1,5 +1,6 @@
 #include "platform/render/mesh_renderer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/core/component_registry.h"
@@ -16,7 +17,8 @@ constexpr std::array<PrimitiveMesh, 5> kMeshes = {PrimitiveMesh::kCube, Primitiv
 
 const auto registration = register_component<MeshRenderer>("MeshRenderer")
                               .field("mesh", &MeshRenderer::mesh)
-                              .field("materials", &MeshRenderer::materials);
+                              .field("materials", &MeshRenderer::materials)
+                              .field("sub_meshes", &MeshRenderer::sub_meshes);
 
 }  // namespace
 
@@ -34,6 +36,17 @@ const char* primitive_mesh_name(PrimitiveMesh mesh) {
             return "plane";
     }
     return "?";
+}
+
+std::vector<MeshRenderer::SlotDraw> MeshRenderer::draws() const {
+    std::vector<SlotDraw> out;
+    const std::size_t last = sub_mesh_count() - 1;
+    for (std::size_t slot = 0; slot < materials.size(); ++slot) {
+        if (materials[slot]) {
+            out.push_back({std::min(slot, last), slot, materials[slot]});
+        }
+    }
+    return out;
 }
 
 std::shared_ptr<Material> MeshRenderer::shared_material() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -54,6 +55,44 @@ bool is_on_layer_mask(int mask, int layer) {
         return false;
     }
     return ((static_cast<unsigned>(mask) >> static_cast<unsigned>(layer)) & 1u) != 0;
+}
+
+// Sets the float, colour and texture properties of a material file on `material`; the fault
+// when one is not right. Throws std::invalid_argument for a name given two kinds.
+std::string read_properties(
+    const Json& doc, Material& material,
+    const std::function<std::shared_ptr<Texture>(const std::string&, std::string&)>& load_texture) {
+    if (doc.contains("floats")) {
+        for (const auto& [name, value] : doc["floats"].items()) {
+            if (!value.is_number()) {
+                return ("float \"" + name + "\": expected a number, found " + value.dump());
+            }
+            material.set_float(name, value.get<float>());
+        }
+    }
+    if (doc.contains("colors")) {
+        for (const auto& [name, value] : doc["colors"].items()) {
+            Color c;
+            if (std::string e = read_color(value, c); !e.empty()) {
+                return ("colour \"" + name + "\": " + e);
+            }
+            material.set_color(name, c);
+        }
+    }
+    if (doc.contains("textures")) {
+        for (const auto& [name, value] : doc["textures"].items()) {
+            if (!value.is_string()) {
+                return ("texture \"" + name + "\": expected a path, found " + value.dump());
+            }
+            std::string texture_error;
+            auto texture = load_texture(value.get<std::string>(), texture_error);
+            if (!texture) {
+                return (texture_error);
+            }
+            material.set_texture(name, std::move(texture));
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -141,35 +180,14 @@ std::shared_ptr<Material> RenderSystem::load_material(const std::string& path, s
             return fail(std::string("\"") + group + "\" must be an object of named values");
         }
     }
-    if (doc.contains("floats")) {
-        for (const auto& [name, value] : doc["floats"].items()) {
-            if (!value.is_number()) {
-                return fail("float \"" + name + "\": expected a number, found " + value.dump());
-            }
-            material->set_float(name, value.get<float>());
+    try {
+        if (std::string e = read_properties(doc, *material, [this](const std::string& file, std::string& fault) {
+                return load_texture(file, fault);
+            }); !e.empty()) {
+            return fail(e);
         }
-    }
-    if (doc.contains("colors")) {
-        for (const auto& [name, value] : doc["colors"].items()) {
-            Color c;
-            if (std::string e = read_color(value, c); !e.empty()) {
-                return fail("colour \"" + name + "\": " + e);
-            }
-            material->set_color(name, c);
-        }
-    }
-    if (doc.contains("textures")) {
-        for (const auto& [name, value] : doc["textures"].items()) {
-            if (!value.is_string()) {
-                return fail("texture \"" + name + "\": expected a path, found " + value.dump());
-            }
-            std::string texture_error;
-            auto texture = load_texture(value.get<std::string>(), texture_error);
-            if (!texture) {
-                return fail(texture_error);
-            }
-            material->set_texture(name, std::move(texture));
-        }
+    } catch (const std::invalid_argument& e) {
+        return fail(e.what());
     }
     materials_.emplace(path, material);
     return material;
@@ -197,6 +215,20 @@ void RenderSystem::add_renderer(MeshRenderer& renderer) {
     enlist(renderers_, renderer);
 }
 
+void RenderSystem::add_light(Light& light) {
+    enlist(lights_, light);
+}
+
+std::vector<Light*> RenderSystem::lights() {
+    prune(lights_);
+    std::vector<Light*> out;
+    out.reserve(lights_.size());
+    for (const Handle<Light>& h : lights_) {
+        out.push_back(h.get());
+    }
+    return out;
+}
+
 std::vector<Camera*> RenderSystem::cameras() {
     prune(cameras_);
     std::vector<Camera*> out;
@@ -212,6 +244,7 @@ std::vector<Camera*> RenderSystem::cameras() {
 void RenderSystem::render(Engine& engine) {
     passes_.clear();
     prune(renderers_);
+    prune(lights_);
     std::vector<Handle<Camera>> order;
     for (Camera* c : cameras()) {
         order.emplace_back(c);
@@ -219,6 +252,17 @@ void RenderSystem::render(Engine& engine) {
     for (const Handle<Camera>& handle : order) {
         Camera* camera = handle.get();
         if (camera == nullptr || !camera->is_active_and_enabled()) {
+            continue;
+        }
+        if (const auto& target = camera->target_texture(); target && target->released()) {
+            continue;
+        }
+        try {
+            if (const PixelRect r = camera->pixel_rect(); r.width <= 0 || r.height <= 0) {
+                continue;
+            }
+        } catch (const std::exception& e) {
+            engine.report_exception(camera, "render", e.what());
             continue;
         }
         SceneObject& object = camera->object();
@@ -252,6 +296,7 @@ void RenderSystem::render(Engine& engine) {
         try {
             pass.world_to_camera = camera->world_to_camera_matrix();
             pass.projection = camera->projection_matrix();
+            pass.viewport = camera->pixel_rect();
         } catch (const std::exception& e) {
             engine.report_exception(camera, "render", e.what());
             continue;
@@ -266,6 +311,7 @@ void RenderSystem::render(Engine& engine) {
                            : settings_.sky_material;
         }
         pass.culling_inverted = invert_culling_;
+        pass.lights = lights_;
         for (const Handle<MeshRenderer>& r : renderers_) {
             if (const MeshRenderer* renderer = r.get();
                 renderer != nullptr && renderer->is_active_and_enabled() &&

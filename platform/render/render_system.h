@@ -11,6 +11,8 @@
 // Step 9 of a frame renders: each enabled camera by increasing depth (ties in the order they
 // were enabled), between the before- and after-render calls of the CameraListeners on its
 // object. Headless nothing is drawn; passes() tells what would be, until the next render step.
+// A camera whose target texture has been released, or whose viewport has no pixels on its
+// target, renders nothing: its listeners are not called and it has no pass.
 
 #include <map>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
@@ -32,6 +35,9 @@
 namespace platform {
 
 class Engine;
+
+// Which way round the corners of a front face run on the target, y up.
+enum class FrontFace { kCounterClockwise, kClockwise };
 
 struct RenderPass {
     Handle<Camera> camera;
@@ -44,8 +50,17 @@ struct RenderPass {
     Color background;
     // The sky drawn when clearing to the skybox: the camera's Skybox, else the scene's.
     std::shared_ptr<Material> sky;
+    // The camera's viewport on the target.
+    PixelRect viewport;
     // Back faces are kept and front faces culled (mirrored views).
     bool culling_inverted = false;
+    // What a backend culls by: triangles facing the other way are dropped (camera.h states
+    // the rule).
+    FrontFace front_face() const {
+        return culling_inverted ? FrontFace::kCounterClockwise : FrontFace::kClockwise;
+    }
+    // Enabled lights, in the order they were enabled.
+    std::vector<Handle<Light>> lights;
     // Enabled renderers on layers in the culling mask, in the order they were enabled.
     std::vector<Handle<MeshRenderer>> renderers;
 };
@@ -80,6 +95,10 @@ public:
     // Called as each is enabled: it goes behind the ones enabled before it.
     void add_camera(Camera& camera);
     void add_renderer(MeshRenderer& renderer);
+    void add_light(Light& light);
+
+    // Enabled lights, in the order they were enabled.
+    std::vector<Light*> lights();
 
     void render(Engine& engine) override;
     void on_scene_unloading(Scene& scene) override;
@@ -100,6 +119,7 @@ private:
     bool invert_culling_ = false;
     std::vector<Handle<Camera>> cameras_;
     std::vector<Handle<MeshRenderer>> renderers_;
+    std::vector<Handle<Light>> lights_;
     std::vector<RenderPass> passes_;
 };
 
