@@ -57,6 +57,21 @@ bool ScrollView::viewport_contains(Vec2 canvas_point) const {
     return view == nullptr || view->contains_canvas_point(canvas_point);
 }
 
+std::optional<Rect> ScrollView::clip_rect() const {
+    const RectTransform* view = viewport();
+    if (view == nullptr) {
+        return std::nullopt;
+    }
+    const std::array<Vec2, 4> corners = view->canvas_corners();
+    Vec2 lo = corners[0];
+    Vec2 hi = corners[0];
+    for (const Vec2 c : corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return Rect{lo, hi - lo};
+}
+
 void ScrollView::place_content() {
     if (horizontal_) {
         place_axis(0);
