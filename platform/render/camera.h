@@ -114,7 +114,6 @@ private:
     std::optional<Mat4> projection_;
     std::shared_ptr<RenderTexture> target_texture_;
 
-    friend class RenderSystem;
 };
 
 // "skybox", "solid_color", "depth" or "nothing".

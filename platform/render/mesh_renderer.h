@@ -59,7 +59,6 @@ private:
     // (a list written back, a shared material set) is shared.
     std::weak_ptr<Material> own_first_;
 
-    friend class RenderSystem;
 };
 
 // A new active object named after the mesh ("Cube", "Sphere", ...) with a MeshRenderer using
