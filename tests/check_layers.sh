@@ -7,7 +7,7 @@ set -u
 root="${1:?usage: check_layers.sh REPO_ROOT}"
 status=0
 
-backend='#include *[<"](SDL|GL/|AL/|bullet/|btBullet|Bullet|sqlite3|libav|imgui|nlohmann|CLI/|glm/)'
+backend='#include *[<"](SDL|GL/|AL/|bullet/|btBullet|Bullet|sqlite3|sndfile|libav|imgui|nlohmann|CLI/|glm/)'
 if hits=$(grep -rnE "$backend|#include *\"platform/[a-z_]+/detail/" "$root/game" 2>/dev/null); then
   echo "game/ must reach backends only through platform/ headers:"
   echo "$hits"

@@ -115,16 +115,33 @@ std::optional<AudioClip> AudioClip::open(const std::filesystem::path& content_di
             return std::nullopt;
         }
     }
+    const Result<SoundFormat> format = sound_format_of(relative);
+    if (!format) {
+        error = format.error();
+        return std::nullopt;
+    }
     const std::filesystem::path file = content_dir / relative;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         return AudioClip(path);
     }
-    std::optional<WavInfo> info = read_wav_info(file, error);
-    if (!info) {
+    if (format.value() == SoundFormat::kWav) {
+        std::optional<WavInfo> wav = read_wav_info(file, error);
+        if (!wav) {
+            return std::nullopt;
+        }
+        SoundInfo info{SoundFormat::kWav, wav->channels, wav->sample_rate, 0, wav->seconds};
+        const std::uint64_t frame_bytes = static_cast<std::uint64_t>(wav->channels) *
+                                          static_cast<std::uint64_t>(wav->bits_per_sample / 8);
+        info.frames = frame_bytes > 0 ? static_cast<std::int64_t>(wav->data_bytes / frame_bytes) : 0;
+        return AudioClip(path, info);
+    }
+    Result<SoundFile> decoded = SoundFile::open(file);
+    if (!decoded) {
+        error = decoded.error();
         return std::nullopt;
     }
-    return AudioClip(path, *info);
+    return AudioClip(path, decoded.value().info());
 }
 
 std::string FieldCodec<AudioClip>::read(const FieldValue& v, AudioClip& out, LoadContext& context) {

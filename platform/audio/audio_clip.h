@@ -1,14 +1,18 @@
 #pragma once
 
 // A sound file under the content folder, named in scene files by its path:
-// "clip": "sounds/click.wav". Its length comes from the WAV header; a clip whose file does
-// not exist yet has no length of its own, and the backend gives it a default one.
+// "clip": "sounds/click.wav" or "music/theme.ogg". Its format and length come from the file
+// (the WAV header, or the OGG stream through libsndfile); a clip whose file does not exist yet
+// has no length of its own, and the backend gives it a default one. A clip longer than
+// kStreamLongerThan is streamed by a backend that decodes: read a block at a time while it
+// plays instead of decoded whole when it is first played.
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "platform/audio/sound_file.h"
 #include "platform/core/field_codec.h"
 
 namespace platform {
@@ -28,15 +32,18 @@ std::optional<WavInfo> read_wav_info(const std::filesystem::path& file, std::str
 
 class AudioClip {
 public:
+    // Seconds.
+    static constexpr double kStreamLongerThan = 10.0;
+
     // No clip.
     AudioClip() = default;
     // A clip without a file (length from the backend's default).
     explicit AudioClip(std::string path) : path_(std::move(path)) {}
-    AudioClip(std::string path, const WavInfo& info) : path_(std::move(path)), info_(info) {}
+    AudioClip(std::string path, const SoundInfo& info) : path_(std::move(path)), info_(info) {}
 
-    // Reads the header of `path` under `content_dir`. A missing file gives a clip without a
-    // length; a file that is not a readable WAV, or a path that leaves the content folder,
-    // gives nullopt with `error` set.
+    // Reads the format of `path` under `content_dir`. A missing file gives a clip without a
+    // length; a path that is not .wav or .ogg, a file that cannot be decoded as what its
+    // extension says, or a path that leaves the content folder gives nullopt with `error` set.
     static std::optional<AudioClip> open(const std::filesystem::path& content_dir,
                                          const std::string& path, std::string& error);
 
@@ -47,13 +54,14 @@ public:
     std::optional<double> length() const {
         return info_ ? std::optional<double>(info_->seconds) : std::nullopt;
     }
-    const std::optional<WavInfo>& info() const { return info_; }
+    const std::optional<SoundInfo>& info() const { return info_; }
+    bool streamed() const { return info_ && info_->seconds > kStreamLongerThan; }
 
     bool operator==(const AudioClip& o) const { return path_ == o.path_; }
 
 private:
     std::string path_;
-    std::optional<WavInfo> info_;
+    std::optional<SoundInfo> info_;
 };
 
 // A path under the content folder, or null for none. A path whose file does not exist is

@@ -1,5 +1,6 @@
 #include "platform/audio/audio_system.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/audio/audio_listener.h"
@@ -38,7 +39,15 @@ AudioListener* AudioSystem::listener() {
 }
 
 void AudioSystem::add_source(AudioSource& source) {
-    sources_.emplace_back(&source);
+    const bool listed = std::any_of(sources_.begin(), sources_.end(),
+                                    [&source](const Handle<AudioSource>& h) { return h.get() == &source; });
+    if (!listed) {
+        sources_.emplace_back(&source);
+    }
+}
+
+void AudioSystem::set_listener_gain(float gain) {
+    listener_gain_ = std::clamp(gain, 0.0f, 1.0f);
 }
 
 void AudioSystem::add_listener(AudioListener& listener) {
@@ -46,19 +55,38 @@ void AudioSystem::add_listener(AudioListener& listener) {
 }
 
 void AudioSystem::render(Engine& engine) {
+    const double step = engine.time().unscaled_delta();
     std::erase_if(sources_, [](const Handle<AudioSource>& h) { return !h; });
     for (const Handle<AudioSource>& h : sources_) {
-        h->push_settings();
+        h->update(step);
     }
-    backend_->set_listening(listener() != nullptr);
-    backend_->advance(engine.time().unscaled_delta());
+    AudioListener* heard_by = listener();
+    backend_->set_listening(heard_by != nullptr);
+    if (heard_by != nullptr) {
+        const Transform& t = heard_by->transform();
+        ListenerState state;
+        state.position = t.position();
+        state.forward = t.forward();
+        state.up = t.up();
+        state.gain = listener_gain_;
+        // A listener that has just taken over has no move of its own to go by yet.
+        if (last_listener_.get() == heard_by && step > 0.0) {
+            state.velocity = (state.position - listener_state_.position) / static_cast<float>(step);
+        }
+        listener_state_ = state;
+        last_listener_ = heard_by;
+        backend_->set_listener(state);
+    }
+    backend_->advance(step);
 }
 
 AudioSystem& install_audio(Engine& engine, std::unique_ptr<AudioBackend> backend) {
     if (engine.system<AudioSystem>() != nullptr) {
         throw std::logic_error("install_audio: this engine already has audio");
     }
-    return engine.add_system(std::make_unique<AudioSystem>(std::move(backend)));
+    AudioSystem& system = engine.add_system(std::make_unique<AudioSystem>(std::move(backend)));
+    system.backend().set_content_dir(engine.content_dir());
+    return system;
 }
 
 }  // namespace platform

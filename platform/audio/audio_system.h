@@ -1,8 +1,10 @@
 #pragma once
 
 // The sound of one engine: the backend, the sources that have voices, the listeners. In the
-// render step (step 9 of a frame) it hands every voice its source's settings and advances the
-// backend by the frame's unscaled step, so sound goes on during a pause. Installed once by
+// render step (step 9 of a frame) it hands every voice its source's settings and the backend
+// the listener's pose, then advances the backend by the frame's unscaled step, so sound goes
+// on during a pause. Velocities are the moves since the last frame over that step. The
+// backend is told the engine's content folder when the system is installed. Installed once by
 // whoever builds the engine: install_audio(engine) for the headless backend, or with the
 // desktop's backend.
 
@@ -33,6 +35,13 @@ public:
     // The first enabled listener, or nullptr.
     AudioListener* listener();
 
+    // The factor on everything heard, 0..1 (clamped); 1 at first.
+    float listener_gain() const { return listener_gain_; }
+    void set_listener_gain(float gain);
+    // What the backend was last told of the listener.
+    const ListenerState& listener_state() const { return listener_state_; }
+
+    // Once for each source; further calls do nothing.
     void add_source(AudioSource& source);
     void add_listener(AudioListener& listener);
 
@@ -42,6 +51,9 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Handle<AudioSource>> sources_;
     std::vector<Handle<AudioListener>> listeners_;
+    float listener_gain_ = 1.0f;
+    ListenerState listener_state_;
+    Handle<AudioListener> last_listener_;
 };
 
 // `backend` nullptr: the headless backend. Throws std::logic_error when the engine already

@@ -95,6 +95,14 @@ double HeadlessAudioBackend::length(VoiceId voice) const {
     return v != nullptr ? length_of(*v) : 0.0;
 }
 
+float HeadlessAudioBackend::heard_gain(VoiceId voice) const {
+    const Voice* v = find(voice);
+    if (v == nullptr || v->state != VoiceState::kPlaying || !listening_) {
+        return 0.0f;
+    }
+    return platform::heard_gain(v->settings, listener_);
+}
+
 void HeadlessAudioBackend::advance(double unscaled_seconds) {
     for (auto& [id, v] : voices_) {
         if (v.state != VoiceState::kPlaying) {

@@ -3,7 +3,9 @@
 // Keeps every voice's state exactly and plays nothing. A playing voice's time advances by the
 // unscaled frame step times its pitch in every frame's render step, the frame it was started
 // in included. At the end of the clip a looping voice wraps around and any other stops and
-// goes back to 0. A clip without a file lasts default_clip_length() seconds.
+// goes back to 0. A clip without a file lasts default_clip_length() seconds. A voice at pitch 0
+// keeps playing without moving on. The listener, content folder and spatial settings are kept
+// as given; heard_gain() is what a device would hear of a voice.
 
 #include <map>
 
@@ -27,11 +29,20 @@ public:
     double time(VoiceId voice) const override;
     void set_time(VoiceId voice, double seconds) override;
     void set_listening(bool listening) override { listening_ = listening; }
+    void set_listener(const ListenerState& listener) override { listener_ = listener; }
+    void set_content_dir(const std::filesystem::path& content_dir) override {
+        content_dir_ = content_dir;
+    }
     void advance(double unscaled_seconds) override;
 
     double default_clip_length() const { return default_length_; }
     void set_default_clip_length(double seconds) { default_length_ = seconds; }
     bool listening() const { return listening_; }
+    const ListenerState& listener() const { return listener_; }
+    const std::filesystem::path& content_dir() const { return content_dir_; }
+    // The voice's volume as the listener hears it (heard_gain() in audio_backend.h) while it
+    // plays and a listener is enabled; 0 otherwise.
+    float heard_gain(VoiceId voice) const;
     std::size_t voice_count() const { return voices_.size(); }
     // The settings a voice was last given.
     VoiceSettings settings(VoiceId voice) const;
@@ -53,6 +64,8 @@ private:
     VoiceId next_ = 1;
     double default_length_ = kDefaultClipLength;
     bool listening_ = false;
+    ListenerState listener_;
+    std::filesystem::path content_dir_;
 };
 
 }  // namespace platform

@@ -66,20 +66,38 @@ Quat Quat::normalized() const {
 }
 
 Vec3 Quat::euler_angles() const {
-    // Inverse of yaw(Y) * pitch(X) * roll(Z).
-    const float sin_pitch = std::clamp(2.0f * (w * x - y * z), -1.0f, 1.0f);
-    float pitch = std::asin(sin_pitch);
-    float yaw = 0.0f;
-    float roll = 0.0f;
-    if (std::abs(sin_pitch) < 0.99999f) {
-        yaw = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
-        roll = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
-    } else {
-        // Gimbal lock: put the whole turn into yaw.
-        yaw = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
+    // Inverse of yaw(Y) * pitch(X) * roll(Z), from the rotation matrix in double precision.
+    // Yaw and roll come from atan2 of their own terms, which stay accurate until the pitch's
+    // cosine is lost in the noise of a single-precision quaternion. A pitch whose sine rounds
+    // to exactly 1 in single precision (within about 0.014 degrees of a quarter turn) reads as
+    // exactly 90 (or 270): a turn stepped up to the vertical can then be seen to arrive there.
+    const double qx = x, qy = y, qz = z, qw = w;
+    const double m02 = 2.0 * (qx * qz + qw * qy);
+    const double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+    const double m10 = 2.0 * (qx * qy + qw * qz);
+    const double m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
+    const double sin_pitch = std::clamp(2.0 * (qw * qx - qy * qz), -1.0, 1.0);
+    const double cos_pitch = std::hypot(m02, m22);
+    constexpr double kLockedCosine = 1e-6;
+    constexpr double kToDegrees = 180.0 / std::numbers::pi;
+    const float single_sine = std::clamp(2.0f * (w * x - y * z), -1.0f, 1.0f);
+    double pitch = std::atan2(sin_pitch, cos_pitch) * kToDegrees;
+    if (std::abs(single_sine) == 1.0f || cos_pitch <= kLockedCosine) {
+        pitch = single_sine > 0.0f ? 90.0 : -90.0;
     }
-    return {wrap_degrees(pitch * kRadToDeg), wrap_degrees(yaw * kRadToDeg),
-            wrap_degrees(roll * kRadToDeg)};
+    double yaw = 0.0;
+    double roll = 0.0;
+    if (cos_pitch > kLockedCosine) {
+        yaw = std::atan2(m02, m22) * kToDegrees;
+        roll = std::atan2(m10, m11) * kToDegrees;
+    } else {
+        // Gimbal lock: the pitch is a quarter turn and the whole turn goes into yaw.
+        const double m00 = 1.0 - 2.0 * (qy * qy + qz * qz);
+        const double m20 = 2.0 * (qx * qz - qw * qy);
+        yaw = std::atan2(-m20, m00) * kToDegrees;
+    }
+    return {wrap_degrees(static_cast<float>(pitch)), wrap_degrees(static_cast<float>(yaw)),
+            wrap_degrees(static_cast<float>(roll))};
 }
 
 float angle_between(Quat a, Quat b) {
@@ -232,6 +250,27 @@ Mat4 Mat4::transposed() const {
         }
     }
     return r;
+}
+
+float Mat4::determinant() const {
+    // Laplace expansion along the first row, in double to keep the cancellations exact enough.
+    const auto at = [this](int r, int c) { return static_cast<double>((*this)(r, c)); };
+    const auto minor3 = [&](int skip) {
+        int cols[3];
+        for (int c = 0, k = 0; c < 4; ++c) {
+            if (c != skip) {
+                cols[k++] = c;
+            }
+        }
+        return at(1, cols[0]) * (at(2, cols[1]) * at(3, cols[2]) - at(2, cols[2]) * at(3, cols[1])) -
+               at(1, cols[1]) * (at(2, cols[0]) * at(3, cols[2]) - at(2, cols[2]) * at(3, cols[0])) +
+               at(1, cols[2]) * (at(2, cols[0]) * at(3, cols[1]) - at(2, cols[1]) * at(3, cols[0]));
+    };
+    double det = 0.0;
+    for (int c = 0; c < 4; ++c) {
+        det += (c % 2 == 0 ? 1.0 : -1.0) * at(0, c) * minor3(c);
+    }
+    return static_cast<float>(det);
 }
 
 Mat4 Mat4::inverse() const {

@@ -72,6 +72,13 @@ constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z};
 inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
 constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 
+// A half-line: `direction` has length 1.
+struct Ray {
+    Vec3 origin;
+    Vec3 direction = Vec3::forward();
+    constexpr Vec3 point_at(float distance) const { return origin + direction * distance; }
+};
+
 // Unit quaternion. Identity by default.
 struct Quat {
     float x = 0.0f;
@@ -192,6 +199,7 @@ struct Mat4 {
     Vec3 transform_direction(Vec3 d) const;
 
     Mat4 transposed() const;
+    float determinant() const;
     // The zero matrix when this one is singular.
     Mat4 inverse() const;
 };

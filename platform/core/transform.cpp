@@ -15,6 +15,14 @@ const Transform* Transform::parent() const {
     return p != nullptr ? &p->transform() : nullptr;
 }
 
+Mat4 Transform::local_to_world_matrix() const {
+    Mat4 m = Mat4::trs(local_position_, local_rotation_, local_scale_);
+    for (const Transform* t = parent(); t != nullptr; t = t->parent()) {
+        m = Mat4::trs(t->local_position_, t->local_rotation_, t->local_scale_) * m;
+    }
+    return m;
+}
+
 Vec3 Transform::transform_point(Vec3 local) const {
     Vec3 v = local;
     for (const Transform* t = this; t != nullptr; t = t->parent()) {

@@ -37,6 +37,13 @@ public:
     Vec3 up() const { return rotation() * Vec3::up(); }
     Vec3 right() const { return rotation() * Vec3::right(); }
 
+    // Local to world: every parent's translation * rotation * scale, outermost first. Unlike
+    // rotation() and lossy_scale() it is exact under rotated, non-uniformly scaled parents,
+    // skew included; transform_point() agrees with it.
+    Mat4 local_to_world_matrix() const;
+    // Its inverse; the zero matrix when a scale on the chain is 0.
+    Mat4 world_to_local_matrix() const { return local_to_world_matrix().inverse(); }
+
     Vec3 transform_point(Vec3 local) const;
     Vec3 inverse_transform_point(Vec3 world) const;
     Vec3 transform_direction(Vec3 local) const { return rotation() * local; }

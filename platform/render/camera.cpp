@@ -1,5 +1,8 @@
 #include "platform/render/camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_system.h"
@@ -33,16 +36,58 @@ Camera* Camera::main(Engine& engine) {
     return nullptr;
 }
 
+PixelRect Camera::target_rect() const {
+    if (target_texture_) {
+        return {0, 0, target_texture_->width(), target_texture_->height()};
+    }
+    const Screen& screen = Screen::of(engine());
+    return {0, 0, screen.width(), screen.height()};
+}
+
+PixelRect Camera::pixel_rect() const {
+    const PixelRect target = target_rect();
+    const auto edge = [](float fraction, int size) {
+        return static_cast<int>(std::lround(static_cast<double>(fraction) * size));
+    };
+    const int x0 = std::clamp(edge(viewport_rect.x, target.width), 0, target.width);
+    const int y0 = std::clamp(edge(viewport_rect.y, target.height), 0, target.height);
+    const int x1 =
+        std::clamp(edge(viewport_rect.x + viewport_rect.width, target.width), 0, target.width);
+    const int y1 =
+        std::clamp(edge(viewport_rect.y + viewport_rect.height, target.height), 0, target.height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 float Camera::aspect() const {
     if (aspect_) {
         return *aspect_;
     }
-    if (target_texture_) {
-        return static_cast<float>(target_texture_->width()) /
-               static_cast<float>(target_texture_->height());
+    const PixelRect r = pixel_rect();
+    if (r.width <= 0 || r.height <= 0) {
+        return 1.0f;
     }
-    const Screen& screen = Screen::of(engine());
-    return static_cast<float>(screen.width()) / static_cast<float>(screen.height());
+    return static_cast<float>(r.width) / static_cast<float>(r.height);
+}
+
+Vec3 Camera::world_to_screen_point(Vec3 world) const {
+    const Vec3 view = world_to_camera_matrix().transform_point(world);
+    const Vec3 ndc = projection_matrix().project_point(view);
+    const PixelRect r = pixel_rect();
+    return {static_cast<float>(r.x) + (ndc.x + 1.0f) * 0.5f * static_cast<float>(r.width),
+            static_cast<float>(r.y) + (ndc.y + 1.0f) * 0.5f * static_cast<float>(r.height),
+            -view.z};
+}
+
+Ray Camera::screen_point_to_ray(Vec2 screen_point) const {
+    const PixelRect r = pixel_rect();
+    const auto w = static_cast<float>(std::max(1, r.width));
+    const auto h = static_cast<float>(std::max(1, r.height));
+    const float nx = (screen_point.x - static_cast<float>(r.x)) / w * 2.0f - 1.0f;
+    const float ny = (screen_point.y - static_cast<float>(r.y)) / h * 2.0f - 1.0f;
+    const Mat4 clip_to_world = (projection_matrix() * world_to_camera_matrix()).inverse();
+    const Vec3 near_point = clip_to_world.project_point({nx, ny, -1.0f});
+    const Vec3 far_point = clip_to_world.project_point({nx, ny, 1.0f});
+    return {near_point, (far_point - near_point).normalized()};
 }
 
 Mat4 Camera::world_to_camera_matrix() const {
@@ -67,10 +112,7 @@ Mat4 Camera::projection_matrix() const {
 }
 
 void Camera::on_enable() {
-    if (!listed_) {
-        RenderSystem::of(engine()).add_camera(*this);
-        listed_ = true;
-    }
+    RenderSystem::of(engine()).add_camera(*this);
 }
 
 std::string FieldCodec<ClearFlags>::write(ClearFlags value) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/core/transform.h"
+#include "platform/render/render_system.h"
 
 namespace platform {
 
@@ -16,6 +17,10 @@ const auto registration = register_component<Light>("Light")
 
 Vec3 Light::direction() const {
     return transform().forward();
+}
+
+void Light::on_enable() {
+    RenderSystem::of(engine()).add_light(*this);
 }
 
 std::string FieldCodec<LightType>::read(const FieldValue& v, LightType& out, LoadContext&) {

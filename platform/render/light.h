@@ -1,7 +1,7 @@
 #pragma once
 
 // A light. Only directional lights exist: they shine along the object's forward axis from
-// infinitely far away.
+// infinitely far away. The render system lists the enabled ones for every pass.
 
 #include <string>
 
@@ -24,6 +24,8 @@ public:
 
     Color current_color() const override { return color; }
     void apply_color(Color c) override { color = c; }
+
+    void on_enable() override;
 };
 
 // "directional".

@@ -18,7 +18,44 @@ void put(Map& map, std::string_view name, V&& value) {
     }
 }
 
+const char* kind_name(PropertyKind kind) {
+    switch (kind) {
+        case PropertyKind::kFloat:
+            return "a float";
+        case PropertyKind::kColor:
+            return "a colour";
+        case PropertyKind::kTexture:
+            return "a texture";
+        case PropertyKind::kMatrix:
+            return "a matrix";
+    }
+    return "?";
+}
+
 }  // namespace
+
+std::optional<PropertyKind> Material::kind_of(std::string_view name) const {
+    if (floats_.contains(name)) {
+        return PropertyKind::kFloat;
+    }
+    if (colors_.contains(name)) {
+        return PropertyKind::kColor;
+    }
+    if (textures_.contains(name)) {
+        return PropertyKind::kTexture;
+    }
+    if (matrices_.contains(name)) {
+        return PropertyKind::kMatrix;
+    }
+    return std::nullopt;
+}
+
+void Material::check_kind(std::string_view name, PropertyKind kind) const {
+    if (const std::optional<PropertyKind> held = kind_of(name); held && *held != kind) {
+        throw std::invalid_argument("material " + name_ + ": property " + std::string(name) +
+                                    " is " + kind_name(*held) + ", not " + kind_name(kind));
+    }
+}
 
 Material::Material(std::shared_ptr<Shader> shader, std::string name) : name_(std::move(name)) {
     set_shader(std::move(shader));
@@ -32,15 +69,19 @@ void Material::set_shader(std::shared_ptr<Shader> shader) {
 }
 
 void Material::set_float(std::string_view name, float value) {
+    check_kind(name, PropertyKind::kFloat);
     put(floats_, name, value);
 }
 void Material::set_color(std::string_view name, Color value) {
+    check_kind(name, PropertyKind::kColor);
     put(colors_, name, value);
 }
 void Material::set_texture(std::string_view name, std::shared_ptr<Texture> texture) {
+    check_kind(name, PropertyKind::kTexture);
     put(textures_, name, std::move(texture));
 }
 void Material::set_matrix(std::string_view name, const Mat4& value) {
+    check_kind(name, PropertyKind::kMatrix);
     put(matrices_, name, value);
 }
 

@@ -2,7 +2,9 @@
 
 // A material: a shader and named float, colour, texture and matrix properties. Shared by
 // std::shared_ptr between renderers; copying a material makes a new one with the same shader
-// and its own copy of the properties. Scene files name materials by content path
+// and its own copy of the properties. A property name has one kind, as a shader property has
+// one type: setting a name already held as another kind throws std::invalid_argument naming
+// both, and a material file giving one name two kinds is refused. Scene files name materials by content path
 // ("materials/water.json"), each file loaded once per engine:
 //
 //   {"shader": "Water", "floats": {"_Alpha": 1}, "colors": {"_BaseColor": [1, 1, 1, 1]},
@@ -22,6 +24,8 @@
 #include "platform/render/texture.h"
 
 namespace platform {
+
+enum class PropertyKind { kFloat, kColor, kTexture, kMatrix };
 
 class Material {
 public:
@@ -47,6 +51,8 @@ public:
     std::shared_ptr<Texture> find_texture(std::string_view name) const;
     std::optional<Mat4> find_matrix(std::string_view name) const;
     bool has_property(std::string_view name) const;
+    // The kind `name` is held as; nullopt when the material has no such property.
+    std::optional<PropertyKind> kind_of(std::string_view name) const;
 
     template <typename V>
     using Properties = std::map<std::string, V, std::less<>>;
@@ -56,6 +62,8 @@ public:
     const Properties<Mat4>& matrices() const { return matrices_; }
 
 private:
+    void check_kind(std::string_view name, PropertyKind kind) const;
+
     std::string name_;
     std::filesystem::path file_;
     std::shared_ptr<Shader> shader_;

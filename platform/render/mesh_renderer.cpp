@@ -1,5 +1,6 @@
 #include "platform/render/mesh_renderer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/core/component_registry.h"
@@ -17,7 +18,8 @@ constexpr std::array<PrimitiveMesh, 5> kMeshes = {PrimitiveMesh::kCube, Primitiv
 
 const auto registration = register_component<MeshRenderer>("MeshRenderer")
                               .field("mesh", &MeshRenderer::mesh)
-                              .field("materials", &MeshRenderer::materials);
+                              .field("materials", &MeshRenderer::materials)
+                              .field("sub_meshes", &MeshRenderer::sub_meshes);
 
 }  // namespace
 
@@ -37,6 +39,17 @@ const char* primitive_mesh_name(PrimitiveMesh mesh) {
     return "?";
 }
 
+std::vector<MeshRenderer::SlotDraw> MeshRenderer::draws() const {
+    std::vector<SlotDraw> out;
+    const std::size_t last = sub_mesh_count() - 1;
+    for (std::size_t slot = 0; slot < materials.size(); ++slot) {
+        if (materials[slot]) {
+            out.push_back({std::min(slot, last), slot, materials[slot]});
+        }
+    }
+    return out;
+}
+
 std::shared_ptr<Material> MeshRenderer::shared_material() const {
     return materials.empty() ? nullptr : materials.front();
 }
@@ -47,30 +60,27 @@ void MeshRenderer::set_shared_material(std::shared_ptr<Material> material) {
     } else {
         materials.front() = std::move(material);
     }
-    owns_first_ = false;
+    own_first_.reset();
 }
 
 std::shared_ptr<Material> MeshRenderer::material() {
     if (materials.empty() || !materials.front()) {
         return nullptr;
     }
-    if (!owns_first_) {
+    if (own_first_.lock() != materials.front()) {
         materials.front() = std::make_shared<Material>(*materials.front());
-        owns_first_ = true;
+        own_first_ = materials.front();
     }
     return materials.front();
 }
 
 void MeshRenderer::set_material(std::shared_ptr<Material> material) {
     set_shared_material(std::move(material));
-    owns_first_ = true;
+    own_first_ = materials.front();
 }
 
 void MeshRenderer::on_enable() {
-    if (!listed_) {
-        RenderSystem::of(engine()).add_renderer(*this);
-        listed_ = true;
-    }
+    RenderSystem::of(engine()).add_renderer(*this);
 }
 
 SceneObject& create_primitive(Engine& engine, PrimitiveMesh mesh, SceneObject* parent) {

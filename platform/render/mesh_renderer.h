@@ -1,8 +1,11 @@
 #pragma once
 
-// Draws one of the primitive meshes with a list of materials (one per sub-mesh; the
-// primitives have one). The first material is the shared one: changing it changes every
-// renderer that shares it. material() gives this renderer a copy of its own first.
+// Draws one of the primitive meshes with a list of materials, one slot per sub-mesh: slot i
+// draws sub-mesh i. A primitive is one sub-mesh; a mesh from content names its sub-meshes
+// (`sub_meshes`). Slots past the last sub-mesh draw the last sub-mesh again, on top, each with
+// its own material; a sub-mesh whose slot is missing or null is not drawn. draws() lists the
+// result. The materials are shared: changing one changes every renderer that shares it.
+// material() gives this renderer a copy of its own first.
 
 #include <memory>
 #include <string>
@@ -27,6 +30,18 @@ class MeshRenderer : public Component {
 public:
     PrimitiveMesh mesh = PrimitiveMesh::kCube;
     std::vector<std::shared_ptr<Material>> materials;
+    // Empty for a primitive.
+    std::vector<std::string> sub_meshes;
+
+    struct SlotDraw {
+        std::size_t sub_mesh = 0;
+        std::size_t slot = 0;
+        std::shared_ptr<Material> material;
+    };
+    // At least 1.
+    std::size_t sub_mesh_count() const { return sub_meshes.empty() ? 1 : sub_meshes.size(); }
+    // What a backend draws, in slot order.
+    std::vector<SlotDraw> draws() const;
 
     // The first material, or nullptr.
     std::shared_ptr<Material> shared_material() const;
@@ -40,10 +55,10 @@ public:
     void on_enable() override;
 
 private:
-    bool owns_first_ = false;
-    bool listed_ = false;
+    // The copy material() made, as long as it is still the first; whatever else stands first
+    // (a list written back, a shared material set) is shared.
+    std::weak_ptr<Material> own_first_;
 
-    friend class RenderSystem;
 };
 
 // A new active object named after the mesh ("Cube", "Sphere", ...) with a MeshRenderer using

@@ -60,6 +60,9 @@ bool is_on_layer_mask(int mask, int layer) {
     return ((static_cast<unsigned>(mask) >> static_cast<unsigned>(layer)) & 1u) != 0;
 }
 
+// Sets the float, colour and texture properties of a material file on `material`; the fault
+// when one is not right. Throws std::invalid_argument for a name given two kinds.
+
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
@@ -186,24 +189,37 @@ Result<std::shared_ptr<Material>> RenderSystem::load_material(const std::string&
 template <typename T>
 void RenderSystem::prune(std::vector<Handle<T>>& list) {
     std::erase_if(list, [](const Handle<T>& h) {
-        T* t = h.get();
-        if (t == nullptr) {
-            return true;
-        }
-        if (!t->is_active_and_enabled()) {
-            t->listed_ = false;
-            return true;
-        }
-        return false;
+        const T* t = h.get();
+        return t == nullptr || !t->is_active_and_enabled();
     });
 }
 
+template <typename T>
+void RenderSystem::enlist(std::vector<Handle<T>>& list, T& item) {
+    std::erase_if(list, [&item](const Handle<T>& h) { return h.get() == &item; });
+    list.emplace_back(&item);
+}
+
 void RenderSystem::add_camera(Camera& camera) {
-    cameras_.emplace_back(&camera);
+    enlist(cameras_, camera);
 }
 
 void RenderSystem::add_renderer(MeshRenderer& renderer) {
-    renderers_.emplace_back(&renderer);
+    enlist(renderers_, renderer);
+}
+
+void RenderSystem::add_light(Light& light) {
+    enlist(lights_, light);
+}
+
+std::vector<Light*> RenderSystem::lights() {
+    prune(lights_);
+    std::vector<Light*> out;
+    out.reserve(lights_.size());
+    for (const Handle<Light>& h : lights_) {
+        out.push_back(h.get());
+    }
+    return out;
 }
 
 std::vector<Camera*> RenderSystem::cameras() {
@@ -221,6 +237,7 @@ std::vector<Camera*> RenderSystem::cameras() {
 void RenderSystem::render(Engine& engine) {
     passes_.clear();
     prune(renderers_);
+    prune(lights_);
     std::vector<Handle<Camera>> order;
     for (Camera* c : cameras()) {
         order.emplace_back(c);
@@ -228,6 +245,17 @@ void RenderSystem::render(Engine& engine) {
     for (const Handle<Camera>& handle : order) {
         Camera* camera = handle.get();
         if (camera == nullptr || !camera->is_active_and_enabled()) {
+            continue;
+        }
+        if (const auto& target = camera->target_texture(); target && target->released()) {
+            continue;
+        }
+        try {
+            if (const PixelRect r = camera->pixel_rect(); r.width <= 0 || r.height <= 0) {
+                continue;
+            }
+        } catch (const std::exception& e) {
+            detail::EngineAccess::report_exception(engine, camera, "render", e.what());
             continue;
         }
         SceneObject& object = camera->object();
@@ -261,6 +289,7 @@ void RenderSystem::render(Engine& engine) {
         try {
             pass.world_to_camera = camera->world_to_camera_matrix();
             pass.projection = camera->projection_matrix();
+            pass.viewport = camera->pixel_rect();
         } catch (const std::exception& e) {
             detail::EngineAccess::report_exception(engine, camera, "render", e.what());
             continue;
@@ -275,6 +304,7 @@ void RenderSystem::render(Engine& engine) {
                            : settings_.sky_material;
         }
         pass.culling_inverted = invert_culling_;
+        pass.lights = lights_;
         for (const Handle<MeshRenderer>& r : renderers_) {
             if (const MeshRenderer* renderer = r.get();
                 renderer != nullptr && renderer->is_active_and_enabled() &&

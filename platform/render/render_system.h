@@ -11,6 +11,8 @@
 // Step 9 of a frame renders: each enabled camera by increasing depth (ties in the order they
 // were enabled), between the before- and after-render calls of the CameraListeners on its
 // object. Headless nothing is drawn; passes() tells what would be, until the next render step.
+// A camera whose target texture has been released, or whose viewport has no pixels on its
+// target, renders nothing: its listeners are not called and it has no pass.
 
 #include <map>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "platform/core/math.h"
 #include "platform/core/result.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
@@ -33,6 +36,9 @@
 namespace platform {
 
 class Engine;
+
+// Which way round the corners of a front face run on the target, y up.
+enum class FrontFace { kCounterClockwise, kClockwise };
 
 struct RenderPass {
     Handle<Camera> camera;
@@ -45,8 +51,17 @@ struct RenderPass {
     Color background;
     // The sky drawn when clearing to the skybox: the camera's Skybox, else the scene's.
     std::shared_ptr<Material> sky;
+    // The camera's viewport on the target.
+    PixelRect viewport;
     // Back faces are kept and front faces culled (mirrored views).
     bool culling_inverted = false;
+    // What a backend culls by: triangles facing the other way are dropped (camera.h states
+    // the rule).
+    FrontFace front_face() const {
+        return culling_inverted ? FrontFace::kCounterClockwise : FrontFace::kClockwise;
+    }
+    // Enabled lights, in the order they were enabled.
+    std::vector<Handle<Light>> lights;
     // Enabled renderers on layers in the culling mask, in the order they were enabled.
     std::vector<Handle<MeshRenderer>> renderers;
 };
@@ -79,8 +94,13 @@ public:
     std::vector<Camera*> cameras();
     const std::vector<RenderPass>& passes() const { return passes_; }
 
+    // Called as each is enabled: it goes behind the ones enabled before it.
     void add_camera(Camera& camera);
     void add_renderer(MeshRenderer& renderer);
+    void add_light(Light& light);
+
+    // Enabled lights, in the order they were enabled.
+    std::vector<Light*> lights();
 
     void render(Engine& engine) override;
     void on_scene_unloading(Scene& scene) override;
@@ -88,6 +108,9 @@ public:
 private:
     template <typename T>
     static void prune(std::vector<Handle<T>>& list);
+    // Puts `item` last, where an item enabled now belongs, dropping its earlier entry.
+    template <typename T>
+    static void enlist(std::vector<Handle<T>>& list, T& item);
 
     Engine& engine_;
     RenderSettings settings_;
@@ -98,6 +121,7 @@ private:
     bool invert_culling_ = false;
     std::vector<Handle<Camera>> cameras_;
     std::vector<Handle<MeshRenderer>> renderers_;
+    std::vector<Handle<Light>> lights_;
     std::vector<RenderPass> passes_;
 };
 

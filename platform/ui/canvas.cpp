@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <stdexcept>
+
 #include "platform/core/component_registry.h"
 #include "platform/core/controls.h"
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "platform/services/services.h"
+#include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_drag_target.h"
 #include "platform/ui/rect_transform.h"
@@ -102,10 +107,19 @@ void Canvas::set_match_width_or_height(float match) {
 }
 
 Vec2 Canvas::screen_size() const {
+    if (engine().system<Services>() != nullptr) {
+        const Screen& screen = Screen::of(engine());
+        return {static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+    }
     return screen_size_set_ ? screen_size_ : reference_resolution_;
 }
 
 void Canvas::set_screen_size(Vec2 pixels) {
+    if (engine().system<Services>() != nullptr) {
+        throw std::logic_error("Canvas on " + object().path() +
+                               ": the screen size comes from the Screen service here; set its "
+                               "resolution instead");
+    }
     screen_size_ = pixels;
     screen_size_set_ = true;
 }
@@ -143,6 +157,32 @@ std::vector<Canvas::Press>::iterator Canvas::find_press(int pointer) {
 bool Canvas::is_pointer_down(int pointer) const {
     return std::any_of(presses_.begin(), presses_.end(),
                        [pointer](const Press& p) { return p.pointer == pointer; });
+}
+
+bool Canvas::pointer_hover(Vec2 screen_point) {
+    SceneObject* hit = raycast(screen_point);
+    hover(hit != nullptr ? nearest_with<PointerControl>(hit, object()) : nullptr);
+    return hit != nullptr;
+}
+
+void Canvas::clear_hover() {
+    hover(nullptr);
+}
+
+void Canvas::hover(SceneObject* over) {
+    if (hovered_.get() != over) {
+        if (SceneObject* left = hovered_.get()) {
+            for (Button* b : left->get_components<Button>()) {
+                b->set_highlighted(false);
+            }
+        }
+        hovered_ = over;
+        if (over != nullptr) {
+            for (Button* b : over->get_components<Button>()) {
+                b->set_highlighted(true);
+            }
+        }
+    }
 }
 
 bool Canvas::pointer_down(int pointer, Vec2 screen_point) {
@@ -266,6 +306,75 @@ void Canvas::on_disable() {
     for (const Press& press : held) {
         release(press, press.down_at, true);
     }
+}
+
+namespace {
+
+bool inside_another_canvas(const Canvas& canvas) {
+    for (const SceneObject* o = canvas.object().parent(); o != nullptr; o = o->parent()) {
+        for (const Canvas* c : o->get_components<Canvas>()) {
+            if (c->is_active_and_enabled()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+template <typename Call>
+bool offer_topmost_first(Engine& engine, Call&& call) {
+    std::vector<Handle<Canvas>> order;
+    for (Canvas* c : canvases_in_draw_order(engine)) {
+        order.emplace_back(c);
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (Canvas* c = it->get(); c != nullptr && call(*c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<Canvas*> canvases_in_draw_order(Engine& engine) {
+    std::vector<Canvas*> out = engine.find_objects_of_type<Canvas>();
+    std::erase_if(out, [](const Canvas* c) { return inside_another_canvas(*c); });
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sort_order() < b->sort_order();
+    });
+    return out;
+}
+
+bool route_pointer_down(Engine& engine, int pointer, Vec2 screen_point) {
+    return offer_topmost_first(engine, [&](Canvas& c) { return c.pointer_down(pointer, screen_point); });
+}
+
+bool route_pointer_move(Engine& engine, int pointer, Vec2 screen_point) {
+    return offer_topmost_first(engine, [&](Canvas& c) { return c.pointer_move(pointer, screen_point); });
+}
+
+bool route_pointer_up(Engine& engine, int pointer, Vec2 screen_point) {
+    return offer_topmost_first(engine, [&](Canvas& c) { return c.pointer_up(pointer, screen_point); });
+}
+
+bool route_pointer_hover(Engine& engine, Vec2 screen_point) {
+    bool taken = false;
+    std::vector<Handle<Canvas>> order;
+    for (Canvas* c : canvases_in_draw_order(engine)) {
+        order.emplace_back(c);
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (Canvas* c = it->get()) {
+            // Below the canvas that has the mouse, nothing is hovered.
+            if (taken) {
+                c->clear_hover();
+            } else {
+                taken = c->pointer_hover(screen_point);
+            }
+        }
+    }
+    return taken;
 }
 
 const bool Canvas::registered_ = [] {

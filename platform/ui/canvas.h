@@ -6,8 +6,13 @@
 // width over the reference width, or its height over the reference height, or a blend between
 // the two on a logarithmic scale (`match_width_or_height` 0: width, 1: height). Canvas space
 // has its origin in the bottom-left corner, y up, in canvas units (screen pixels over the scale
-// factor). Until the desktop layer tells it the screen size the screen is taken to be the
-// reference resolution.
+// factor). The screen is the Screen service's (services.h) as it is when asked, so every scene
+// load and every resolution change is followed at once; on an engine without the device
+// services it is the size set with set_screen_size(), or the reference resolution.
+//
+// Order: the enabled canvases on active objects are drawn by increasing sort order, ties in
+// the order of the scene tree (canvases_in_draw_order), and offered pointer events the other
+// way round, topmost first (route_pointer_down and the others).
 //
 // Pointer input (pointer_input.h): a press goes to the topmost control under the point: of the
 // active, enabled images and texts that are raycast targets and contain the point (outside the
@@ -45,6 +50,8 @@ public:
 
     // Pixels.
     Vec2 screen_size() const;
+    // Throws std::logic_error on an engine with the device services: there the Screen service
+    // decides.
     void set_screen_size(Vec2 pixels);
     // Screen pixels per canvas unit; 1 while the reference resolution or the screen has no area.
     float scale_factor() const;
@@ -64,6 +71,12 @@ public:
     bool pointer_move(int pointer, Vec2 screen_point) override;
     bool pointer_up(int pointer, Vec2 screen_point) override;
     bool is_pointer_down(int pointer) const;
+    // A mouse over the canvas, no button held: the buttons of the object it would press are
+    // highlighted, those it left are not. Returns whether the point is over one of its raycast
+    // targets.
+    bool pointer_hover(Vec2 screen_point);
+    // The mouse went elsewhere: nothing of this canvas is highlighted.
+    void clear_hover();
 
     // Held pointers are released, outside, when the canvas is disabled.
     void on_disable() override;
@@ -79,6 +92,7 @@ private:
 
     std::vector<Press>::iterator find_press(int pointer);
     void release(Press press, Vec2 screen_point, bool cancelled);
+    void hover(SceneObject* over);
 
     static const bool registered_;
 
@@ -88,6 +102,18 @@ private:
     Vec2 screen_size_;
     bool screen_size_set_ = false;
     std::vector<Press> presses_;
+    Handle<SceneObject> hovered_;
 };
+
+// Enabled canvases on active objects, bottom first (by sort order, ties in tree order).
+// Canvases inside another canvas are drawn as part of it and are not listed.
+std::vector<Canvas*> canvases_in_draw_order(Engine& engine);
+
+// A pointer event offered to the canvases topmost first, until one takes it; whether one did.
+bool route_pointer_down(Engine& engine, int pointer, Vec2 screen_point);
+bool route_pointer_move(Engine& engine, int pointer, Vec2 screen_point);
+bool route_pointer_up(Engine& engine, int pointer, Vec2 screen_point);
+// The mouse, no button held: the topmost canvas under it highlights, the others let go.
+bool route_pointer_hover(Engine& engine, Vec2 screen_point);
 
 }  // namespace platform

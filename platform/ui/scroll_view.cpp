@@ -57,6 +57,21 @@ bool ScrollView::viewport_contains(Vec2 canvas_point) const {
     return view == nullptr || view->contains_canvas_point(canvas_point);
 }
 
+std::optional<Rect> ScrollView::clip_rect() const {
+    const RectTransform* view = viewport();
+    if (view == nullptr) {
+        return std::nullopt;
+    }
+    const std::array<Vec2, 4> corners = view->canvas_corners();
+    Vec2 lo = corners[0];
+    Vec2 hi = corners[0];
+    for (const Vec2 c : corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return Rect{lo, hi - lo};
+}
+
 void ScrollView::place_content() {
     if (horizontal_) {
         place_axis(0);
@@ -90,14 +105,15 @@ void ScrollView::place_axis(int axis) {
     shift_content(span->content, axis, wanted - along(span->content_rect.min, axis));
 }
 
-void ScrollView::follow_content(int axis) {
+void ScrollView::drag_content(int axis, float by) {
     const std::optional<AxisSpan> span = span_along(axis);
     if (!span) {
         return;
     }
-    const float offset = along(span->view_rect.min, axis) - along(span->content_rect.min, axis);
+    const float offset =
+        along(span->view_rect.min, axis) - (along(span->content_rect.min, axis) + by);
     const float kept = std::clamp(offset, 0.0f, span->hidden);
-    shift_content(span->content, axis, offset - kept);
+    shift_content(span->content, axis, by + offset - kept);
     (axis == 0 ? horizontal_position_ : vertical_position_).value = clamp_unit(kept / span->hidden);
 }
 
@@ -121,8 +137,7 @@ void ScrollView::drag_move(Vec2 canvas_point) {
     drag_from_ = *point;
     for (int axis = 0; axis < 2; ++axis) {
         if (axis == 0 ? horizontal_ : vertical_) {
-            shift_content(*content, axis, along(moved, axis));
-            follow_content(axis);
+            drag_content(axis, along(moved, axis));
         }
     }
 }

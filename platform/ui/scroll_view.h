@@ -45,6 +45,10 @@ public:
 
     // Whether a canvas point lies inside the viewport; true when there is no viewport at all.
     bool viewport_contains(Vec2 canvas_point) const;
+    // The viewport in canvas space, as the box around its corners (the viewport itself while
+    // nothing up the chain is rotated); what a drawer clips the content to. nullopt when there
+    // is no viewport.
+    std::optional<Rect> clip_rect() const;
 
     bool accepts_drag() const override { return is_active_and_enabled(); }
     bool drags_at_once() const override { return false; }
@@ -65,7 +69,9 @@ private:
     std::optional<AxisSpan> span_along(int axis) const;
     void place_content();
     void place_axis(int axis);
-    void follow_content(int axis);
+    // Moves the content by `by` along the axis, stopping it at its ends, and the position
+    // follows.
+    void drag_content(int axis, float by);
 
     static const bool registered_;
 

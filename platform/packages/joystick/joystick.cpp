@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/core/component_registry.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/rect_transform.h"
 
 namespace platform {
 
@@ -30,6 +32,30 @@ void Joystick::pointer_up() {
     held_ = false;
     horizontal_ = 0.0f;
     vertical_ = 0.0f;
+}
+
+std::optional<Vec2> Joystick::local_point(Vec2 canvas_point) const {
+    const RectTransform* rt = object().get_component<RectTransform>();
+    if (rt == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<Vec2> in_rect = rt->canvas_to_rect_space(canvas_point);
+    if (!in_rect) {
+        return std::nullopt;
+    }
+    return *in_rect - rt->rect().center();
+}
+
+void Joystick::drag_begin(Vec2 canvas_point) {
+    if (const std::optional<Vec2> local = local_point(canvas_point)) {
+        pointer_down(*local);
+    }
+}
+
+void Joystick::drag_move(Vec2 canvas_point) {
+    if (const std::optional<Vec2> local = local_point(canvas_point)) {
+        pointer_drag(*local);
+    }
 }
 
 void Joystick::deflect(float horizontal, float vertical) {

@@ -1,6 +1,11 @@
 // Clip lengths from WAV headers, and the faults of files that are not WAV.
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "audio_fixture.h"
 #include "platform/audio/audio_clip.h"
@@ -90,6 +95,88 @@ TEST(AudioClipOpen, PathsStayInsideTheContentFolder) {
     EXPECT_FALSE(AudioClip::open(dir, "/tmp/x.wav", error).has_value());
     EXPECT_NE(error.find("relative to the content folder"), std::string::npos);
 }
+
+// A tone written by libsndfile: OGG Vorbis, or 16-bit WAV.
+void write_tone(const std::filesystem::path& file, bool ogg, int channels, int rate,
+                double seconds) {
+    std::filesystem::create_directories(file.parent_path());
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = ogg ? (SF_FORMAT_OGG | SF_FORMAT_VORBIS) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(out, nullptr) << sf_strerror(nullptr);
+    const auto frames = static_cast<std::size_t>(seconds * rate);
+    std::vector<float> samples(frames * static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = 0.5f * std::sin(static_cast<float>(i / static_cast<std::size_t>(channels)) *
+                                     0.05f);
+    }
+    sf_writef_float(out, samples.data(), static_cast<sf_count_t>(frames));
+    sf_close(out);
+}
+
+TEST(AudioClipOpen, AnOggClipHasItsLengthAndDecodes) {
+    const auto dir = fresh_audio_content();
+    write_tone(dir / "music/theme.ogg", true, 2, 22050, 12.0);
+    std::string error;
+    const auto clip = AudioClip::open(dir, "music/theme.ogg", error);
+    ASSERT_TRUE(clip.has_value()) << error;
+    ASSERT_TRUE(clip->length().has_value());
+    EXPECT_NEAR(*clip->length(), 12.0, 1e-3);
+    EXPECT_EQ(clip->info()->format, SoundFormat::kOgg);
+    EXPECT_EQ(clip->info()->channels, 2);
+    EXPECT_TRUE(clip->streamed());
+
+    Result<SoundFile> file = SoundFile::open(dir / "music/theme.ogg");
+    ASSERT_TRUE(file) << file.error();
+    std::vector<float> block(4096 * 2);
+    EXPECT_EQ(file.value().read(block), 4096);
+    float peak = 0.0f;
+    for (float v : block) {
+        peak = std::max(peak, std::abs(v));
+    }
+    EXPECT_NEAR(peak, 0.5f, 0.05f);
+    EXPECT_EQ(file.value().read_all().size(), static_cast<std::size_t>(12 * 22050 * 2));
+}
+
+TEST(AudioClipOpen, AShortWavIsDecodedWholeAndItsFramesCounted) {
+    const auto dir = fresh_audio_content();
+    write_tone(dir / "sounds/click.wav", false, 1, 8000, 0.5);
+    std::string error;
+    const auto clip = AudioClip::open(dir, "sounds/click.wav", error);
+    ASSERT_TRUE(clip.has_value()) << error;
+    EXPECT_EQ(clip->info()->frames, 4000);
+    EXPECT_FALSE(clip->streamed());
+    Result<SoundFile> file = SoundFile::open(dir / "sounds/click.wav");
+    ASSERT_TRUE(file) << file.error();
+    EXPECT_EQ(file.value().read_all().size(), 4000u);
+}
+
+struct BadSoundCase {
+    const char* name;
+    const char* path;
+    std::string bytes;
+    const char* error;
+};
+
+class BadSound : public ::testing::TestWithParam<BadSoundCase> {};
+
+TEST_P(BadSound, IsRefusedWithTheFault) {
+    const auto dir = fresh_audio_content();
+    write_file(dir / GetParam().path, GetParam().bytes);
+    std::string error;
+    EXPECT_FALSE(AudioClip::open(dir, GetParam().path, error).has_value());
+    EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadSound,
+    ::testing::Values(
+        BadSoundCase{"Mp3", "music/theme.mp3", "ID3", "is not a sound file the game plays"},
+        BadSoundCase{"OggNotOgg", "music/theme.ogg", "not a stream at all", "cannot decode"},
+        BadSoundCase{"WavInOgg", "music/theme.ogg", wav(0.5), "does not hold what its extension"}),
+    [](const ::testing::TestParamInfo<BadSoundCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace platform

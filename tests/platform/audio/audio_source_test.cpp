@@ -254,6 +254,139 @@ TEST_F(AudioTest, ASceneWithABrokenClipNamesIt) {
     EXPECT_NE(error.find("is not a WAV file: no RIFF/WAVE header"), std::string::npos) << error;
 }
 
+struct FadeCase {
+    const char* name;
+    RolloffMode mode;
+    float distance;
+    float expected;
+};
+
+class DistanceFade : public ::testing::TestWithParam<FadeCase> {};
+
+TEST_P(DistanceFade, FollowsTheRolloffBetweenMinimumAndMaximum) {
+    const FadeCase& c = GetParam();
+    EXPECT_FLOAT_EQ(distance_attenuation(c.mode, 2.0f, 20.0f, c.distance), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DistanceFade,
+    ::testing::Values(FadeCase{"LogInside", RolloffMode::kLogarithmic, 1.0f, 1.0f},
+                      FadeCase{"LogTwiceMin", RolloffMode::kLogarithmic, 4.0f, 0.5f},
+                      FadeCase{"LogBeyondMax", RolloffMode::kLogarithmic, 80.0f, 0.1f},
+                      FadeCase{"LinearInside", RolloffMode::kLinear, 0.5f, 1.0f},
+                      FadeCase{"LinearHalfway", RolloffMode::kLinear, 11.0f, 0.5f},
+                      FadeCase{"LinearBeyondMax", RolloffMode::kLinear, 30.0f, 0.0f}),
+    [](const ::testing::TestParamInfo<FadeCase>& c) { return std::string(c.param.name); });
+
+TEST_F(AudioTest, ASpatialSourceIsPlacedMovesAndFadesForTheListener) {
+    AudioListener& ears = engine.create_object("camera").add_component<AudioListener>();
+    ears.transform().set_position({0, 0, 0});
+    ears.transform().set_euler_angles({0, 90, 0});
+    AudioSource& s = source(true);
+    s.spatial_blend = 1.0f;
+    s.min_distance = 2.0f;
+    s.max_distance = 50.0f;
+    s.volume = 0.8f;
+    s.transform().set_position({0, 0, 8});
+    s.play();
+    frames(1);
+    s.transform().set_position({0, 0, 9});
+    frames(1);
+    const VoiceSettings v = backend().settings(s.voice());
+    EXPECT_EQ(v.position, (Vec3{0, 0, 9}));
+    EXPECT_NEAR(v.velocity.z, 1.0f / kFrame, 1e-3f);
+    EXPECT_EQ(v.min_distance, 2.0f);
+    EXPECT_NEAR(backend().heard_gain(s.voice()), 0.8f * 2.0f / 9.0f, 1e-6f);
+
+    // Half 2D, half 3D; the listener's gain on top.
+    s.spatial_blend = 0.5f;
+    AudioSystem::of(engine).set_listener_gain(0.5f);
+    frames(1);
+    EXPECT_NEAR(backend().heard_gain(s.voice()), 0.5f * 0.8f * (0.5f + 0.5f * 2.0f / 9.0f),
+                1e-6f);
+
+    const ListenerState& heard = backend().listener();
+    EXPECT_NEAR(heard.forward.x, 1.0f, 1e-6f);
+    EXPECT_EQ(heard.gain, 0.5f);
+    EXPECT_EQ(heard.velocity, Vec3::zero());
+    ears.transform().set_position({0, 1, 0});
+    frames(1);
+    EXPECT_NEAR(backend().listener().velocity.y, 1.0f / kFrame, 1e-3f);
+    // OpenAL's axes: forward is -z there.
+    EXPECT_EQ(to_right_handed({1, 2, 3}), (Vec3{1, 2, -3}));
+}
+
+TEST_F(AudioTest, AOneShotOverlapsThePlayingClipAndIsFreedAtItsEnd) {
+    write_file(content / "sounds/horn.wav", wav(0.25));
+    std::string error;
+    const AudioClip horn = *AudioClip::open(content, "sounds/horn.wav", error);
+    AudioSource& s = source(true);
+    s.volume = 0.6f;
+    s.play();
+    s.play_one_shot(horn, 0.5f);
+    s.play_one_shot(horn);
+    EXPECT_EQ(backend().voice_count(), 3u);
+    EXPECT_EQ(s.one_shots_playing(), 2u);
+    EXPECT_TRUE(s.is_playing());
+    frames(1);
+    EXPECT_EQ(backend().settings(s.voice() + 1).volume, 0.3f);
+    EXPECT_FALSE(backend().settings(s.voice() + 1).loop);
+    frames(3);  // the horn ends within the third frame; the voice goes at the next
+    EXPECT_EQ(s.one_shots_playing(), 0u);
+    EXPECT_TRUE(s.is_playing());
+    frames(1);
+    EXPECT_EQ(backend().voice_count(), 1u);
+
+    s.play_one_shot(horn);
+    s.stop();
+    EXPECT_EQ(backend().voice_count(), 1u);
+    s.set_enabled(false);
+    s.play_one_shot(horn);
+    EXPECT_EQ(backend().voice_count(), 1u);
+    EXPECT_TRUE(
+        log.contains("AudioSource on music cannot play: it is disabled or its object is inactive"));
+}
+
+TEST_F(AudioTest, PitchZeroHoldsTheVoiceWhereItIs) {
+    AudioSource& s = source();
+    s.play();
+    frames(3);
+    s.set_pitch(0.0f);
+    frames(20);
+    EXPECT_TRUE(s.is_playing());
+    EXPECT_NEAR(s.time(), 0.3, 1e-6);
+    s.set_pitch(1.0f);
+    frames(2);
+    EXPECT_NEAR(s.time(), 0.5, 1e-6);
+}
+
+TEST_F(AudioTest, TheBackendIsToldTheContentFolder) {
+    EXPECT_EQ(backend().content_dir(), content);
+}
+
+TEST_F(AudioTest, ScenesGiveTheSpatialSettings) {
+    write_file(content / "scenes/road.json", R"({"objects": [
+        {"id": 1, "name": "Engine", "components": [{"type": "AudioSource", "fields": {
+            "clip": "sounds/one_second.wav", "spatial_blend": 1, "min_distance": 3,
+            "max_distance": 40, "rolloff_mode": "linear", "play_on_awake": false}}]},
+        {"id": 2, "name": "Bad", "components": [{"type": "AudioSource", "fields": {
+            "rolloff_mode": "steep"}}]}]})");
+    const std::string error = test_support::error_of(
+        load_scene_file(engine, engine.scenes().current(), content / "scenes/road.json"));
+    EXPECT_NE(error.find("expected \"logarithmic\" or \"linear\""), std::string::npos) << error;
+    write_file(content / "scenes/road.json", R"({"objects": [
+        {"id": 1, "name": "Engine", "components": [{"type": "AudioSource", "fields": {
+            "clip": "sounds/one_second.wav", "spatial_blend": 1, "min_distance": 3,
+            "max_distance": 40, "rolloff_mode": "linear", "play_on_awake": false}}]}]})");
+    ASSERT_TRUE(test_support::succeeded(
+        load_scene_file(engine, engine.scenes().current(), content / "scenes/road.json")));
+    const VoiceSettings v = engine.find("Engine")->get_component<AudioSource>()->voice_settings();
+    EXPECT_EQ(v.spatial_blend, 1.0f);
+    EXPECT_EQ(v.min_distance, 3.0f);
+    EXPECT_EQ(v.max_distance, 40.0f);
+    EXPECT_EQ(v.rolloff, RolloffMode::kLinear);
+}
+
 TEST(AudioInstall, ASourceWithoutAudioSaysSo) {
     Engine engine;
     LogRecorder log(engine.log());

@@ -6,6 +6,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/packages/joystick/joystick.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "tests/platform/ui/ui_test_support.h"
 
 namespace platform {
 namespace {
@@ -43,6 +46,31 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"beyond_the_left_edge", {-500.0f, 0.0f}, -1.0f, 0.0f},
         DragCase{"diagonal_kept_in_the_circle", {100.0f, 50.0f}, 0.70710677f, 0.70710677f}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Joystick, OnACanvasItIsHitAndDraggedInTheCanvasOrder) {
+    Engine engine;
+    Canvas& hud = test::make_canvas(engine);
+    SceneObject& pad = test::make_box(engine, hud.object(), "Pad", {100, 100}, {200, 200});
+    auto& stick = pad.add_component<Joystick>();
+    // A dialog drawn above the HUD covers the pad's right half.
+    Canvas& dialog = test::make_canvas(engine);
+    dialog.set_sort_order(1);
+    test::make_box(engine, dialog.object(), "Dialog", {200, 0}, {500, 500});
+
+    EXPECT_TRUE(route_pointer_down(engine, 0, {250, 200}));
+    EXPECT_FALSE(stick.is_held());
+    route_pointer_up(engine, 0, {250, 200});
+
+    EXPECT_TRUE(route_pointer_down(engine, 1, {150, 200}));  // left of the centre (200, 200)
+    EXPECT_TRUE(stick.is_held());
+    EXPECT_NEAR(stick.horizontal(), -0.5f, 1e-5f);
+    route_pointer_move(engine, 1, {200, 300});
+    EXPECT_NEAR(stick.vertical(), 1.0f, 1e-5f);
+    EXPECT_NEAR(stick.horizontal(), 0.0f, 1e-5f);
+    route_pointer_up(engine, 1, {200, 300});
+    EXPECT_FALSE(stick.is_held());
+    EXPECT_EQ(stick.vertical(), 0.0f);
+}
 
 TEST(Joystick, APressOutsideItsAreaIsIgnored) {
     Engine engine;

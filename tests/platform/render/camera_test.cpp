@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 #include "render_fixture.h"
 
 namespace platform {
@@ -88,6 +89,93 @@ TEST_F(CameraTest, TheAspectComesFromTheTargetTheScreenOrASetting) {
     EXPECT_FLOAT_EQ(cam.aspect(), 1.5f);
     cam.reset_aspect();
     EXPECT_FLOAT_EQ(cam.aspect(), 1.0f);
+}
+
+TEST_F(CameraTest, TheViewportIsAPartOfTheTargetInWholePixels) {
+    // The screen is 2400 x 1080.
+    Camera& cam = camera();
+    EXPECT_EQ(cam.pixel_rect(), (PixelRect{0, 0, 2400, 1080}));
+    cam.viewport_rect = {0.5f, 0.25f, 0.5f, 0.5f};
+    EXPECT_EQ(cam.pixel_rect(), (PixelRect{1200, 270, 1200, 540}));
+    EXPECT_FLOAT_EQ(cam.aspect(), 1200.0f / 540.0f);
+    cam.viewport_rect = {0.75f, -0.5f, 1.0f, 1.0f};
+    EXPECT_EQ(cam.pixel_rect(), (PixelRect{1800, 0, 600, 540}));
+    cam.viewport_rect = {1.5f, 0.0f, 1.0f, 1.0f};
+    EXPECT_EQ(cam.pixel_rect().width, 0);
+    cam.set_target_texture(std::make_shared<RenderTexture>("rt", 256, 128, 16));
+    cam.viewport_rect = {0.0f, 0.0f, 0.5f, 1.0f};
+    EXPECT_EQ(cam.pixel_rect(), (PixelRect{0, 0, 128, 128}));
+}
+
+struct ScreenCase {
+    const char* name;
+    bool orthographic;
+    ViewportRect viewport;
+};
+
+class CameraScreen : public CameraTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(CameraScreen, WorldToScreenAndTheRayThroughThePointAgree) {
+    Camera& cam = camera();
+    cam.orthographic = GetParam().orthographic;
+    cam.viewport_rect = GetParam().viewport;
+    cam.transform().set_position({3, 2, -5});
+    cam.transform().set_euler_angles({15, 30, 0});
+    const PixelRect r = cam.pixel_rect();
+
+    // A point straight ahead lands in the middle of the viewport, at its distance.
+    const Vec3 ahead = cam.transform().position() + cam.transform().forward() * 12.0f;
+    const Vec3 middle = cam.world_to_screen_point(ahead);
+    EXPECT_NEAR(middle.x, static_cast<float>(r.x) + static_cast<float>(r.width) / 2.0f, 1e-2f);
+    EXPECT_NEAR(middle.y, static_cast<float>(r.y) + static_cast<float>(r.height) / 2.0f, 1e-2f);
+    EXPECT_NEAR(middle.z, 12.0f, 1e-4f);
+
+    for (const Vec3 world : {Vec3{4, 3, 6}, Vec3{-2, 0, 10}, Vec3{10, -1, 20}}) {
+        const Vec3 screen = cam.world_to_screen_point(world);
+        const Ray ray = cam.screen_point_to_ray({screen.x, screen.y});
+        EXPECT_NEAR(ray.direction.length(), 1.0f, 1e-5f);
+        // The point lies on the ray.
+        const float along = dot(world - ray.origin, ray.direction);
+        EXPECT_GT(along, 0.0f);
+        const Vec3 miss = world - ray.point_at(along);
+        EXPECT_LT(miss.length(), 2e-3f) << world.x << "," << world.y << "," << world.z;
+    }
+    // The ray starts on the near plane.
+    const Ray centre = cam.screen_point_to_ray(
+        {static_cast<float>(r.x) + static_cast<float>(r.width) / 2.0f,
+         static_cast<float>(r.y) + static_cast<float>(r.height) / 2.0f});
+    EXPECT_NEAR(cam.world_to_screen_point(centre.origin).z, cam.near_clip, 1e-4f);
+    expect_near(centre.direction, cam.transform().forward());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CameraScreen,
+                         ::testing::Values(ScreenCase{"Perspective", false, {}},
+                                           ScreenCase{"Orthographic", true, {}},
+                                           ScreenCase{"RightHalf", false, {0.5f, 0, 0.5f, 1}}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& c) {
+                             return std::string(c.param.name);
+                         });
+
+TEST_F(CameraTest, FrontFacesRunClockwiseOnScreen) {
+    Camera& cam = camera();
+    cam.transform().set_position({1, 2, -3});
+    cam.transform().set_euler_angles({10, 20, 5});
+    EXPECT_NEAR(cam.world_to_camera_matrix().determinant(), -1.0f, 1e-5f);
+    // A triangle in front of the camera whose corners run clockwise seen from the camera's
+    // side, in the left-handed world: up, then right, then down-left.
+    const Vec3 c = cam.transform().position() + cam.transform().forward() * 5.0f;
+    const Vec3 up = cam.transform().up();
+    const Vec3 right = cam.transform().right();
+    const Vec3 a = cam.world_to_screen_point(c + up);
+    const Vec3 b = cam.world_to_screen_point(c + right);
+    const Vec3 d = cam.world_to_screen_point(c - right - up);
+    const float signed_area = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
+    // Negative: clockwise with y up.
+    EXPECT_LT(signed_area, 0.0f);
+    RenderPass pass;
+    EXPECT_EQ(pass.front_face(), FrontFace::kClockwise);
+    pass.culling_inverted = true;
+    EXPECT_EQ(pass.front_face(), FrontFace::kCounterClockwise);
 }
 
 TEST_F(CameraTest, TheMainCameraIsTheFirstEnabledOneTaggedMainCamera) {

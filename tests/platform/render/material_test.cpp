@@ -100,6 +100,55 @@ TEST_F(MaterialTest, RenderersShareTheirMaterialUntilTheyTakeTheirOwn) {
     EXPECT_NE(a.material(), water);
 }
 
+TEST_F(MaterialTest, AMaterialListWrittenBackIsSharedAgainUntilTheNextCopy) {
+    auto water = load("materials/water.json");
+    auto& a = engine.create_object("a").add_component<MeshRenderer>();
+    auto& b = engine.create_object("b").add_component<MeshRenderer>();
+    b.set_shared_material(water);
+    a.set_shared_material(water);
+    (void)a.material();
+    a.materials = {water};  // as the paint code does with the list it edited
+
+    a.material()->set_float("_Alpha", 0.1f);
+    EXPECT_NE(a.materials.front(), water);
+    EXPECT_EQ(water->find_float("_Alpha"), 0.5f);
+    EXPECT_EQ(b.shared_material()->find_float("_Alpha"), 0.5f);
+}
+
+TEST_F(MaterialTest, APropertyNameHasOneKind) {
+    Material m(render().shader("Standard"), "paint");
+    m.set_color("_Color", {1, 0, 0, 1});
+    EXPECT_THROW(m.set_float("_Color", 0.5f), std::invalid_argument);
+    EXPECT_THROW(m.set_texture("_Color", nullptr), std::invalid_argument);
+    EXPECT_EQ(m.kind_of("_Color"), PropertyKind::kColor);
+    EXPECT_EQ(m.find_float("_Color"), std::nullopt);
+    m.set_color("_Color", {0, 1, 0, 1});
+    EXPECT_EQ(m.find_color("_Color"), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(m.kind_of("_Missing"), std::nullopt);
+}
+
+TEST_F(MaterialTest, SlotsDrawTheirSubMeshAndExtraSlotsDrawTheLastAgain) {
+    auto& truck = engine.create_object("truck").add_component<MeshRenderer>();
+    truck.sub_meshes = {"cab", "front", "bed", "back", "side"};
+    std::vector<std::shared_ptr<Material>> paint;
+    for (int i = 0; i < 7; ++i) {
+        paint.push_back(std::make_shared<Material>(render().shader("Standard"), std::to_string(i)));
+    }
+    truck.materials = paint;
+    truck.materials[2] = nullptr;
+    std::vector<std::pair<std::size_t, std::size_t>> drawn;  // sub-mesh, slot
+    for (const MeshRenderer::SlotDraw& d : truck.draws()) {
+        EXPECT_EQ(d.material, paint.at(d.slot));
+        drawn.emplace_back(d.sub_mesh, d.slot);
+    }
+    EXPECT_EQ(drawn, (std::vector<std::pair<std::size_t, std::size_t>>{
+                         {0, 0}, {1, 1}, {3, 3}, {4, 4}, {4, 5}, {4, 6}}));
+
+    auto& cube = engine.create_object("cube").add_component<MeshRenderer>();
+    EXPECT_EQ(cube.sub_mesh_count(), 1u);
+    EXPECT_TRUE(cube.draws().empty());
+}
+
 TEST_F(MaterialTest, PrimitivesGetTheDefaultMaterial) {
     SceneObject& sphere = create_primitive(engine, PrimitiveMesh::kSphere);
     EXPECT_EQ(sphere.name(), "Sphere");
@@ -133,6 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadMaterialCase{R"({"shader": "S", "shininess": 3})", "unknown key \"shininess\""},
         BadMaterialCase{R"({"shader": "S", "floats": {"_A": "x"}})",
                         "float \"_A\": expected a number"},
+        BadMaterialCase{R"({"shader": "S", "floats": {"_Tint": 1}, "colors": {"_Tint": [1, 1, 1]}})",
+                        "property _Tint is a float, not a colour"},
         BadMaterialCase{R"({"shader": "S", "colors": {"_C": [1, 2]}})",
                         "colour \"_C\": expected [r, g, b]"},
         BadMaterialCase{R"({"shader": "S", "textures": {"_T": "textures/none.png"}})",

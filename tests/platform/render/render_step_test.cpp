@@ -67,6 +67,17 @@ TEST_F(RenderStep, CamerasRenderByDepthBetweenTheirListeners) {
     EXPECT_EQ(pass(0).camera->object().name(), "reflection");
 }
 
+TEST_F(RenderStep, ACameraSwitchedOffAndOnGoesBehindItsEqualsBeforeTheNextRender) {
+    Camera& first = camera("first", 0.0f);
+    camera("second", 0.0f);
+    engine.run_frame(0.02f);
+    first.set_enabled(false);
+    first.set_enabled(true);
+    journal.clear();
+    engine.run_frame(0.02f);
+    EXPECT_EQ(journal, (Journal{"before second", "after second", "before first", "after first"}));
+}
+
 TEST_F(RenderStep, APassKeepsTheCullingAndTheCameraSwitchedOffBeforeItsRender) {
     Camera& reflection = camera("reflection", -1.0f);
     Probe* probe = reflection.object().get_component<Probe>();
@@ -114,6 +125,37 @@ TEST_F(RenderStep, APassCarriesTheMatricesTargetAndSky) {
     main.object().add_component<Skybox>().material = own_sky;
     engine.run_frame(0.02f);
     EXPECT_EQ(pass(0).sky, own_sky);
+}
+
+TEST_F(RenderStep, APassListsTheEnabledLightsAndItsViewport) {
+    Camera& main = camera("main", 0.0f);
+    main.viewport_rect = {0.0f, 0.0f, 0.5f, 1.0f};
+    Light& sun = engine.create_object("sun").add_component<Light>();
+    Light& moon = engine.create_object("moon").add_component<Light>();
+    engine.run_frame(0.02f);
+    EXPECT_EQ(pass(0).lights, (std::vector<Handle<Light>>{&sun, &moon}));
+    EXPECT_EQ(pass(0).viewport, (PixelRect{0, 0, 1200, 1080}));
+
+    sun.set_enabled(false);
+    engine.run_frame(0.02f);
+    EXPECT_EQ(pass(0).lights, (std::vector<Handle<Light>>{&moon}));
+    sun.set_enabled(true);
+    engine.run_frame(0.02f);
+    EXPECT_EQ(render().lights(), (std::vector<Light*>{&moon, &sun}));
+}
+
+TEST_F(RenderStep, ACameraIntoAReleasedTextureOrWithoutPixelsRendersNothing) {
+    Camera& mirror = camera("mirror", -1.0f);
+    auto target = std::make_shared<RenderTexture>("__MirrorReflection1", 512, 512, 16);
+    mirror.set_target_texture(target);
+    Camera& off_screen = camera("off", 1.0f);
+    off_screen.viewport_rect = {1.0f, 0.0f, 0.5f, 1.0f};
+    camera("main", 0.0f);
+    target->release();
+    engine.run_frame(0.02f);
+    ASSERT_EQ(render().passes().size(), 1u);
+    EXPECT_EQ(pass(0).camera->object().name(), "main");
+    EXPECT_EQ(journal, (Journal{"before main", "after main"}));
 }
 
 class Thrower : public Component, public CameraListener {

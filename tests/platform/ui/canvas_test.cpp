@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/scroll_view.h"
@@ -266,6 +267,15 @@ TEST_F(LevelRow, ATapOnALevelClicksItAndADragScrollsInstead) {
     EXPECT_NEAR(content->rect().min.x, -700.0f, 1e-3f);
 }
 
+TEST_F(LevelRow, ContentThatFitsTheViewportStaysPutOnADrag) {
+    content->set_size_delta({300, 200});
+    canvas.pointer_down(0, {450, 150});
+    canvas.pointer_move(0, {300, 150});
+    canvas.pointer_up(0, {300, 150});
+    EXPECT_EQ(content->rect().min.x, 100.0f);
+    EXPECT_EQ(view->horizontal_normalized_position(), 0.0f);
+}
+
 TEST_F(LevelRow, LevelsScrolledOutOfTheViewportAreNotHit) {
     // Level 3 lies at 500..700, right of the viewport (100..500).
     canvas.pointer_down(0, {550, 150});
@@ -275,6 +285,74 @@ TEST_F(LevelRow, LevelsScrolledOutOfTheViewportAreNotHit) {
     canvas.pointer_down(0, {150, 150});
     canvas.pointer_up(0, {150, 150});
     EXPECT_EQ(clicked, (std::vector<int>{3}));
+}
+
+TEST_F(LevelRow, TheViewportClipsTheContentsDrawing) {
+    const Image* level = engine.find("Canvas/Scroll/Content/Level1")->get_component<Image>();
+    EXPECT_EQ(level->clip_rect(), (Rect{{100, 100}, {400, 200}}));
+    EXPECT_EQ(view->clip_rect(), (Rect{{100, 100}, {400, 200}}));
+    // The scroll view's own picture is not inside its viewport.
+    EXPECT_EQ(view->object().get_component<Image>()->clip_rect(), std::nullopt);
+    view->set_enabled(false);
+    EXPECT_EQ(level->clip_rect(), std::nullopt);
+}
+
+TEST(CanvasOrder, CanvasesDrawBySortOrderAndTheTopmostTakesThePointer) {
+    Engine engine;
+    Canvas& hud = test::make_canvas(engine);
+    hud.object().set_name("Hud");
+    hud.set_sort_order(5);
+    Canvas& menu = test::make_canvas(engine);
+    menu.object().set_name("Menu");
+    Canvas& pause = test::make_canvas(engine);
+    pause.object().set_name("Pause");
+    pause.set_sort_order(5);
+    Canvas& nested = test::make_canvas(engine);
+    nested.object().set_parent(&menu.object());
+    EXPECT_EQ(canvases_in_draw_order(engine), (std::vector<Canvas*>{&menu, &hud, &pause}));
+
+    std::string pressed;
+    for (Canvas* c : {&hud, &menu, &pause}) {
+        SceneObject& box = test::make_box(engine, c->object(), "Box", {0, 0}, {100, 100});
+        box.add_component<Button>().on_click().add_listener(
+            [&pressed, c](const Argument&) { pressed += c->object().name() + " "; });
+    }
+    EXPECT_TRUE(route_pointer_down(engine, 0, {50, 50}));
+    EXPECT_TRUE(route_pointer_up(engine, 0, {50, 50}));
+    pause.set_enabled(false);
+    EXPECT_TRUE(route_pointer_down(engine, 0, {50, 50}));
+    EXPECT_TRUE(route_pointer_up(engine, 0, {50, 50}));
+    EXPECT_FALSE(route_pointer_down(engine, 0, {500, 500}));
+    EXPECT_EQ(pressed, "Pause Hud ");
+}
+
+TEST(CanvasHover, TheMouseHighlightsTheButtonItIsOverOnTheTopmostCanvasOnly) {
+    TwoButtons t;
+    Button& a = *t.a->get_component<Button>();
+    Button& b = *t.b->get_component<Button>();
+    EXPECT_TRUE(route_pointer_hover(t.engine, {50, 50}));
+    EXPECT_TRUE(a.is_highlighted());
+    EXPECT_EQ(a.state(), ButtonState::kHighlighted);
+    EXPECT_TRUE(route_pointer_hover(t.engine, {150, 150}));
+    EXPECT_FALSE(a.is_highlighted());
+    EXPECT_TRUE(b.is_highlighted());
+    EXPECT_FALSE(route_pointer_hover(t.engine, {900, 600}));
+    EXPECT_FALSE(b.is_highlighted());
+}
+
+TEST(CanvasScreen, FollowsTheScreenServiceThroughResolutionChanges) {
+    Engine engine;
+    ServiceSettings settings;
+    settings.screen = ScreenSettings{1920, 1280, false, 60};
+    install_services(engine, settings);
+    Canvas& canvas = test::make_canvas(engine);
+    EXPECT_EQ(canvas.screen_size(), (Vec2{1920, 1280}));
+    EXPECT_FLOAT_EQ(canvas.scale_factor(), 2.0f);
+    ASSERT_TRUE(Screen::of(engine).set_resolution(1440, 960, false));
+    EXPECT_EQ(canvas.screen_size(), (Vec2{1440, 960}));
+    EXPECT_FLOAT_EQ(canvas.scale_factor(), 1.5f);
+    EXPECT_EQ(canvas.size(), (Vec2{960, 640}));
+    EXPECT_THROW(canvas.set_screen_size({800, 600}), std::logic_error);
 }
 
 TEST(CanvasPointer, ASliderFollowsThePointerFromThePress) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -333,6 +334,176 @@ TEST(ImageFill, IsClampedToZeroToOne) {
         EXPECT_EQ(image.fill_amount(), c.read);
     }
 }
+
+struct LinearFillCase {
+    const char* name;
+    FillMethod method;
+    FillOrigin origin;
+    Rect drawn;
+};
+
+class LinearFill : public ::testing::TestWithParam<LinearFillCase> {};
+
+TEST_P(LinearFill, DrawsTheFilledPartFromItsOrigin) {
+    Engine engine;
+    Image& image = engine.create_object("bar").add_component<Image>();
+    image.set_fill_method(GetParam().method);
+    image.set_fill_origin(GetParam().origin);
+    image.set_fill_amount(0.25f);
+    EXPECT_EQ(image.drawn_rect({{100, 50}, {200, 40}}), GetParam().drawn);
+    image.set_type(ImageType::kSimple);
+    EXPECT_EQ(image.drawn_rect({{100, 50}, {200, 40}}), (Rect{{100, 50}, {200, 40}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinearFill,
+    ::testing::Values(
+        LinearFillCase{"FromTheLeft", FillMethod::kHorizontal, FillOrigin::kLeft, {{100, 50}, {50, 40}}},
+        LinearFillCase{"FromTheRight", FillMethod::kHorizontal, FillOrigin::kRight, {{250, 50}, {50, 40}}},
+        LinearFillCase{"FromTheBottom", FillMethod::kVertical, FillOrigin::kBottom, {{100, 50}, {200, 10}}},
+        LinearFillCase{"FromTheTop", FillMethod::kVertical, FillOrigin::kTop, {{100, 80}, {200, 10}}},
+        LinearFillCase{"RadialDrawsTheWholeBox", FillMethod::kRadial, FillOrigin::kTop, {{100, 50}, {200, 40}}}),
+    [](const ::testing::TestParamInfo<LinearFillCase>& c) { return std::string(c.param.name); });
+
+TEST(RadialFill, SweepsFromItsOriginInItsDirection) {
+    Engine engine;
+    Image& icon = engine.create_object("icon").add_component<Image>();
+    icon.set_fill_method(FillMethod::kRadial);
+    icon.set_fill_origin(FillOrigin::kBottom);
+    icon.set_fill_amount(0.25f);
+    EXPECT_EQ(icon.radial_sweep(), (RadialSweep{270.0f, -90.0f}));
+    icon.set_fill_origin(FillOrigin::kRight);
+    icon.set_fill_clockwise(false);
+    EXPECT_EQ(icon.radial_sweep(), (RadialSweep{0.0f, 90.0f}));
+}
+
+TEST(SlicedImage, KeepsItsCornersAndShrinksBordersThatDoNotFit) {
+    Engine engine;
+    Image& panel = engine.create_object("panel").add_component<Image>();
+    panel.set_type(ImageType::kSliced);
+    panel.set_border({10, 20, 30, 40});
+    const std::array<Rect, 9> parts = panel.slices({{0, 0}, {200, 100}});
+    EXPECT_EQ(parts[0], (Rect{{0, 0}, {10, 20}}));
+    EXPECT_EQ(parts[4], (Rect{{10, 20}, {160, 40}}));
+    EXPECT_EQ(parts[8], (Rect{{170, 60}, {30, 40}}));
+    // 30 wide: the 10 + 30 of border shrink to 7.5 + 22.5; the centre column has none left.
+    const std::array<Rect, 9> narrow = panel.slices({{0, 0}, {30, 100}});
+    EXPECT_EQ(narrow[0].size.x, 7.5f);
+    EXPECT_EQ(narrow[1].size.x, 0.0f);
+    EXPECT_EQ(narrow[2], (Rect{{7.5f, 0}, {22.5f, 20}}));
+}
+
+// Every character 0.5 of the font size wide.
+float half_em(std::string_view text, int size) {
+    return static_cast<float>(text.size()) * 0.5f * static_cast<float>(size);
+}
+
+struct LayoutCase {
+    const char* name;
+    TextAlignment alignment;
+    HorizontalOverflow horizontal;
+    VerticalOverflow vertical;
+    std::vector<std::string> lines;
+    Vec2 first_line_corner;
+};
+
+class TextLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(TextLayout, WrapsTruncatesAndAligns) {
+    Engine engine;
+    Text& text = engine.create_object("objective").add_component<Text>();
+    text.set_text("park the truck\nin the bay");
+    text.set_font_size(10);  // 5 wide per character, 10 high per line
+    text.set_alignment(GetParam().alignment);
+    text.set_horizontal_overflow(GetParam().horizontal);
+    text.set_vertical_overflow(GetParam().vertical);
+    const Rect box{{0, 0}, {50, 25}};  // 10 characters, 2 lines
+    const std::vector<TextLine> laid = text.layout(box, half_em);
+    std::vector<std::string> lines;
+    for (const TextLine& l : laid) {
+        lines.push_back(l.text);
+        EXPECT_EQ(l.rect.size, (Vec2{half_em(l.text, 10), 10.0f}));
+    }
+    EXPECT_EQ(lines, GetParam().lines);
+    ASSERT_FALSE(laid.empty());
+    EXPECT_EQ(laid.front().rect.min, GetParam().first_line_corner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextLayout,
+    ::testing::Values(
+        LayoutCase{"WrapTruncateUpperLeft", TextAlignment::kUpperLeft, HorizontalOverflow::kWrap,
+                   VerticalOverflow::kTruncate, {"park the", "truck"}, {0, 15}},
+        LayoutCase{"WrapOverflowLowerRight", TextAlignment::kLowerRight, HorizontalOverflow::kWrap,
+                   VerticalOverflow::kOverflow, {"park the", "truck", "in the bay"}, {10, 20}},
+        LayoutCase{"NoWrapMiddleCenter", TextAlignment::kMiddleCenter,
+                   HorizontalOverflow::kOverflow, VerticalOverflow::kTruncate,
+                   {"park the truck", "in the bay"}, {-10, 12.5f}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& c) { return std::string(c.param.name); });
+
+TEST(TextLayout, AWordWiderThanTheBoxStandsAlone) {
+    Engine engine;
+    Text& text = engine.create_object("t").add_component<Text>();
+    text.set_text("a transportation b");
+    text.set_font_size(10);
+    std::vector<std::string> lines;
+    for (const TextLine& l : text.layout({{0, 0}, {30, 100}}, half_em)) {
+        lines.push_back(l.text);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "transportation", "b"}));
+}
+
+struct StateColorCase {
+    const char* name;
+    std::function<void(Button&)> act;
+    ButtonState state;
+    Color tint;
+};
+
+class ButtonColors : public ::testing::TestWithParam<StateColorCase> {};
+
+TEST_P(ButtonColors, TheStateTintsTheTargetGraphic) {
+    Engine engine;
+    SceneObject& o = engine.create_object("play");
+    Image& image = o.add_component<Image>();
+    image.set_color({1, 0.5f, 1, 1});
+    Button& button = o.add_component<Button>();
+    button.set_colors({{1, 1, 1, 1}, {0.9f, 0.9f, 0.9f, 1}, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 0.5f}});
+    GetParam().act(button);
+    EXPECT_EQ(button.state(), GetParam().state);
+    EXPECT_EQ(image.tint(), GetParam().tint);
+    const Color drawn = image.drawn_color();
+    EXPECT_EQ(drawn.g, 0.5f * GetParam().tint.g);
+    EXPECT_EQ(drawn.a, GetParam().tint.a);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ButtonColors,
+    ::testing::Values(
+        StateColorCase{"Normal", [](Button&) {}, ButtonState::kNormal, {1, 1, 1, 1}},
+        StateColorCase{"Highlighted", [](Button& b) { b.set_highlighted(true); },
+                       ButtonState::kHighlighted, {0.9f, 0.9f, 0.9f, 1}},
+        StateColorCase{"PressedOverHighlighted",
+                       [](Button& b) {
+                           b.set_highlighted(true);
+                           b.pointer_down();
+                       },
+                       ButtonState::kPressed, {0.5f, 0.5f, 0.5f, 1}},
+        StateColorCase{"ReleasedBackToNormal",
+                       [](Button& b) {
+                           b.pointer_down();
+                           b.pointer_up(false);
+                       },
+                       ButtonState::kNormal, {1, 1, 1, 1}},
+        StateColorCase{"DisabledOverAll",
+                       [](Button& b) {
+                           b.pointer_down();
+                           b.set_interactable(false);
+                       },
+                       ButtonState::kDisabled, {1, 1, 1, 0.5f}},
+        StateColorCase{"SwitchedOffDropsTheTint", [](Button& b) { b.set_enabled(false); },
+                       ButtonState::kNormal, {1, 1, 1, 1}}),
+    [](const ::testing::TestParamInfo<StateColorCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace platform
