@@ -25,10 +25,12 @@ struct GameSettings {
     static constexpr std::string_view kStorePageAddress =
         "market://details?id=com.example.armytransport";
     static constexpr std::string_view kDeveloperPageAddress = "https://example.com/developer";
-    static constexpr std::array<std::string_view, 2> kSocialPageAddresses = {
-        "https://example.com/social/video", "https://example.com/social/page"};
-    static constexpr std::array<std::string_view, 3> kOtherGamesStoreAddresses = {
+    static constexpr std::string_view kFacebookPageAddress = "https://example.com/social/facebook";
+    static constexpr std::string_view kTwitterPageAddress = "https://example.com/social/twitter";
+    static constexpr std::string_view kGooglePlusPageAddress = "https://example.com/social/gplus";
+    static constexpr std::string_view kYoutubeChannelAddress = "https://example.com/social/youtube";
+    static constexpr std::array<std::string_view, 4> kOtherGamesStoreAddresses = {
         "market://details?id=com.example.cargoferry", "market://details?id=com.example.hillbus",
-        "market://details?id=com.example.towtruck"};
+        "market://details?id=com.example.towtruck", "market://details?id=com.example.snowplough"};
     static constexpr std::string_view kSupportMailAddress = "mailto:support@example.com";
 };

@@ -9,7 +9,11 @@ namespace platform {
 Services::Services(Engine& engine, const ServiceSettings& settings)
     : screen_(engine.log(), settings.screen),
       device_(engine.log(), settings.device),
-      video_(engine, settings.headless_video_seconds) {}
+      video_(engine, settings.video_backend) {}
+
+void Services::animate(Engine& /*engine*/) {
+    video_.watch_keys();
+}
 
 Services& Services::of(Engine& engine) {
     if (Services* s = engine.system<Services>()) {

@@ -20,8 +20,9 @@ class Engine;
 struct ServiceSettings {
     ScreenSettings screen;
     DeviceSettings device;
-    // How long a headless video plays, in real seconds; nullopt when a video backend plays.
-    std::optional<double> headless_video_seconds = 0.0;
+    // A video backend plays full-screen videos and ends them; headless, a video lasts its
+    // file's real length.
+    bool video_backend = false;
 };
 
 class Services : public EngineSystem {
@@ -34,6 +35,9 @@ public:
     Screen& screen() { return screen_; }
     Device& device() { return device_; }
     VideoPlayer& video() { return video_; }
+
+    // Keys pressed during a video skip it (step 7, after the frame's hooks and sequences).
+    void animate(Engine& engine) override;
 
 private:
     Screen screen_;

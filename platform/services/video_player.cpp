@@ -1,17 +1,67 @@
 #include "platform/services/video_player.h"
 
+#include <memory>
 #include <system_error>
 
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+}
+
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
 #include "platform/services/services.h"
 
 namespace platform {
 
+namespace {
+
+std::string av_message(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+struct FormatCloser {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+
+}  // namespace
+
+Result<VideoInfo> read_video_info(const std::filesystem::path& file) {
+    av_log_set_level(AV_LOG_QUIET);
+    AVFormatContext* opened = nullptr;
+    if (const int code = avformat_open_input(&opened, file.c_str(), nullptr, nullptr); code < 0) {
+        return make_error("cannot open " + file.string() + ": " + av_message(code));
+    }
+    const std::unique_ptr<AVFormatContext, FormatCloser> context(opened);
+    if (const int code = avformat_find_stream_info(context.get(), nullptr); code < 0) {
+        return make_error("cannot read the streams of " + file.string() + ": " + av_message(code));
+    }
+    const int stream =
+        av_find_best_stream(context.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (stream < 0) {
+        return make_error(file.string() + " has no video stream");
+    }
+    const AVStream& video = *context->streams[stream];
+    double seconds = 0.0;
+    if (context->duration > 0) {
+        seconds = static_cast<double>(context->duration) / AV_TIME_BASE;
+    } else if (video.duration > 0) {
+        seconds = static_cast<double>(video.duration) * av_q2d(video.time_base);
+    }
+    if (!(seconds > 0.0)) {
+        return make_error(file.string() + " gives no length");
+    }
+    return VideoInfo{seconds, video.codecpar->width, video.codecpar->height};
+}
+
 VideoPlayback::VideoPlayback(const Time& time, std::filesystem::path file, VideoOptions options,
-                             std::optional<double> seconds)
+                             VideoInfo info, std::optional<double> seconds)
     : time_(time),
       file_(std::move(file)),
       options_(options),
+      info_(info),
       start_(time.real_time()),
       seconds_(seconds) {}
 
@@ -26,8 +76,7 @@ VideoEnd VideoPlayback::end() const {
     return end_;
 }
 
-VideoPlayer::VideoPlayer(Engine& engine, std::optional<double> headless_seconds)
-    : engine_(engine), headless_seconds_(headless_seconds) {}
+VideoPlayer::VideoPlayer(Engine& engine, bool backend) : engine_(engine), backend_(backend) {}
 
 VideoPlayer& VideoPlayer::of(Engine& engine) {
     return Services::of(engine).video();
@@ -39,19 +88,27 @@ VideoWait VideoPlayer::play_full_screen(std::string_view file, VideoOptions opti
         current_.reset();
     }
     const std::filesystem::path relative(file);
-    auto playback = std::make_shared<VideoPlayback>(
-        engine_.time(), engine_.content_dir() / relative, options, headless_seconds_);
-    std::string problem;
+    const std::filesystem::path path = engine_.content_dir() / relative;
     bool leaves = relative.is_absolute() || relative.empty();
     for (const auto& part : relative) {
         leaves = leaves || part == "..";
     }
+    std::string problem;
+    VideoInfo info;
     std::error_code ec;
     if (leaves) {
         problem = "the path must be inside the content folder";
-    } else if (!std::filesystem::is_regular_file(playback->file(), ec)) {
+    } else if (!std::filesystem::is_regular_file(path, ec)) {
         problem = "no such file under " + engine_.content_dir().string();
+    } else if (Result<VideoInfo> read = read_video_info(path); !read) {
+        problem = read.error();
+    } else {
+        info = read.value();
     }
+    const std::optional<double> seconds =
+        backend_ ? std::nullopt : std::optional<double>(info.seconds);
+    auto playback =
+        std::make_shared<VideoPlayback>(engine_.time(), path, options, info, seconds);
     if (!problem.empty()) {
         engine_.log().write("video " + std::string(file) + " cannot play: " + problem);
         playback->fail();
@@ -71,6 +128,19 @@ std::shared_ptr<VideoPlayback> VideoPlayer::now_playing() const {
 void VideoPlayer::touch() {
     if (current_ && !current_->done() && current_->options().cancel_on_touch) {
         current_->cancel();
+    }
+}
+
+void VideoPlayer::watch_keys() {
+    if (!current_ || current_->done()) {
+        return;
+    }
+    const Input& input = engine_.input();
+    for (std::size_t k = 0; k < static_cast<std::size_t>(Key::kCount); ++k) {
+        if (input.key_down(static_cast<Key>(k))) {
+            touch();
+            return;
+        }
     }
 }
 

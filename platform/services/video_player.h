@@ -7,11 +7,12 @@
 //         engine().scenes().load(next_scene);
 //     }
 //
-// Playback runs on real time, so a pause does not hold it. Headless, a playback ends after a
-// set number of real seconds (0: the wait does not suspend at all); on a desktop it ends when
-// the video backend calls finish(). A touch on the screen (touch()) cancels a playback that
-// allows it. One video plays at a time: starting another cancels the one before. Main thread
-// only.
+// Playback runs on real time, so a pause does not hold it. The file's length and frame size are
+// read from its container when the playback starts; a file that cannot be read is logged in one
+// line and the wait ends at once as kFailed. Headless, a playback ends once the file's real
+// length has passed; with a video backend it ends when the backend calls finish(). A touch on
+// the screen (touch()) or any key going down cancels a playback that allows it. One video plays
+// at a time: starting another cancels the one before. Main thread only.
 
 #include <coroutine>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <string_view>
 
 #include "platform/core/math.h"
+#include "platform/core/result.h"
 #include "platform/core/scheduler.h"
 
 namespace platform {
@@ -35,12 +37,26 @@ struct VideoOptions {
 
 enum class VideoEnd { kPlaying, kFinished, kCancelled, kFailed };
 
+// What a video file's container says about it.
+struct VideoInfo {
+    double seconds = 0.0;
+    int width = 0;
+    int height = 0;
+};
+
+// Opens `file` and reads its length and the frame size of its first video stream. The error
+// says why a file is not a playable video (missing, not a known container, no video stream, no
+// length).
+Result<VideoInfo> read_video_info(const std::filesystem::path& file);
+
 class VideoPlayback {
 public:
+    // `seconds`: when the playback ends by itself (headless); nullopt when a backend ends it.
     VideoPlayback(const Time& time, std::filesystem::path file, VideoOptions options,
-                  std::optional<double> seconds);
+                  VideoInfo info, std::optional<double> seconds);
 
     const std::filesystem::path& file() const { return file_; }
+    const VideoInfo& info() const { return info_; }
     const VideoOptions& options() const { return options_; }
     // Real seconds since the playback began.
     double elapsed() const;
@@ -62,6 +78,7 @@ private:
     const Time& time_;
     std::filesystem::path file_;
     VideoOptions options_;
+    VideoInfo info_;
     double start_;
     std::optional<double> seconds_;
     VideoEnd end_ = VideoEnd::kPlaying;
@@ -87,26 +104,27 @@ private:
 
 class VideoPlayer {
 public:
-    // `headless_seconds`: how long a headless playback lasts; nullopt when a video backend
-    // plays the files and ends them.
-    VideoPlayer(Engine& engine, std::optional<double> headless_seconds);
+    // `backend`: a video backend plays the files and ends them; otherwise a playback lasts the
+    // file's real length.
+    VideoPlayer(Engine& engine, bool backend);
 
     // Throws std::logic_error when the engine has no Services.
     static VideoPlayer& of(Engine& engine);
 
-    // `file` relative to the content folder. A file that does not exist, or a path that
-    // leaves the content folder, is logged and the wait ends at once as kFailed.
+    // `file` relative to the content folder. A file that does not exist or cannot be read as a
+    // video, or a path that leaves the content folder, is logged and the wait ends at once as
+    // kFailed.
     VideoWait play_full_screen(std::string_view file, VideoOptions options = {});
     // The playback on screen, or nullptr.
     std::shared_ptr<VideoPlayback> now_playing() const;
-    // A touch anywhere on the screen.
+    // A touch or click anywhere on the screen.
     void touch();
-
-    void set_headless_seconds(std::optional<double> seconds) { headless_seconds_ = seconds; }
+    // Once a frame: a key that went down this frame counts as a touch.
+    void watch_keys();
 
 private:
     Engine& engine_;
-    std::optional<double> headless_seconds_;
+    bool backend_;
     std::shared_ptr<VideoPlayback> current_;
 };
 

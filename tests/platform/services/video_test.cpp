@@ -29,7 +29,8 @@ public:
     }
 };
 
-// A content folder of this test's own with one video file in it.
+// A content folder of this test's own: video/intro.mp4 is the game's 5 s, 1280x720 intro and
+// video/broken.mp4 a file that is no video.
 std::filesystem::path make_content() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string unique = std::string("army_video_") + test->test_suite_name() + "_" + test->name();
@@ -38,20 +39,25 @@ std::filesystem::path make_content() {
     }
     const auto dir = std::filesystem::temp_directory_path() / unique;
     std::filesystem::create_directories(dir / "video");
-    std::ofstream(dir / "video" / "intro.mp4") << "not decoded headless";
+    std::filesystem::copy_file(std::filesystem::path(ARMY_CONTENT_DIR) / "video" / "Orvane.mp4",
+                               dir / "video" / "intro.mp4",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(dir / "video" / "broken.mp4") << "these bytes are no video container";
     return dir;
 }
 
-ServiceSettings video_settings(std::optional<double> seconds) {
+ServiceSettings video_settings(bool backend) {
     ServiceSettings settings;
-    settings.headless_video_seconds = seconds;
+    settings.video_backend = backend;
     return settings;
 }
 
-// The video starts in frame 1, at 0.1 s of real time.
+enum class Skip { kNone, kTouch, kKey };
+
+// The video starts in frame 1, at 0.1 s of real time, and is 5 s long.
 struct VideoCase {
     const char* name;
-    std::optional<double> seconds;
+    Skip skip;
     bool cancel_on_touch;
     int touch_after_frame;  // 0: no touch
     float time_scale;
@@ -64,14 +70,17 @@ class Video : public ::testing::TestWithParam<VideoCase> {};
 TEST_P(Video, ResumesTheSequenceWhenTheVideoEnds) {
     const VideoCase& c = GetParam();
     Engine engine(EngineConfig{1, make_content()});
-    install_services(engine, video_settings(c.seconds));
+    install_services(engine, video_settings(false));
     engine.time().set_time_scale(c.time_scale);
     Splash& splash = engine.create_object("splash").add_component<Splash>();
     splash.options.cancel_on_touch = c.cancel_on_touch;
-    for (int frame = 1; frame <= 40 && !splash.ended; ++frame) {
+    for (int frame = 1; frame <= 80 && !splash.ended; ++frame) {
         engine.run_frame(0.1f);
-        if (frame == c.touch_after_frame) {
+        if (frame == c.touch_after_frame && c.skip == Skip::kTouch) {
             VideoPlayer::of(engine).touch();
+        }
+        if (frame == c.touch_after_frame && c.skip == Skip::kKey) {
+            engine.input().tap_key(Key::kSpace);
         }
     }
     ASSERT_TRUE(splash.ended.has_value()) << c.name;
@@ -83,11 +92,16 @@ TEST_P(Video, ResumesTheSequenceWhenTheVideoEnds) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Video,
     ::testing::Values(
-        VideoCase{"at once", 0.0, true, 0, 1.0f, 1, VideoEnd::kFinished},
-        VideoCase{"after two real seconds", 2.0, true, 0, 1.0f, 21, VideoEnd::kFinished},
-        VideoCase{"paused game, real time", 2.0, true, 0, 0.0001f, 21, VideoEnd::kFinished},
-        VideoCase{"a touch cancels", 2.0, true, 5, 1.0f, 6, VideoEnd::kCancelled},
-        VideoCase{"a touch that may not cancel", 2.0, false, 5, 1.0f, 21, VideoEnd::kFinished}),
+        VideoCase{"the file's five real seconds", Skip::kNone, true, 0, 1.0f, 51,
+                  VideoEnd::kFinished},
+        VideoCase{"paused game, real time", Skip::kNone, true, 0, 0.0001f, 51,
+                  VideoEnd::kFinished},
+        VideoCase{"a touch cancels", Skip::kTouch, true, 5, 1.0f, 6, VideoEnd::kCancelled},
+        VideoCase{"a key cancels", Skip::kKey, true, 5, 1.0f, 7, VideoEnd::kCancelled},
+        VideoCase{"a touch that may not cancel", Skip::kTouch, false, 5, 1.0f, 51,
+                  VideoEnd::kFinished},
+        VideoCase{"a key that may not cancel", Skip::kKey, false, 5, 1.0f, 51,
+                  VideoEnd::kFinished}),
     [](const auto& test) {
         std::string name = test.param.name;
         for (char& ch : name) {
@@ -96,19 +110,44 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(VideoFile, AMissingFileEndsTheWaitAtOnceAndIsLogged) {
+TEST(VideoFile, TheContainerGivesLengthAndFrameSize) {
+    const Result<VideoInfo> info = read_video_info(make_content() / "video" / "intro.mp4");
+    ASSERT_TRUE(info.ok()) << info.error();
+    EXPECT_NEAR(info.value().seconds, 5.0, 0.05);
+    EXPECT_EQ(info.value().width, 1280);
+    EXPECT_EQ(info.value().height, 720);
+}
+
+struct BadFileCase {
+    const char* name;
+    const char* file;
+    const char* logged;
+};
+
+class UnplayableFile : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(UnplayableFile, EndsTheWaitAtOnceWithOneLogLine) {
+    const BadFileCase& c = GetParam();
     Engine engine(EngineConfig{1, make_content()});
     LogRecorder log(engine.log());
-    install_services(engine, video_settings(5.0));
+    install_services(engine, video_settings(false));
     Splash& splash = engine.create_object("splash").add_component<Splash>();
-    splash.file = "video/missing.mp4";
+    splash.file = c.file;
     engine.run_frame(0.1f);
     ASSERT_TRUE(splash.ended.has_value());
     EXPECT_EQ(*splash.ended, VideoEnd::kFailed);
+    EXPECT_EQ(splash.ended_in_frame, 1u);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("video video/missing.mp4 cannot play: no such file"),
-              std::string::npos);
+    EXPECT_NE(log.lines()[0].find(c.logged), std::string::npos) << log.lines()[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnplayableFile,
+    ::testing::Values(BadFileCase{"missing", "video/missing.mp4",
+                                  "video video/missing.mp4 cannot play: no such file"},
+                      BadFileCase{"not_a_video", "video/broken.mp4",
+                                  "video video/broken.mp4 cannot play: cannot "}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(VideoFile, APathOutsideTheContentFolderIsRefused) {
     Engine engine(EngineConfig{1, make_content()});
@@ -122,9 +161,9 @@ TEST(VideoFile, APathOutsideTheContentFolderIsRefused) {
 
 TEST(VideoBackend, PlaysUntilTheBackendFinishes) {
     Engine engine(EngineConfig{1, make_content()});
-    install_services(engine, video_settings(std::nullopt));
+    install_services(engine, video_settings(true));
     Splash& splash = engine.create_object("splash").add_component<Splash>();
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 80; ++i) {
         engine.run_frame(0.1f);
     }
     EXPECT_FALSE(splash.ended.has_value());
