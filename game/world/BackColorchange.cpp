@@ -1,0 +1,14 @@
+#include "game/world/BackColorchange.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/component_registry.h"
+#include "platform/render/material.h"
+
+namespace {
+
+const auto registration = platform::register_component<BackColorchange>("BackColorchange")
+    .field<std::vector<std::shared_ptr<platform::Material>>>("colors", &BackColorchange::colors);
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The vehicle-selection panel as shipped, in a small scene with a stand-in main menu.
+
+#include <filesystem>
+#include <cstddef>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/status.h"
+#include "game/frontend/test.h"
+#include "game/levelflow/StoredKeys.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/runtime/runtime.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+const std::filesystem::path kScenes =
+    std::filesystem::path(ARMY_TEST_DATA_DIR) / "scenes" / "selection";
+const std::string kPanel = "VehicleSelection/Panel/";
+
+class VehicleSelection : public ::testing::Test {
+protected:
+    VehicleSelection() : engine(platform::EngineConfig{1, ARMY_CONTENT_DIR}) {
+        platform::install_runtime(engine);
+        EXPECT_TRUE(test_support::succeeded(engine.scenes().read_build_list(kScenes / "build_list.json")));
+    }
+
+    void open(int xp) {
+        engine.store().set_int(keys::XP, xp);
+        ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("Selection")));
+        frames(1);
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            engine.run_frame(kFrame);
+        }
+    }
+    void advance(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+
+    platform::SceneObject& find(const std::string& path) {
+        platform::SceneObject* found = engine.find(path);
+        if (found == nullptr) {
+            throw std::runtime_error("no object " + path);
+        }
+        return *found;
+    }
+    bool active(const std::string& path) { return find(path).active_in_hierarchy(); }
+    std::string text(const std::string& path) {
+        return find(path).require_component<platform::Text>().text();
+    }
+    bool interactable(const std::string& path) {
+        return find(path).require_component<platform::Button>().interactable();
+    }
+    test& panel() { return find("VehicleSelection").require_component<test>(); }
+    bool button_parameter() {
+        return find("VehicleSelection").require_component<platform::Animator>().get_bool("Button");
+    }
+    // The test scene's click source has no clip: each play of the click logs this line.
+    std::size_t clicks() { return log.count("AudioSource on Sound/Click has no clip to play"); }
+    int stored(std::string_view key) { return engine.store().get_int(key, -1); }
+
+    platform::Engine engine;
+    platform::LogRecorder log{engine.log()};
+};
+
+TEST(VehicleSelectionFormat, N0GroupsThousandsWithCommas) {
+    const std::map<int, std::string> cases = {
+        {0, "0"},         {999, "999"},           {1000, "1,000"},
+        {1500, "1,500"},  {1234567, "1,234,567"}, {-1500, "-1,500"},
+        {-2147483647 - 1, "-2,147,483,648"}};
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(test::format_n0(value), expected) << value;
+    }
+}
+
+TEST_F(VehicleSelection, FirstVisitShowsTruckZeroOwnedAndTheBalanceAfterThreeSpaces) {
+    open(12500);
+    EXPECT_EQ(stored(keys::unLockTruck(1)), 1);
+    EXPECT_EQ(text(kPanel + "XP"), "   12,500");
+    EXPECT_TRUE(active(kPanel + "Select"));
+    EXPECT_FALSE(active(kPanel + "Locked"));
+    EXPECT_EQ(panel().truckNo, 0);
+}
+
+TEST_F(VehicleSelection, ALockedTruckStatesItsPriceAndCannotBeBoughtShort) {
+    open(1000);
+    panel().OnNextButton();
+    EXPECT_EQ(text(kPanel + "Locked/Price"), "You Need 1500 XPs to Buy This Truck.");
+    EXPECT_TRUE(active(kPanel + "Locked"));
+    EXPECT_FALSE(active(kPanel + "Select"));
+    panel().BuyButtonClicked();
+    EXPECT_EQ(stored(keys::XP), 1000);
+    EXPECT_EQ(stored(keys::unLockTruck(2)), -1);
+    EXPECT_TRUE(active(kPanel + "Locked"));
+    EXPECT_EQ(text(kPanel + "XP"), "   1,000");
+}
+
+TEST_F(VehicleSelection, BuyingAtTheExactPriceLeavesZeroAndShowsSelectAtOnce) {
+    struct Case {
+        int balance;
+        bool bought;
+    };
+    for (const Case c : {Case{3000, true}, Case{2999, false}}) {
+        SCOPED_TRACE(c.balance);
+        engine.store().delete_key(keys::unLockTruck(3));
+        open(c.balance);
+        panel().OnNextButton();
+        panel().OnNextButton();
+        panel().BuyButtonClicked();
+        EXPECT_EQ(stored(keys::XP), c.bought ? 0 : c.balance);
+        EXPECT_EQ(stored(keys::unLockTruck(3)), c.bought ? 1 : -1);
+        EXPECT_EQ(active(kPanel + "Select"), c.bought);
+        EXPECT_EQ(active(kPanel + "Locked"), !c.bought);
+        EXPECT_EQ(text(kPanel + "XP"), c.bought ? " 0" : "   2,999");
+    }
+}
+
+TEST_F(VehicleSelection, NextAtTheLastTruckDoesNothingAtAll) {
+    open(0);
+    panel().OnNextButton();
+    panel().OnNextButton();
+    advance(2.1);
+    EXPECT_FALSE(active(kPanel + "Next"));
+    EXPECT_TRUE(active(kPanel + "Previous"));
+    const std::size_t plays = clicks();
+    panel().OnNextButton();
+    EXPECT_EQ(panel().truckNo, 2);
+    EXPECT_EQ(clicks(), plays);
+    EXPECT_TRUE(button_parameter());
+    EXPECT_TRUE(interactable(kPanel + "Next"));
+}
+
+TEST_F(VehicleSelection, BackAtTheFirstTruckReplaysItsShowcaseChange) {
+    open(0);
+    panel().OnBackButton();
+    EXPECT_EQ(log.count("back butn click"), 1u);
+    EXPECT_EQ(panel().truckNo, 0);
+    EXPECT_FALSE(button_parameter());
+    EXPECT_FALSE(interactable(kPanel + "Next"));
+    EXPECT_FALSE(interactable(kPanel + "Previous"));
+    advance(1.05);
+    EXPECT_TRUE(button_parameter());
+    EXPECT_TRUE(active("VehicleSelection/Trucks/Truck 0"));
+    EXPECT_FALSE(interactable(kPanel + "Next"));
+    advance(1.0);
+    EXPECT_TRUE(interactable(kPanel + "Next"));
+    EXPECT_TRUE(interactable(kPanel + "Previous"));
+}
+
+TEST_F(VehicleSelection, NextShowsTheNewTruckOneSecondLaterAndKeepsBackUsable) {
+    open(0);
+    panel().OnNextButton();
+    EXPECT_FALSE(interactable(kPanel + "Next"));
+    EXPECT_TRUE(interactable(kPanel + "Previous"));
+    EXPECT_TRUE(active(kPanel + "Previous"));
+    advance(0.95);
+    EXPECT_TRUE(active("VehicleSelection/Trucks/Truck 0"));
+    advance(0.1);
+    EXPECT_TRUE(active("VehicleSelection/Trucks/Truck 1"));
+    EXPECT_FALSE(active("VehicleSelection/Trucks/Truck 0"));
+}
+
+TEST_F(VehicleSelection, SelectStoresTheTruckPlaysTheClickTwiceAndLoadsLevel1) {
+    open(0);
+    const std::size_t plays = clicks();
+    panel().SelectButton();
+    EXPECT_EQ(clicks(), plays + 2);
+    EXPECT_EQ(stored(keys::TruckSelected), 0);
+    EXPECT_TRUE(active("Main Menu"));
+    EXPECT_FALSE(active("VehicleSelection"));
+    EXPECT_EQ(log.count("BackButtonPressed Free mode"), 1u);
+    frames(1);
+    EXPECT_EQ(engine.scenes().current().name(), "Level1");
+}
+
+TEST_F(VehicleSelection, TheVideoRewardNeedsAWatchVideoPressFirst) {
+    open(100);
+    panel().onRewardedVideoAdShownEvent();
+    EXPECT_EQ(stored(keys::XP), 100);
+    EXPECT_EQ(text(kPanel + "XP"), "   100");
+
+    panel().WatchVideoClicked();
+    EXPECT_EQ(log.count("watch vedio click"), 1u);
+    EXPECT_EQ(log.count("Zumo Plugin::RewardedAd Called"), 1u);
+    EXPECT_EQ(stored(keys::XP), 100);
+    panel().onRewardedVideoAdShownEvent();
+    EXPECT_EQ(stored(keys::XP), 400);
+    EXPECT_EQ(text(kPanel + "XP"), " 400");
+    panel().onRewardedVideoAdShownEvent();
+    EXPECT_EQ(stored(keys::XP), 400);
+}
+
+}  // namespace
