@@ -13,6 +13,7 @@
 #include "platform/audio/headless_audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_file.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -142,13 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   false,
                   0.4}),
-    [](const auto& test) {
-        std::string name = test.param.name;
-        for (char& ch : name) {
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        }
-        return name;
-    });
+    test_support::CaseName{});
 
 TEST_F(AudioTest, AClipWithoutAFileLastsTheDefaultLength) {
     AudioSource& s = source();

@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/packages/joystick/joystick.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"full_up", {0.0f, 50.0f}, 0.0f, 1.0f},
         DragCase{"beyond_the_left_edge", {-500.0f, 0.0f}, -1.0f, 0.0f},
         DragCase{"diagonal_kept_in_the_circle", {100.0f, 50.0f}, 0.70710677f, 0.70710677f}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test_support::CaseName{});
 
 TEST(Joystick, APressOutsideItsAreaIsIgnored) {
     Engine engine;

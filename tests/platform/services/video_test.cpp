@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/services/services.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -32,10 +33,8 @@ public:
 // A content folder of this test's own with one video file in it.
 std::filesystem::path make_content() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string unique = std::string("army_video_") + test->test_suite_name() + "_" + test->name();
-    for (char& ch : unique) {
-        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    }
+    const std::string unique = test_support::case_name(
+        std::string("army_video_") + test->test_suite_name() + "_" + test->name());
     const auto dir = std::filesystem::temp_directory_path() / unique;
     std::filesystem::create_directories(dir / "video");
     std::ofstream(dir / "video" / "intro.mp4") << "not decoded headless";
@@ -88,13 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         VideoCase{"paused game, real time", 2.0, true, 0, 0.0001f, 21, VideoEnd::kFinished},
         VideoCase{"a touch cancels", 2.0, true, 5, 1.0f, 6, VideoEnd::kCancelled},
         VideoCase{"a touch that may not cancel", 2.0, false, 5, 1.0f, 21, VideoEnd::kFinished}),
-    [](const auto& test) {
-        std::string name = test.param.name;
-        for (char& ch : name) {
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        }
-        return name;
-    });
+    test_support::CaseName{});
 
 TEST(VideoFile, AMissingFileEndsTheWaitAtOnceAndIsLogged) {
     Engine engine(EngineConfig{1, make_content()});
