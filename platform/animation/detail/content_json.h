@@ -40,7 +40,8 @@ inline std::optional<Json> parse_content_object(std::string_view text, std::stri
 // the place, e.g. "curves[2]: ").
 inline std::string check_keys(const Json& object, std::initializer_list<const char*> allowed,
                               std::string_view where) {
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
         if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) ==
             allowed.end()) {
             std::string list;

@@ -35,7 +35,7 @@ std::filesystem::path make_content() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string unique = test_support::case_name(
         std::string("army_video_") + test->test_suite_name() + "_" + test->name());
-    const auto dir = std::filesystem::temp_directory_path() / unique;
+    auto dir = std::filesystem::temp_directory_path() / unique;
     std::filesystem::create_directories(dir / "video");
     std::ofstream(dir / "video" / "intro.mp4") << "not decoded headless";
     return dir;
