@@ -2,8 +2,8 @@
 
 // Helpers shared by the store tests: a scratch folder and exact comparison of stored values.
 
-#include "tests/support/temp_dir.h"
 #include <stdlib.h>
+#include "tests/support/temp_dir.h"
 
 #include <bit>
 #include <cerrno>
