@@ -8,14 +8,51 @@ endfunction()
 
 # Libraries whose components (or script commands) register themselves when the program starts.
 # Nothing names a registration, so a plain static link would drop it. Libraries link one
-# another plainly; each executable and test calls army_link_components(), which loads every
-# library declared here whole.
+# another plainly; each executable and test calls army_link_components(), which loads the
+# component libraries it uses whole.
 function(army_component_library target)
   set_property(GLOBAL APPEND PROPERTY ARMY_COMPONENT_LIBRARIES ${target})
 endfunction()
 
+# The component libraries among the given libraries and everything they link. Only our own
+# targets defined before the call are followed.
+function(army_component_closure out)
+  get_property(components GLOBAL PROPERTY ARMY_COMPONENT_LIBRARIES)
+  set(pending ${ARGN})
+  set(seen "")
+  set(found "")
+  while(pending)
+    list(POP_FRONT pending library)
+    if(NOT TARGET ${library} OR library IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${library})
+    if(library IN_LIST components)
+      list(APPEND found ${library})
+    endif()
+    get_target_property(imported ${library} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(links ${library} LINK_LIBRARIES)
+    if(links)
+      list(APPEND pending ${links})
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# army_link_components(target [LIBRARIES...]): loads whole the component libraries that the given
+# libraries are or link; with no libraries, every component library declared so far.
 function(army_link_components target)
-  get_property(libraries GLOBAL PROPERTY ARMY_COMPONENT_LIBRARIES)
+  if(ARGN)
+    army_component_closure(libraries ${ARGN})
+  else()
+    get_property(libraries GLOBAL PROPERTY ARMY_COMPONENT_LIBRARIES)
+  endif()
+  if(NOT libraries)
+    return()
+  endif()
   target_link_libraries(${target} PRIVATE ${libraries})
   set(archives "")
   foreach(library IN LISTS libraries)

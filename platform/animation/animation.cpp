@@ -78,7 +78,7 @@ bool Animation::play(std::string_view name) {
     return true;
 }
 
-void Animation::play_clip(std::string name) {
+void Animation::play_clip(const std::string& name) {
     play(name);
 }
 

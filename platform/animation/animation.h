@@ -26,7 +26,7 @@ public:
     // or that cannot be read.
     bool play(std::string_view name);
     // play(name) as an operation for bindings and events.
-    void play_clip(std::string name);
+    void play_clip(const std::string& name);
     void stop();
 
     bool is_playing() const { return player_.playing(); }

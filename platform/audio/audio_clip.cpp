@@ -82,7 +82,7 @@ std::optional<WavInfo> read_wav_info(const std::filesystem::path& file, std::str
                 return fail("the fmt chunk gives no channels, sample rate or block size");
             }
             info = w;
-            in.seekg(static_cast<std::streamoff>(size - kMinFmtBytes + (size & 1u)), std::ios::cur);
+            in.seekg(static_cast<std::streamoff>(size) - kMinFmtBytes + (size & 1u), std::ios::cur);
         } else if (id == "data") {
             if (!info) {
                 return fail("the data chunk comes before the fmt chunk");
@@ -92,10 +92,11 @@ std::optional<WavInfo> read_wav_info(const std::filesystem::path& file, std::str
                             " bytes but the file holds " + std::to_string(file_size - offset));
             }
             info->data_bytes = size;
-            info->seconds = static_cast<double>(size / block_align) / info->sample_rate;
+            const std::uint32_t whole_frames = size / block_align;
+            info->seconds = static_cast<double>(whole_frames) / info->sample_rate;
             return info;
         } else {
-            in.seekg(static_cast<std::streamoff>(size + (size & 1u)), std::ios::cur);
+            in.seekg(static_cast<std::streamoff>(size) + (size & 1u), std::ios::cur);
         }
         offset += size + (size & 1u);
     }

@@ -229,7 +229,7 @@ void Gui::begin_group(const GuiRect& rect) {
 void Gui::end_group() {
     require_pass("end_group");
     if (groups_.empty()) {
-        errors_.push_back("GUI: end_group without begin_group");
+        errors_.emplace_back("GUI: end_group without begin_group");
         return;
     }
     const Group group = groups_.back();

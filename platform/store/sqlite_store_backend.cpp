@@ -290,7 +290,7 @@ std::vector<StoredEntry> SqliteStoreBackend::load_all() {
         }
         sqlite3_stmt* row = statement.get();
         if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
-            load_problems_.push_back("a row whose key is not text");
+            load_problems_.emplace_back("a row whose key is not text");
             continue;
         }
         std::string key = column_string(row, 0);

@@ -12,6 +12,7 @@
 
 #include "platform/store/store_location.h"
 #include "runner_test_support.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Times, TimedRun,
                          ::testing::Values(TimedCase{"Zero", 0.0, false},
                                            TimedCase{"HalfASecond", 0.5, true},
                                            TimedCase{"Default", std::nullopt, true}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         test_support::CaseName{});
 
 TEST(HeadlessRun, StartsWithTheSceneGivenByNameOrIndex) {
     for (const char* scene : {"Runner_Yard", "1"}) {
@@ -213,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetupCase{"NoContent",
                   [](HeadlessOptions& o, const TempDir& d) { o.content_dir = d.path() / "none"; },
                   "is not a folder"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    test_support::CaseName{});
 
 }  // namespace
 }  // namespace platform

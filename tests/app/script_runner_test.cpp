@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runner_test_support.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -40,6 +41,7 @@ protected:
 };
 
 struct AdvanceCase {
+    const char* name;
     int fps;
     const char* seconds;
     std::uint64_t frames;
@@ -56,10 +58,14 @@ TEST_P(AdvanceFrames, RunsWholeFramesCoveringTheTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, AdvanceFrames,
-                         ::testing::Values(AdvanceCase{60, "1", 60}, AdvanceCase{60, "0.1", 6},
-                                           AdvanceCase{60, "0.01", 1}, AdvanceCase{30, "0.5", 15},
-                                           AdvanceCase{1000, "0.0015", 2},
-                                           AdvanceCase{60, "0", 0}));
+                         ::testing::Values(AdvanceCase{"one_second_at_60", 60, "1", 60},
+                                           AdvanceCase{"a_tenth_at_60", 60, "0.1", 6},
+                                           AdvanceCase{"under_a_frame_is_one_frame", 60, "0.01", 1},
+                                           AdvanceCase{"half_a_second_at_30", 30, "0.5", 15},
+                                           AdvanceCase{"one_and_a_half_frames_at_1000", 1000,
+                                                       "0.0015", 2},
+                                           AdvanceCase{"zero", 60, "0", 0}),
+                         test_support::CaseName{});
 
 TEST_F(InCodeRunner, AdvanceCountsUnscaledTime) {
     engine.time().set_time_scale(0.25f);
@@ -206,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "script:2: call: no object at \"Nowhere\" in scene \"Runner_Menu\""},
         StopCase{"SceneNotInList", "scene Harbour",
                  "script:2: scene: scene Harbour is not in the build list"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    test_support::CaseName{});
 
 TEST(ScriptStop, AMissingQuoteStopsBeforeAnythingRuns) {
     TempDir dir;
@@ -277,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"SlideInactive",
                  "call Probe TestProbe hide \"Main Menu/Volume\"\nslide \"Main Menu/Volume\" 1",
                  "FAIL script:2: cannot slide Main Menu/Volume: it is inactive"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    test_support::CaseName{});
 
 TEST(ScriptExpectations, CountsEveryExpectationAndFailsOnlyTheOnesThatDidNotHold) {
     TempDir dir;

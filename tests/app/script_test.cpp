@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner_test_support.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 using Words = std::vector<std::string>;
 
 struct WordsCase {
+    const char* name;
     const char* text;
     Words words;
 };
@@ -35,19 +37,29 @@ TEST_P(ScriptWords, SplitsOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptWords,
     ::testing::Values(
-        WordsCase{"frames 3", {"frames", "3"}},
-        WordsCase{"  \tstick  Joystick\t-0.5 1  ", {"stick", "Joystick", "-0.5", "1"}},
-        WordsCase{"frames 3   # three frames", {"frames", "3"}},
-        WordsCase{"frames 3# glued", {"frames", "3"}},
-        WordsCase{"click \"Main Menu/Play Button\" # go", {"click", "Main Menu/Play Button"}},
-        WordsCase{R"(expect log "said \"go\" \\ twice")",
+        WordsCase{"two_words", "frames 3", {"frames", "3"}},
+        WordsCase{
+            "tabs_and_spaces", "  \tstick  Joystick\t-0.5 1  ", {"stick", "Joystick", "-0.5", "1"}},
+        WordsCase{"comment_after_spaces", "frames 3   # three frames", {"frames", "3"}},
+        WordsCase{"comment_glued", "frames 3# glued", {"frames", "3"}},
+        WordsCase{"quoted_path_then_comment",
+                  "click \"Main Menu/Play Button\" # go",
+                  {"click", "Main Menu/Play Button"}},
+        WordsCase{"escaped_quote_and_backslash",
+                  R"(expect log "said \"go\" \\ twice")",
                   {"expect", "log", R"(said "go" \ twice)"}},
-        WordsCase{"expect log \"a # not a comment\"", {"expect", "log", "a # not a comment"}},
-        WordsCase{"expect log \"end\"# comment", {"expect", "log", "end"}},
-        WordsCase{"expect text Title \"\"", {"expect", "text", "Title", ""}},
-        WordsCase{"place #40 1 2 3", {"place", "#40", "1", "2", "3"}},
-        WordsCase{"frames 1\r", {"frames", "1"}}, WordsCase{"# a whole-line comment", {}},
-        WordsCase{"#", {}}, WordsCase{"   \t ", {}}, WordsCase{"", {}}));
+        WordsCase{"hash_inside_quotes",
+                  "expect log \"a # not a comment\"",
+                  {"expect", "log", "a # not a comment"}},
+        WordsCase{
+            "comment_glued_to_quote", "expect log \"end\"# comment", {"expect", "log", "end"}},
+        WordsCase{"empty_quoted_word", "expect text Title \"\"", {"expect", "text", "Title", ""}},
+        WordsCase{"hash_starting_a_word", "place #40 1 2 3", {"place", "#40", "1", "2", "3"}},
+        WordsCase{"carriage_return", "frames 1\r", {"frames", "1"}},
+        WordsCase{"whole_line_comment", "# a whole-line comment", {}},
+        WordsCase{"lone_hash", "#", {}}, WordsCase{"blank", "   \t ", {}},
+        WordsCase{"empty", "", {}}),
+    test_support::CaseName{});
 
 TEST(Script, KeepsLineNumbersPastBlankAndCommentLines) {
     const ScriptParseResult parsed =
@@ -61,6 +73,7 @@ TEST(Script, KeepsLineNumbersPastBlankAndCommentLines) {
 }
 
 struct ErrorCase {
+    const char* name;
     const char* text;
     const char* error_start;
 };
@@ -76,11 +89,15 @@ TEST_P(ScriptErrors, NameTheLineAndTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptErrors,
     ::testing::Values(
-        ErrorCase{"frames 1\n\nexpect log \"no end", "script:3: missing closing quote"},
-        ErrorCase{"expect log \"ends in a backslash\\", "script:1: missing closing quote"},
-        ErrorCase{"expect log \"tab\\t\"", "script:1: unknown escape \\t"},
-        ErrorCase{"say ab\"cd\"", "script:1: a quote inside a word"},
-        ErrorCase{"say \"ab\"cd", "script:1: a closing quote must be followed by a space"}));
+        ErrorCase{"unclosed_quote", "frames 1\n\nexpect log \"no end",
+                  "script:3: missing closing quote"},
+        ErrorCase{"backslash_at_the_end", "expect log \"ends in a backslash\\",
+                  "script:1: missing closing quote"},
+        ErrorCase{"unknown_escape", "expect log \"tab\\t\"", "script:1: unknown escape \\t"},
+        ErrorCase{"quote_inside_a_word", "say ab\"cd\"", "script:1: a quote inside a word"},
+        ErrorCase{"word_glued_to_a_closing_quote", "say \"ab\"cd",
+                  "script:1: a closing quote must be followed by a space"}),
+    test_support::CaseName{});
 
 TEST(Script, AFileThatCannotBeReadIsAnErrorNamingIt) {
     runner_test::TempDir dir;

@@ -17,7 +17,8 @@ namespace test_support {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "army-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "army-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
         }

@@ -23,21 +23,21 @@ constexpr std::array<std::string_view, kEaseCount> kNames = {
 };
 
 float out_bounce(float t) {
-    constexpr float n = 7.5625f;
-    constexpr float d = 2.75f;
-    if (t < 1.0f / d) {
-        return n * t * t;
+    constexpr float kGain = 7.5625f;
+    constexpr float kSpan = 2.75f;
+    if (t < 1.0f / kSpan) {
+        return kGain * t * t;
     }
-    if (t < 2.0f / d) {
-        t -= 1.5f / d;
-        return n * t * t + 0.75f;
+    if (t < 2.0f / kSpan) {
+        t -= 1.5f / kSpan;
+        return kGain * t * t + 0.75f;
     }
-    if (t < 2.5f / d) {
-        t -= 2.25f / d;
-        return n * t * t + 0.9375f;
+    if (t < 2.5f / kSpan) {
+        t -= 2.25f / kSpan;
+        return kGain * t * t + 0.9375f;
     }
-    t -= 2.625f / d;
-    return n * t * t + 0.984375f;
+    t -= 2.625f / kSpan;
+    return kGain * t * t + 0.984375f;
 }
 
 // The in curve of a power, its out and in-out mirrors.

@@ -25,7 +25,7 @@ inline std::filesystem::path fresh_animation_content() {
     for (char& ch : unique) {
         ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     }
-    const auto dir = std::filesystem::temp_directory_path() / unique;
+    auto dir = std::filesystem::temp_directory_path() / unique;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -37,12 +37,12 @@ public:
     std::vector<std::string> calls;
     Component* disable_on_stop = nullptr;
 
-    void ping() { calls.push_back("ping"); }
+    void ping() { calls.emplace_back("ping"); }
     void count(int n) { calls.push_back("count(" + std::to_string(n) + ")"); }
     void weigh(float f) { calls.push_back("weigh(" + std::to_string(f) + ")"); }
-    void say(std::string s) { calls.push_back("say(" + s + ")"); }
+    void say(const std::string& s) { calls.push_back("say(" + s + ")"); }
     void halt() {
-        calls.push_back("halt");
+        calls.emplace_back("halt");
         if (disable_on_stop != nullptr) {
             disable_on_stop->set_enabled(false);
         }

@@ -7,6 +7,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/scene_file.h"
 #include "tests/support/status.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -26,6 +27,7 @@ std::string slide(const char* wrap) {
 }
 
 struct WrapCase {
+    const char* name;
     const char* wrap;
     int frames;  // of 0.25 s; the first poses time 0
     float x;
@@ -48,11 +50,16 @@ TEST_P(WrapModes, PoseTheChildAtTheClipsTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WrapModes,
-    ::testing::Values(WrapCase{"once", 1, 0, true}, WrapCase{"once", 3, 5, true},
-                      WrapCase{"once", 5, 10, false}, WrapCase{"once", 8, 10, false},
-                      WrapCase{"loop", 4, 7.5f, true}, WrapCase{"loop", 6, 2.5f, true},
-                      WrapCase{"ping_pong", 6, 7.5f, true}, WrapCase{"ping_pong", 9, 0, true},
-                      WrapCase{"ping_pong", 10, 2.5f, true}));
+    ::testing::Values(WrapCase{"once_start", "once", 1, 0, true},
+                      WrapCase{"once_halfway", "once", 3, 5, true},
+                      WrapCase{"once_end", "once", 5, 10, false},
+                      WrapCase{"once_past_the_end", "once", 8, 10, false},
+                      WrapCase{"loop_first_lap", "loop", 4, 7.5f, true},
+                      WrapCase{"loop_second_lap", "loop", 6, 2.5f, true},
+                      WrapCase{"ping_pong_coming_back", "ping_pong", 6, 7.5f, true},
+                      WrapCase{"ping_pong_back_at_start", "ping_pong", 9, 0, true},
+                      WrapCase{"ping_pong_going_again", "ping_pong", 10, 2.5f, true}),
+    test_support::CaseName{});
 
 class AnimationClips : public AnimationTest {
 protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "animation_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -85,6 +86,7 @@ TEST_F(AnimatorTest, AnUnknownParameterIsReportedOnce) {
 }
 
 struct BadControllerCase {
+    const char* name;
     const char* text;
     const char* error;
 };
@@ -106,29 +108,34 @@ TEST_P(BadController, IsReportedAndLeavesTheAnimatorIdle) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadController,
     ::testing::Values(
-        BadControllerCase{R"({"states": []})", "at least one state"},
-        BadControllerCase{R"({"states": [{"name": "A", "clip": "nope"}]})",
+        BadControllerCase{"no_states", R"({"states": []})", "at least one state"},
+        BadControllerCase{"missing_clip", R"({"states": [{"name": "A", "clip": "nope"}]})",
                           "states[0]: clip \"nope\": no file"},
-        BadControllerCase{R"({"states": [{"name": "A"}, {"name": "A"}]})",
+        BadControllerCase{"two_states_of_one_name", R"({"states": [{"name": "A"}, {"name": "A"}]})",
                           "a second state named \"A\""},
-        BadControllerCase{R"({"states": [{"name": "A"}], "start": "B"})",
+        BadControllerCase{"unknown_start", R"({"states": [{"name": "A"}], "start": "B"})",
                           "start: \"B\" is not one of the states"},
         BadControllerCase{
+            "unknown_target_state",
             R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "C"}]})",
             "\"C\" is not one of the states"},
         BadControllerCase{
+            "unknown_parameter",
             R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "when": {"X": true}}]})",
             "\"X\" is not one of the parameters"},
-        BadControllerCase{R"({"parameters": {"B": 1}, "states": [{"name": "A"}]})",
+        BadControllerCase{"parameter_not_a_bool",
+                          R"({"parameters": {"B": 1}, "states": [{"name": "A"}]})",
                           "must be true or false"},
-        BadControllerCase{R"({"states": [{"name": "A"}], "layers": 2})",
+        BadControllerCase{"unknown_key", R"({"states": [{"name": "A"}], "layers": 2})",
                           "unknown key \"layers\""},
-        BadControllerCase{R"({"states": [{"name": "A"}], "states": [{"name": "B"}]})",
+        BadControllerCase{"repeated_key", R"({"states": [{"name": "A"}], "states": [{"name": "B"}]})",
                           "key \"states\" appears twice"},
-        BadControllerCase{R"({"parameters": {"B": true, "B": false}, "states": [{"name": "A"}]})",
+        BadControllerCase{"repeated_parameter",
+                          R"({"parameters": {"B": true, "B": false}, "states": [{"name": "A"}]})",
                           "parameters: key \"B\" appears twice"},
-        BadControllerCase{R"({"states": [{"name": "A", "speed": 2}]})",
-                          "states[0]: unknown key \"speed\""}));
+        BadControllerCase{"unknown_state_key", R"({"states": [{"name": "A", "speed": 2}]})",
+                          "states[0]: unknown key \"speed\""}),
+    test_support::CaseName{});
 
 TEST(AnimationInstall, AnAnimationWithoutTheSystemSaysSo) {
     Engine engine;

@@ -6,6 +6,7 @@
 
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animation_system.h"
+#include "tests/support/case_name.h"
 #include "tests/support/status.h"
 
 namespace platform {
@@ -35,6 +36,7 @@ TEST(ClipFile, ReadsCurvesEventsAndLength) {
 }
 
 struct BadClipCase {
+    const char* name;
     const char* text;
     const char* error;
 };
@@ -51,32 +53,43 @@ TEST_P(BadClip, IsRefusedWithTheFaultAndWhere) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadClip,
     ::testing::Values(
-        BadClipCase{"{", "bad.json:1:2: invalid JSON"},
-        BadClipCase{R"({"wrap": "bounce"})", "wrap: expected \"once\", \"loop\" or \"ping_pong\""},
-        BadClipCase{R"({"speed": 2})", "unknown key \"speed\""},
+        BadClipCase{"not_json", "{", "bad.json:1:2: invalid JSON"},
+        BadClipCase{"unknown_wrap", R"({"wrap": "bounce"})",
+                    "wrap: expected \"once\", \"loop\" or \"ping_pong\""},
+        BadClipCase{"unknown_key", R"({"speed": 2})", "unknown key \"speed\""},
         BadClipCase{
+            "unknown_property",
             R"({"curves": [{"property": "size", "keys": [{"time": 0, "value": [1, 1, 1]}]}]})",
             "curves[0]: property: expected \"position\""},
-        BadClipCase{R"({"curves": [{"property": "scale", "keys": []}]})",
+        BadClipCase{"no_keys", R"({"curves": [{"property": "scale", "keys": []}]})",
                     "curves[0]: keys: expected an array of at least one key"},
-        BadClipCase{R"({"curves": [{"property": "scale", "keys": [{"time": 1, "value": [1, 1, 1]},
+        BadClipCase{"keys_out_of_order",
+                    R"({"curves": [{"property": "scale", "keys": [{"time": 1, "value": [1, 1, 1]},
                                                                    {"time": 0.5, "value": [2, 2, 2]}]}]})",
                     "curves[0]: keys[1]: time 0.5 does not come after the key before it"},
         BadClipCase{
+            "short_value",
             R"({"curves": [{"property": "position", "keys": [{"time": 0, "value": [1, 1]}]}]})",
             "keys[0]: value: expected [x, y, z]"},
         BadClipCase{
+            "negative_time",
             R"({"curves": [{"property": "position", "keys": [{"time": -1, "value": [1, 1, 1]}]}]})",
             "time -1 is before 0"},
-        BadClipCase{R"({"events": [{"time": 1}]})", "events[0]: operation: expected the name"},
-        BadClipCase{R"({"events": [{"time": 0, "operation": "x", "arg": [1]}]})",
+        BadClipCase{"event_without_operation", R"({"events": [{"time": 1}]})",
+                    "events[0]: operation: expected the name"},
+        BadClipCase{"event_argument_an_array",
+                    R"({"events": [{"time": 0, "operation": "x", "arg": [1]}]})",
                     "events[0]: arg: an event argument"},
-        BadClipCase{R"({"length": 1, "events": [{"time": 2, "operation": "x"}]})",
+        BadClipCase{"length_before_last_event",
+                    R"({"length": 1, "events": [{"time": 2, "operation": "x"}]})",
                     "shorter than the last key or event"},
-        BadClipCase{R"({"wrap": "once", "wrap": "loop"})", "key \"wrap\" appears twice"},
+        BadClipCase{"repeated_key", R"({"wrap": "once", "wrap": "loop"})",
+                    "key \"wrap\" appears twice"},
         BadClipCase{
+            "unknown_key_in_a_key",
             R"({"curves": [{"property": "scale", "keys": [{"time": 0, "value": [1, 1, 1], "ease": 1}]}]})",
-            "curves[0]: keys[0]: unknown key \"ease\""}));
+            "curves[0]: keys[0]: unknown key \"ease\""}),
+    test_support::CaseName{});
 
 TEST(ClipFile, DeepNestingIsRefusedWithTheLine) {
     const std::string text =
@@ -88,22 +101,26 @@ TEST(ClipFile, DeepNestingIsRefusedWithTheLine) {
 
 struct NameCase {
     const char* name;
+    const char* text;
     bool ok;
 };
 
 class ContentName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(ContentName, StaysInsideTheContentFolder) {
-    EXPECT_EQ(check_content_name(GetParam().name).empty(), GetParam().ok) << GetParam().name;
+    EXPECT_EQ(check_content_name(GetParam().text).empty(), GetParam().ok) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContentName,
-                         ::testing::Values(NameCase{"CheckpostAnim", true},
-                                           NameCase{"traffic/wheel spin", true},
-                                           NameCase{"v1.2-open_gate", true}, NameCase{"", false},
-                                           NameCase{"../secrets", false}, NameCase{"a//b", false},
-                                           NameCase{"/etc/passwd", false},
-                                           NameCase{"a\\b", false}));
+                         ::testing::Values(NameCase{"plain", "CheckpostAnim", true},
+                                           NameCase{"folder_and_space", "traffic/wheel spin", true},
+                                           NameCase{"dots_and_dashes", "v1.2-open_gate", true},
+                                           NameCase{"empty", "", false},
+                                           NameCase{"parent_folder", "../secrets", false},
+                                           NameCase{"empty_part", "a//b", false},
+                                           NameCase{"absolute", "/etc/passwd", false},
+                                           NameCase{"backslash", "a\\b", false}),
+                         test_support::CaseName{});
 
 }  // namespace
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "audio_fixture.h"
 #include "platform/audio/audio_clip.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -42,15 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
                 0.25, 1},
         WavCase{"float samples",
                 riff(fmt_chunk(3, 1, 1000, 32) + chunk("data", std::string(4000, '\0'))), 1.0, 1}),
-    [](const auto& test) {
-        std::string name = test.param.name;
-        for (char& ch : name) {
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        }
-        return name;
-    });
+    test_support::CaseName{});
 
 struct BadWavCase {
+    const char* name;
     std::string bytes;
     const char* error;
 };
@@ -69,14 +65,19 @@ TEST_P(BadWav, IsRefusedWithTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadWav,
     ::testing::Values(
-        BadWavCase{"OggS....", "no RIFF/WAVE header"},
-        BadWavCase{riff(chunk("fmt ", "short")), "under 16"},
-        BadWavCase{riff(chunk("data", "abcd") + fmt_chunk(1, 1, 8000, 16)), "before the fmt chunk"},
-        BadWavCase{riff(fmt_chunk(2, 1, 8000, 4) + chunk("data", "ab")), "neither PCM nor float"},
-        BadWavCase{riff(fmt_chunk(1, 0, 8000, 16) + chunk("data", "ab")), "no channels"},
-        BadWavCase{riff(fmt_chunk(1, 1, 8000, 16)), "no data chunk"},
-        BadWavCase{riff(fmt_chunk(1, 1, 8000, 16) + "data" + le(1000, 4) + "ab"),
-                   "says 1000 bytes but the file holds 2"}));
+        BadWavCase{"not_riff", "OggS....", "no RIFF/WAVE header"},
+        BadWavCase{"short_fmt", riff(chunk("fmt ", "short")), "under 16"},
+        BadWavCase{"data_before_fmt", riff(chunk("data", "abcd") + fmt_chunk(1, 1, 8000, 16)),
+                   "before the fmt chunk"},
+        BadWavCase{"unknown_format", riff(fmt_chunk(2, 1, 8000, 4) + chunk("data", "ab")),
+                   "neither PCM nor float"},
+        BadWavCase{"no_channels", riff(fmt_chunk(1, 0, 8000, 16) + chunk("data", "ab")),
+                   "no channels"},
+        BadWavCase{"no_data", riff(fmt_chunk(1, 1, 8000, 16)), "no data chunk"},
+        BadWavCase{"data_longer_than_file",
+                   riff(fmt_chunk(1, 1, 8000, 16) + "data" + le(1000, 4) + "ab"),
+                   "says 1000 bytes but the file holds 2"}),
+    test_support::CaseName{});
 
 TEST(AudioClipOpen, AMissingFileGivesAClipWithoutALength) {
     const auto dir = fresh_audio_content();

@@ -17,7 +17,7 @@ inline std::filesystem::path fresh_audio_content() {
     for (char& ch : unique) {
         ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     }
-    const auto dir = std::filesystem::temp_directory_path() / unique;
+    auto dir = std::filesystem::temp_directory_path() / unique;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "sounds");
     return dir;

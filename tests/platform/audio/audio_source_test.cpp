@@ -14,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_file.h"
 #include "tests/support/status.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -102,10 +103,10 @@ TEST_P(SourceState, IsKeptExactly) {
     EXPECT_NEAR(s.time(), c.time, 1e-5) << c.name;
 }
 
-const Step play{Step::kPlay};
-const Step pause{Step::kPause};
-const Step unpause{Step::kUnpause};
-const Step stop{Step::kStop};
+const Step kPlay{Step::kPlay};
+const Step kPause{Step::kPause};
+const Step kUnpause{Step::kUnpause};
+const Step kStop{Step::kStop};
 Step frames_of(int n) {
     return {Step::kFrames, n};
 }
@@ -114,42 +115,43 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SourceState,
     ::testing::Values(
         StateCase{"never played", false, 1, 1, {frames_of(3)}, false, false, 0.0},
-        StateCase{"playing", false, 1, 1, {play, frames_of(5)}, true, false, 0.5},
+        StateCase{"playing", false, 1, 1, {kPlay, frames_of(5)}, true, false, 0.5},
         StateCase{
-            "paused", false, 1, 1, {play, frames_of(3), pause, frames_of(4)}, false, true, 0.3},
+            "paused", false, 1, 1, {kPlay, frames_of(3), kPause, frames_of(4)}, false, true, 0.3},
         StateCase{"unpaused",
                   false,
                   1,
                   1,
-                  {play, frames_of(3), pause, frames_of(4), unpause, frames_of(2)},
+                  {kPlay, frames_of(3), kPause, frames_of(4), kUnpause, frames_of(2)},
                   true,
                   false,
                   0.5},
+        StateCase{"unpause of a stopped source",
+                  false,
+                  1,
+                  1,
+                  {kUnpause, frames_of(2)},
+                  false,
+                  false,
+                  0.0},
+        StateCase{"stopped", false, 1, 1, {kPlay, frames_of(3), kStop}, false, false, 0.0},
         StateCase{
-            "unpause of a stopped source", false, 1, 1, {unpause, frames_of(2)}, false, false, 0.0},
-        StateCase{"stopped", false, 1, 1, {play, frames_of(3), stop}, false, false, 0.0},
-        StateCase{"play again restarts", false, 1, 1, {play, frames_of(3), play}, true, false, 0.0},
-        StateCase{"ends at the clip's end", false, 1, 1, {play, frames_of(10)}, false, false, 0.0},
-        StateCase{"loops", true, 1, 1, {play, frames_of(12)}, true, false, 0.2},
+            "play again restarts", false, 1, 1, {kPlay, frames_of(3), kPlay}, true, false, 0.0},
+        StateCase{"ends at the clip's end", false, 1, 1, {kPlay, frames_of(10)}, false, false, 0.0},
+        StateCase{"loops", true, 1, 1, {kPlay, frames_of(12)}, true, false, 0.2},
         StateCase{
-            "pitch 2 plays twice as fast", false, 2, 1, {play, frames_of(3)}, true, false, 0.6},
+            "pitch 2 plays twice as fast", false, 2, 1, {kPlay, frames_of(3)}, true, false, 0.6},
         StateCase{
-            "pitch above 3 is taken as 3", true, 5, 1, {play, frames_of(2)}, true, false, 0.6},
+            "pitch above 3 is taken as 3", true, 5, 1, {kPlay, frames_of(2)}, true, false, 0.6},
         StateCase{"unscaled time during a pause",
                   false,
                   1,
                   0.0001f,
-                  {play, frames_of(4)},
+                  {kPlay, frames_of(4)},
                   true,
                   false,
                   0.4}),
-    [](const auto& test) {
-        std::string name = test.param.name;
-        for (char& ch : name) {
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        }
-        return name;
-    });
+    test_support::CaseName{});
 
 TEST_F(AudioTest, AClipWithoutAFileLastsTheDefaultLength) {
     AudioSource& s = source();

@@ -13,6 +13,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "tests/support/status.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 
@@ -443,7 +444,7 @@ TEST_P(SceneFileErrors, NameTheFaultAndAddNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SceneFileErrors, ::testing::ValuesIn(kBadFiles),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         test_support::CaseName{});
 
 TEST_F(SceneFile, FailedLoadRunsNoHookEvenAfterBuildingEverything) {
     // The fault is a reference, found only once every object and component exists.

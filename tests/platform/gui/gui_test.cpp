@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/gui/gui_system.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -117,6 +118,7 @@ TEST_F(GuiPass, GroupsMoveAndClipWhatIsInThem) {
 }
 
 struct RotationCase {
+    const char* name;
     std::vector<float> turns;  // each about the same pivot
     float rotation;
 };
@@ -141,8 +143,11 @@ TEST_P(GuiRotation, AppliesToWhatIsDrawnAfterItAboutThePivot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GuiRotation,
-                         ::testing::Values(RotationCase{{90}, 90}, RotationCase{{-45}, -45},
-                                           RotationCase{{30, 60}, 90}, RotationCase{{}, 0}));
+                         ::testing::Values(RotationCase{"quarter_turn", {90}, 90},
+                                           RotationCase{"back_45", {-45}, -45},
+                                           RotationCase{"two_turns_add", {30, 60}, 90},
+                                           RotationCase{"none", {}, 0}),
+                         test_support::CaseName{});
 
 TEST_F(GuiPass, AQuarterTurnIsClockwiseOnScreen) {
     const auto& calls = frame([&](Gui& g) {
@@ -185,6 +190,7 @@ TEST_F(GuiPass, WithoutInputControlsReturnWhatTheyWereGiven) {
 }
 
 struct DragCase {
+    const char* name;
     float x;
     float value;
 };
@@ -209,9 +215,12 @@ TEST_P(ScrollbarDrag, TheThumbFollowsThePointer) {
     EXPECT_NEAR(value, GetParam().value, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScrollbarDrag,
-                         ::testing::Values(DragCase{20, 0}, DragCase{-50, 0}, DragCase{100, 2},
-                                           DragCase{180, 4}, DragCase{500, 4}, DragCase{60, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScrollbarDrag,
+    ::testing::Values(DragCase{"to_the_start", 20, 0}, DragCase{"before_the_track", -50, 0},
+                      DragCase{"stays", 100, 2}, DragCase{"to_the_end", 180, 4},
+                      DragCase{"past_the_track", 500, 4}, DragCase{"one_step", 60, 1}),
+    test_support::CaseName{});
 
 TEST_F(GuiPass, APointerPressedOutsideMovesNothing) {
     float value = 0.3f;

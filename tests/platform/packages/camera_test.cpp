@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/packages/vehicle/vehicle_camera.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CameraRig,
                                            RigCase{"east_close", 90.0f, 5.0f, 1.5f, true},
                                            RigCase{"south_west_smooth", 225.0f, 10.0f, 5.0f,
                                                    false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test_support::CaseName{});
 
 TEST(CameraRigMotion, MovesSmoothlyTowardsAMovingTarget) {
     Engine engine;

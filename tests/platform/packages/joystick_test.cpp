@@ -9,6 +9,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "tests/platform/ui/ui_test_support.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"full_up", {0.0f, 50.0f}, 0.0f, 1.0f},
         DragCase{"beyond_the_left_edge", {-500.0f, 0.0f}, -1.0f, 0.0f},
         DragCase{"diagonal_kept_in_the_circle", {100.0f, 50.0f}, 0.70710677f, 0.70710677f}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test_support::CaseName{});
 
 TEST(Joystick, OnACanvasItIsHitAndDraggedInTheCanvasOrder) {
     Engine engine;

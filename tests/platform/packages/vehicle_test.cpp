@@ -7,6 +7,7 @@
 
 #include "platform/core/component_registry.h"
 #include "tests/platform/packages/test_vehicle.h"
+#include "tests/support/case_name.h"
 
 namespace platform::testing {
 namespace {
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Steering,
                                            SteerCase{"truck_left", "truck", -1.0f},
                                            SteerCase{"jeep_right", "jeep", 1.0f},
                                            SteerCase{"tank_left", "tank", -1.0f}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test_support::CaseName{});
 
 TEST_F(Driving, TheHandbrakeStopsAMovingTruck) {
     drive("truck");

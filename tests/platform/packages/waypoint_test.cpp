@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/packages/waypoint/waypoint_mover.h"
 
@@ -31,7 +33,7 @@ protected:
         return mover;
     }
     void seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s / kFrame + 0.5f); ++i) {
+        for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i) {
             engine.run_frame(kFrame);
         }
     }

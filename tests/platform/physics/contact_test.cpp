@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "physics_test_scene.h"
+#include "tests/support/case_name.h"
 
 namespace platform::testing {
 namespace {
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TriggerCounts,
                                            StayCase{"dynamic_long_stay", false, 150},
                                            StayCase{"kinematic_one_step", true, 1},
                                            StayCase{"kinematic_long_stay", true, 150}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test_support::CaseName{});
 
 TEST_F(Contacts, DeactivatingTheTriggerMidOverlapCallsNoExitAndReactivatingEntersAgain) {
     scene.steps(1);
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         DisruptCase{"destroy_at_frame_end", Disruptor::Act::kDestroyLater, 1, 1, 0},
         // Moved away: the pair lasts this step and ends in the next.
         DisruptCase{"move_away", Disruptor::Act::kMoveAway, 1, 1, 1}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test_support::CaseName{});
 
 TEST_F(Contacts, ExitsComeFirstThenEntersThenStaysInCreationOrder) {
     SceneObject& second = scene.object("Second", {20.0f, 0.0f, 0.0f});

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "physics_test_scene.h"
+#include "tests/support/case_name.h"
 
 namespace platform::testing {
 namespace {
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                   90.0f,
                   {0.0f, 0.0f, 10.0f},
                   {0.0f, 0.0f, 0.1f}}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test_support::CaseName{});
 
 TEST(Rigidbodies, RelativeTorqueTurnsAboutTheBodysOwnAxis) {
     PhysicsTestScene scene;
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExplosionCase{"left", {-5.0f, 0.0f, 0.0f}, 10.0f, 25.0f},
                       ExplosionCase{"ahead_no_falloff", {0.0f, 0.0f, 3.0f}, 0.0f, 50.0f},
                       ExplosionCase{"out_of_reach", {0.0f, 12.0f, 0.0f}, 10.0f, 0.0f}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test_support::CaseName{});
 
 TEST(Rigidbodies, DragKeepsOneMinusDragTimesStepEachStep) {
     PhysicsTestScene scene;

@@ -5,6 +5,7 @@
 #include "physics_test_scene.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/terrain_collider.h"
+#include "tests/support/case_name.h"
 
 namespace platform::testing {
 namespace {
@@ -53,7 +54,7 @@ TEST_P(TerrainGround, HoldsABallAndAnswersRays) {
 INSTANTIATE_TEST_SUITE_P(Cases, TerrainGround,
                          ::testing::Values(GroundCase{"height_field", flat_field, 2.0f},
                                            GroundCase{"mesh", quad_mesh, 1.0f}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test_support::CaseName{});
 
 TEST(Terrain, AHeightFieldSlopesTheWayItsSamplesRise) {
     PhysicsTestScene scene;
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      terrain.heights = {0.0f};
                                  },
                                  "has both heights and a mesh; give one of them"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test_support::CaseName{});
 
 TEST(Shapes, BadSizesAreReportedOnceAndFixingThemAddsTheCollider) {
     PhysicsTestScene scene;

@@ -5,6 +5,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "render_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -23,6 +24,7 @@ protected:
 };
 
 struct ViewCase {
+    const char* name;
     Vec3 position;
     Vec3 euler;
     Vec3 world;
@@ -40,12 +42,13 @@ TEST_P(CameraView, LooksDownMinusZOfItsOwnPose) {
     expect_near(cam.camera_to_world_matrix().transform_point(c.view), c.world);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CameraView,
-                         ::testing::Values(ViewCase{{0, 0, 0}, {0, 0, 0}, {0, 0, 5}, {0, 0, -5}},
-                                           ViewCase{{0, 0, 0}, {0, 0, 0}, {2, 3, 0}, {2, 3, 0}},
-                                           ViewCase{{1, 2, 3}, {0, 90, 0}, {6, 2, 3}, {0, 0, -5}},
-                                           ViewCase{
-                                               {0, 10, 0}, {90, 0, 0}, {0, 0, 0}, {0, 0, -10}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CameraView,
+    ::testing::Values(ViewCase{"behind", {0, 0, 0}, {0, 0, 0}, {0, 0, 5}, {0, 0, -5}},
+                      ViewCase{"up_and_right", {0, 0, 0}, {0, 0, 0}, {2, 3, 0}, {2, 3, 0}},
+                      ViewCase{"turned_right", {1, 2, 3}, {0, 90, 0}, {6, 2, 3}, {0, 0, -5}},
+                      ViewCase{"looking_down", {0, 10, 0}, {90, 0, 0}, {0, 0, 0}, {0, 0, -10}}),
+    test_support::CaseName{});
 
 TEST_F(CameraTest, AnOverriddenWorldToCameraMatrixStaysUntilReset) {
     Camera& cam = camera();

@@ -8,6 +8,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/skybox.h"
 #include "render_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/status.h"
 
 namespace platform {
@@ -160,6 +161,7 @@ TEST_F(MaterialTest, PrimitivesGetTheDefaultMaterial) {
 }
 
 struct BadMaterialCase {
+    const char* name;
     const char* text;
     const char* error;
 };
@@ -176,20 +178,25 @@ TEST_P(BadMaterial, IsRefusedWithTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadMaterial,
     ::testing::Values(
-        BadMaterialCase{"{", "materials/bad.json:1:2: invalid JSON"},
-        BadMaterialCase{"[]", "expected an object"},
-        BadMaterialCase{R"({"floats": {}})", "\"shader\" must name a shader"},
-        BadMaterialCase{R"({"shader": "S", "shininess": 3})", "unknown key \"shininess\""},
-        BadMaterialCase{R"({"shader": "S", "floats": {"_A": "x"}})",
+        BadMaterialCase{"not_json", "{", "materials/bad.json:1:2: invalid JSON"},
+        BadMaterialCase{"not_an_object", "[]", "expected an object"},
+        BadMaterialCase{"no_shader", R"({"floats": {}})", "\"shader\" must name a shader"},
+        BadMaterialCase{"unknown_key", R"({"shader": "S", "shininess": 3})",
+                        "unknown key \"shininess\""},
+        BadMaterialCase{"float_not_a_number", R"({"shader": "S", "floats": {"_A": "x"}})",
                         "float \"_A\": expected a number"},
-        BadMaterialCase{R"({"shader": "S", "floats": {"_Tint": 1}, "colors": {"_Tint": [1, 1, 1]}})",
+        BadMaterialCase{"one_name_two_kinds",
+                        R"({"shader": "S", "floats": {"_Tint": 1}, "colors": {"_Tint": [1, 1, 1]}})",
                         "property _Tint is a float, not a colour"},
-        BadMaterialCase{R"({"shader": "S", "colors": {"_C": [1, 2]}})",
+        BadMaterialCase{"short_colour", R"({"shader": "S", "colors": {"_C": [1, 2]}})",
                         "colour \"_C\": expected [r, g, b]"},
-        BadMaterialCase{R"({"shader": "S", "textures": {"_T": "textures/none.png"}})",
+        BadMaterialCase{"missing_texture",
+                        R"({"shader": "S", "textures": {"_T": "textures/none.png"}})",
                         "cannot open"},
-        BadMaterialCase{R"({"shader": "S", "textures": {"_T": "materials/bad.json"}})",
-                        "is not a PNG image"}));
+        BadMaterialCase{"texture_not_png",
+                        R"({"shader": "S", "textures": {"_T": "materials/bad.json"}})",
+                        "is not a PNG image"}),
+    test_support::CaseName{});
 
 TEST_F(MaterialTest, PathsStayInsideTheContentFolder) {
     EXPECT_NE(test_support::error_of(render().load_material("../outside.json"))

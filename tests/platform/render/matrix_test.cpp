@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/math.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -38,6 +39,7 @@ TEST(Mat4, AProductAppliesTheRightFactorFirst) {
 }
 
 struct PoseCase {
+    const char* name;
     Vec3 position;
     Vec3 euler;
     Vec3 scale;
@@ -52,11 +54,13 @@ TEST_P(Mat4Inverse, UndoesTheMatrix) {
     expect_near(m * m.inverse(), Mat4::identity());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Mat4Inverse,
-                         ::testing::Values(PoseCase{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
-                                           PoseCase{{1, 2, 3}, {10, 20, 30}, {1, 1, 1}},
-                                           PoseCase{{-5, 0.5f, 9}, {0, 270, 0}, {2, 1, 2}},
-                                           PoseCase{{0, 100, 0}, {89, 0, 45}, {0.5f, 3, 1}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Mat4Inverse,
+    ::testing::Values(PoseCase{"identity", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+                      PoseCase{"moved_and_turned", {1, 2, 3}, {10, 20, 30}, {1, 1, 1}},
+                      PoseCase{"scaled_unevenly", {-5, 0.5f, 9}, {0, 270, 0}, {2, 1, 2}},
+                      PoseCase{"near_gimbal_lock", {0, 100, 0}, {89, 0, 45}, {0.5f, 3, 1}}),
+    test_support::CaseName{});
 
 TEST(Mat4, ASingularMatrixHasTheZeroInverse) {
     EXPECT_EQ(Mat4::scaling({1, 0, 1}).inverse(), Mat4::zero());
@@ -69,6 +73,7 @@ TEST(Mat4, PointsAndDirections) {
 }
 
 struct DepthCase {
+    const char* name;
     float view_z;  // distance in front of the camera is -view_z
     float clip_z;
 };
@@ -81,7 +86,9 @@ TEST_P(Perspective, MapsNearToMinusOneAndFarToOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Perspective,
-                         ::testing::Values(DepthCase{-0.5f, -1.0f}, DepthCase{-100.0f, 1.0f}));
+                         ::testing::Values(DepthCase{"near_plane", -0.5f, -1.0f},
+                                           DepthCase{"far_plane", -100.0f, 1.0f}),
+                         test_support::CaseName{});
 
 TEST(Perspective, TheFieldOfViewIsVerticalAndTheAspectWidensIt) {
     const Mat4 p = Mat4::perspective(90.0f, 2.0f, 1.0f, 10.0f);

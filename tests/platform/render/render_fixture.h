@@ -21,7 +21,7 @@ inline std::filesystem::path fresh_content_dir(const std::string& name) {
     for (char& ch : unique) {
         ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     }
-    const auto dir = std::filesystem::temp_directory_path() / unique;
+    auto dir = std::filesystem::temp_directory_path() / unique;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -9,11 +9,13 @@
 #include "platform/core/engine.h"
 #include "platform/services/address_opener.h"
 #include "platform/services/services.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
 
 struct AddressCase {
+    const char* name;
     const char* address;
     // "" when the address is accepted; else a part of the reason.
     const char* refused_because;
@@ -34,21 +36,24 @@ TEST_P(AddressCheck, AcceptsOnlyTheFourSchemes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AddressCheck,
-    ::testing::Values(AddressCase{"https://example.com/page?id=1", ""},
-                      AddressCase{"http://example.com", ""},
-                      AddressCase{"HTTPS://Example.com/", ""},
-                      AddressCase{"mailto:support@example.com?subject=Hi", ""},
-                      AddressCase{"market://details?id=com.example.game", ""},
-                      AddressCase{"https://example.com/a;rm -rf ~|$(id)`x`&", ""},
-                      AddressCase{"file:///etc/passwd", "scheme file is not one of"},
-                      AddressCase{"javascript:alert(1)", "scheme javascript"},
-                      AddressCase{"intent://x#Intent;end", "scheme intent"},
-                      AddressCase{"/usr/bin/xterm", "no scheme"},
-                      AddressCase{"-e https://example.com", "no scheme"}, AddressCase{"", "empty"},
-                      AddressCase{"https:example.com", "needs //"},
-                      AddressCase{"https:///path", "no host"},
-                      AddressCase{"mailto:", "nothing after"},
-                      AddressCase{"https://example.com/\nsecond line", "control character"}));
+    ::testing::Values(
+        AddressCase{"https", "https://example.com/page?id=1", ""},
+        AddressCase{"http", "http://example.com", ""},
+        AddressCase{"upper_case_scheme", "HTTPS://Example.com/", ""},
+        AddressCase{"mailto", "mailto:support@example.com?subject=Hi", ""},
+        AddressCase{"market", "market://details?id=com.example.game", ""},
+        AddressCase{"shell_characters", "https://example.com/a;rm -rf ~|$(id)`x`&", ""},
+        AddressCase{"file", "file:///etc/passwd", "scheme file is not one of"},
+        AddressCase{"javascript", "javascript:alert(1)", "scheme javascript"},
+        AddressCase{"intent", "intent://x#Intent;end", "scheme intent"},
+        AddressCase{"path", "/usr/bin/xterm", "no scheme"},
+        AddressCase{"option", "-e https://example.com", "no scheme"},
+        AddressCase{"empty", "", "empty"},
+        AddressCase{"no_slashes", "https:example.com", "needs //"},
+        AddressCase{"no_host", "https:///path", "no host"},
+        AddressCase{"mailto_nothing", "mailto:", "nothing after"},
+        AddressCase{"newline", "https://example.com/\nsecond line", "control character"}),
+    test_support::CaseName{});
 
 TEST(AddressCheck, RefusesOverlongAddresses) {
     const std::string address = "https://example.com/" + std::string(kMaxAddressLength, 'a');

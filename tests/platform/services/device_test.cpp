@@ -7,11 +7,13 @@
 
 #include "platform/core/engine.h"
 #include "platform/services/services.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
 
 struct MeminfoCase {
+    const char* name;
     const char* text;
     std::optional<int> megabytes;
     const char* error;
@@ -28,13 +30,15 @@ TEST_P(Meminfo, ReadsMemTotal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Meminfo,
-    ::testing::Values(MeminfoCase{"MemTotal:       16318908 kB\nMemFree:         1000 kB\n", 15936,
-                                  ""},
-                      MeminfoCase{"MemFree: 5 kB\nMemTotal: 2097152 kB", 2048, ""},
-                      MeminfoCase{"MemTotal: 1023 kB\n", 0, ""},
-                      MeminfoCase{"MemFree: 5 kB\n", std::nullopt, "no MemTotal line"},
-                      MeminfoCase{"MemTotal: lots kB\n", std::nullopt, "not a number of kB"},
-                      MeminfoCase{"MemTotal: 2048 MB\n", std::nullopt, "not a number of kB"}));
+    ::testing::Values(
+        MeminfoCase{"first_line", "MemTotal:       16318908 kB\nMemFree:         1000 kB\n", 15936,
+                    ""},
+        MeminfoCase{"second_line", "MemFree: 5 kB\nMemTotal: 2097152 kB", 2048, ""},
+        MeminfoCase{"under_a_megabyte", "MemTotal: 1023 kB\n", 0, ""},
+        MeminfoCase{"no_total", "MemFree: 5 kB\n", std::nullopt, "no MemTotal line"},
+        MeminfoCase{"not_a_number", "MemTotal: lots kB\n", std::nullopt, "not a number of kB"},
+        MeminfoCase{"not_kb", "MemTotal: 2048 MB\n", std::nullopt, "not a number of kB"}),
+    test_support::CaseName{});
 
 class DeviceServices : public ::testing::Test {
 protected:

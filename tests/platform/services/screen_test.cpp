@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/services/services.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -29,6 +30,7 @@ TEST_F(ScreenSettingsTest, StartsFromTheSettings) {
 }
 
 struct ResolutionCase {
+    const char* name;
     int width;
     int height;
     bool taken;
@@ -48,12 +50,16 @@ TEST_P(Resolution, IsTakenOnlyWithinLimits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Resolution,
-    ::testing::Values(ResolutionCase{2280, 1026, true}, ResolutionCase{1, 1, true},
-                      ResolutionCase{Screen::kMaxResolution, 1, true},
-                      ResolutionCase{0, 1080, false}, ResolutionCase{1920, -5, false},
-                      ResolutionCase{Screen::kMaxResolution + 1, 1080, false}));
+    ::testing::Values(ResolutionCase{"phone", 2280, 1026, true},
+                      ResolutionCase{"one_pixel", 1, 1, true},
+                      ResolutionCase{"widest", Screen::kMaxResolution, 1, true},
+                      ResolutionCase{"zero_width", 0, 1080, false},
+                      ResolutionCase{"negative_height", 1920, -5, false},
+                      ResolutionCase{"too_wide", Screen::kMaxResolution + 1, 1080, false}),
+    test_support::CaseName{});
 
 struct QualityCase {
+    const char* name;
     int asked;
     int level;
     bool logged;
@@ -69,9 +75,12 @@ TEST_P(Quality, IsClampedToTheThreeLevels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Quality,
-                         ::testing::Values(QualityCase{0, 0, false}, QualityCase{1, 1, false},
-                                           QualityCase{2, 2, false}, QualityCase{3, 2, true},
-                                           QualityCase{-1, 0, true}));
+                         ::testing::Values(QualityCase{"low", 0, 0, false},
+                                           QualityCase{"medium", 1, 1, false},
+                                           QualityCase{"high", 2, 2, false},
+                                           QualityCase{"above_high", 3, 2, true},
+                                           QualityCase{"below_low", -1, 0, true}),
+                         test_support::CaseName{});
 
 TEST_F(ScreenSettingsTest, FrameRateAndSleepTimeout) {
     EXPECT_EQ(screen().target_frame_rate(), Screen::kDefaultFrameRate);

@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/services/services.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -33,11 +34,9 @@ public:
 // video/broken.mp4 a file that is no video.
 std::filesystem::path make_content() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string unique = std::string("army_video_") + test->test_suite_name() + "_" + test->name();
-    for (char& ch : unique) {
-        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    }
-    const auto dir = std::filesystem::temp_directory_path() / unique;
+    const std::string unique = test_support::case_name(
+        std::string("army_video_") + test->test_suite_name() + "_" + test->name());
+    auto dir = std::filesystem::temp_directory_path() / unique;
     std::filesystem::create_directories(dir / "video");
     std::filesystem::copy_file(std::filesystem::path(ARMY_CONTENT_DIR) / "video" / "Orvane.mp4",
                                dir / "video" / "intro.mp4",
@@ -102,13 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                   VideoEnd::kFinished},
         VideoCase{"a key that may not cancel", Skip::kKey, false, 5, 1.0f, 51,
                   VideoEnd::kFinished}),
-    [](const auto& test) {
-        std::string name = test.param.name;
-        for (char& ch : name) {
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        }
-        return name;
-    });
+    test_support::CaseName{});
 
 TEST(VideoFile, TheContainerGivesLengthAndFrameSize) {
     const Result<VideoInfo> info = read_video_info(make_content() / "video" / "intro.mp4");

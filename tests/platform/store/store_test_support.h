@@ -2,11 +2,12 @@
 
 // Helpers shared by the store tests: a scratch folder and exact comparison of stored values.
 
-#include "tests/support/temp_dir.h"
 #include <stdlib.h>
+#include "tests/support/temp_dir.h"
 
+#include <bit>
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,7 +28,7 @@ inline bool same_value(const StoredValue& a, const StoredValue& b) {
     }
     if (const float* fa = std::get_if<float>(&a)) {
         const float fb = std::get<float>(b);
-        return std::memcmp(fa, &fb, sizeof fb) == 0;
+        return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(fb);
     }
     return a == b;
 }

@@ -27,7 +27,7 @@ namespace {
 // Writes what its bound operations receive to the log.
 class UiProbe : public Component {
 public:
-    void clicked(std::string what) { engine().log().write("clicked " + what); }
+    void clicked(const std::string& what) { engine().log().write("clicked " + what); }
     void heard_float(float v) { engine().log().write("float " + std::to_string(v)); }
     void heard_bool(bool v) { engine().log().write(v ? "bool on" : "bool off"); }
     void heard_int(int v) { engine().log().write("int " + std::to_string(v)); }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/temp_dir.h"
 #include <stdlib.h>
+#include "tests/support/temp_dir.h"
 
 #include <cerrno>
 #include <filesystem>
