@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         Stop{"UnknownConstant", "set constant FieldTest.speed 3",
              "script:2: set constant: no constant is registered as \"FieldTest.speed\" (known: "
              "FieldTest.level, FieldTest.watched, GameConstants.isWatchVideoPlayLevel, "
-             "GameConstants.vehicleNo)"},
+             "GameConstants.vehicleNo, RadarSystem.rotationAngle)"},
         Stop{"ConstantCodec", "set constant FieldTest.level high",
              "script:2: set constant: FieldTest.level: expected a whole number, found \"high\""}),
     [](const auto& test) { return std::string(test.param.name); });
