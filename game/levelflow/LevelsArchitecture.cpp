@@ -6,6 +6,7 @@
 #include "game/levelflow/Gameplay_Script_Handler.h"
 #include "game/levelflow/StoredKeys.h"
 #include "game/levelflow/TimeScript.h"
+#include "game/world/Arrowm.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/packages/helicopter/helicopter_look_at.h"
@@ -65,9 +66,7 @@ void LevelsArchitecture::on_create() {
 void LevelsArchitecture::on_first_frame() {
     GamePlayScript->require_component<TimeScript>().TimerVal = timerval;
     if (arrow && !ParkingObjects.empty()) {
-        if (auto* look_at = arrow->get_component<platform::HelicopterLookAt>()) {
-            look_at->set_target(ParkingObjects[0].get());
-        }
+        arrow->require_component<Arrowm>().target = ParkingObjects[0];
     }
 }
 

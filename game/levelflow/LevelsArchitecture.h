@@ -51,7 +51,7 @@ public:
     platform::Handle<platform::SceneObject> Drvcontrol;
     // Carries a HelicopterLookAt aimed at the next bay.
     platform::Handle<platform::SceneObject> HeliArrow;
-    // The ground arrow: a look-at component on it is aimed at bay 0.
+    // The ground arrow: its Arrowm is aimed at bay 0.
     platform::Handle<platform::SceneObject> arrow;
     // Carries the gameplay controller and the countdown.
     platform::Handle<platform::SceneObject> GamePlayScript;

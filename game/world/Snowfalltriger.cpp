@@ -1,5 +1,6 @@
 #include "game/world/Snowfalltriger.h"
 
+#include "game/world/SnowFalling.h"
 #include "platform/core/component_registry.h"
 
 namespace {

@@ -6,8 +6,10 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 
+class SnowFalling;
+
 class Snowfalltriger : public platform::Component {
 public:
     // The weather override of the scene (the dark, rainy level look).
-    platform::Handle<platform::Component> SnowFallinghandler;
+    platform::Handle<SnowFalling> SnowFallinghandler;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world/Arrowm.h"
 #include "platform/packages/helicopter/helicopter_look_at.h"
 #include "platform/packages/vehicle/vehicle_camera.h"
 #include "platform/render/camera.h"
@@ -158,8 +159,7 @@ TEST_F(LevelsArchitectureTest, OpeningsOfTheLevelsWithTheirTimings) {
 TEST_F(LevelsArchitectureTest, HandsTheLevelTimeToTheCountdownAndAimsTheGroundArrowAtBayZero) {
     start_level(2);
     EXPECT_EQ(countdown().TimerVal, 95.0f);
-    EXPECT_EQ(find("Arrow").get_component<platform::HelicopterLookAt>()->target.get(),
-              &find(bay(2, 0)));
+    EXPECT_EQ(find("Arrow").require_component<Arrowm>().target.get(), &find(bay(2, 0)));
     EXPECT_EQ(text_of("Canvas/TimerText"), "95");
 }
 
