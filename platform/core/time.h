@@ -23,6 +23,9 @@ public:
     std::uint64_t frame_count() const { return frame_count_; }
 
     float physics_step() const { return physics_step_; }
+    // How far scaled time has run past the latest physics step, in steps (0..1): render poses
+    // blend the last two physics steps by it.
+    float physics_fraction() const;
     void set_physics_step(float seconds);
 
     float time_scale() const { return time_scale_; }

@@ -1,5 +1,6 @@
 #include "platform/core/transform.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 
 namespace platform {
@@ -21,6 +22,69 @@ Mat4 Transform::local_to_world_matrix() const {
         m = Mat4::trs(t->local_position_, t->local_rotation_, t->local_scale_) * m;
     }
     return m;
+}
+
+void Transform::begin_step_poses() {
+    step_poses_ = StepPoses{local_position_, local_rotation_, local_position_, local_rotation_};
+}
+
+void Transform::push_step_pose() {
+    if (!step_poses_) {
+        begin_step_poses();
+        return;
+    }
+    step_poses_->from_position = step_poses_->to_position;
+    step_poses_->from_rotation = step_poses_->to_rotation;
+    step_poses_->to_position = local_position_;
+    step_poses_->to_rotation = local_rotation_;
+}
+
+void Transform::render_local(Vec3& position, Quat& rotation) const {
+    if (!step_poses_ || step_poses_->to_position != local_position_ ||
+        step_poses_->to_rotation != local_rotation_) {
+        position = local_position_;
+        rotation = local_rotation_;
+        return;
+    }
+    const float f = owner_.engine().time().physics_fraction();
+    position = lerp(step_poses_->from_position, step_poses_->to_position, f);
+    rotation = slerp(step_poses_->from_rotation, step_poses_->to_rotation, f);
+}
+
+Mat4 Transform::render_matrix() const {
+    Vec3 p;
+    Quat q;
+    render_local(p, q);
+    Mat4 m = Mat4::trs(p, q, local_scale_);
+    for (const Transform* t = parent(); t != nullptr; t = t->parent()) {
+        t->render_local(p, q);
+        m = Mat4::trs(p, q, t->local_scale_) * m;
+    }
+    return m;
+}
+
+Vec3 Transform::render_position() const {
+    Vec3 v;
+    Quat q;
+    render_local(v, q);
+    for (const Transform* t = parent(); t != nullptr; t = t->parent()) {
+        Vec3 p;
+        t->render_local(p, q);
+        v = q * platform::scale(v, t->local_scale_) + p;
+    }
+    return v;
+}
+
+Quat Transform::render_rotation() const {
+    Vec3 p;
+    Quat q;
+    render_local(p, q);
+    for (const Transform* t = parent(); t != nullptr; t = t->parent()) {
+        Quat up;
+        t->render_local(p, up);
+        q = up * q;
+    }
+    return q;
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {

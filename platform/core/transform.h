@@ -3,6 +3,8 @@
 // Position, rotation and scale of a scene object, local to its parent and in the world.
 // World values are computed from the parent chain when asked for.
 
+#include <optional>
+
 #include "platform/core/math.h"
 
 namespace platform {
@@ -54,15 +56,41 @@ public:
     void rotate(Vec3 axis, float degrees, Space space = Space::kSelf);
     void look_at(Vec3 world_target, Vec3 up = Vec3::up());
 
+    // Where rendering draws the object this frame: the pose above, except that an object whose
+    // physics body interpolates is drawn between its last two physics steps (by
+    // Time::physics_fraction), and so are its children with it. Cameras, renderers, the follow
+    // rig and UI markers read these; game logic and triggers read the pose above, which is
+    // where the simulation has the object. Read them from frame hooks on, not in physics steps.
+    Vec3 render_position() const;
+    Quat render_rotation() const;
+    Mat4 render_matrix() const;
+
+    // For the physics world, which owns these calls. Local values. begin: blending (re)starts
+    // at the present pose, which is drawn as it is; push: a physics step has just written the
+    // present pose, and the previous one is drawn blending into it over the next step; end:
+    // no blending. A pose set by code between steps is drawn at once, unblended.
+    void begin_step_poses();
+    void push_step_pose();
+    void end_step_poses() { step_poses_.reset(); }
+
     SceneObject& object() const { return owner_; }
 
 private:
+    struct StepPoses {
+        Vec3 from_position;
+        Quat from_rotation;
+        Vec3 to_position;
+        Quat to_rotation;
+    };
+
     const Transform* parent() const;
+    void render_local(Vec3& position, Quat& rotation) const;
 
     SceneObject& owner_;
     Vec3 local_position_;
     Quat local_rotation_;
     Vec3 local_scale_ = Vec3::one();
+    std::optional<StepPoses> step_poses_;
 };
 
 }  // namespace platform

@@ -13,7 +13,8 @@ const auto registration = register_component<Rigidbody>("Rigidbody")
                               .field("angular_drag", &Rigidbody::angular_drag)
                               .field("use_gravity", &Rigidbody::use_gravity)
                               .field("is_kinematic", &Rigidbody::is_kinematic)
-                              .field("center_of_mass", &Rigidbody::center_of_mass);
+                              .field("center_of_mass", &Rigidbody::center_of_mass)
+                              .field("interpolate", &Rigidbody::interpolate);
 }
 
 void Rigidbody::on_enable() {

@@ -42,6 +42,11 @@ public:
     bool is_kinematic = false;
     // In the object's own axes, from its origin.
     Vec3 center_of_mass;
+    // A dynamic body that interpolates is drawn between its last two physics steps, so that it
+    // moves evenly on screen at any frame rate (Transform::render_position and the others); its
+    // transform still holds the pose of the latest step. Off by default; every vehicle turns it
+    // on. Costs a blend per render read.
+    bool interpolate = false;
 
     // World metres per second; zero while the body is not in the world (inactive object).
     Vec3 velocity() const;

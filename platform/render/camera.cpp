@@ -95,8 +95,8 @@ Mat4 Camera::world_to_camera_matrix() const {
         return *world_to_camera_;
     }
     const Transform& t = transform();
-    return Mat4::scaling({1.0f, 1.0f, -1.0f}) * Mat4::rotation(t.rotation().inverse()) *
-           Mat4::translation(-t.position());
+    return Mat4::scaling({1.0f, 1.0f, -1.0f}) * Mat4::rotation(t.render_rotation().inverse()) *
+           Mat4::translation(-t.render_position());
 }
 
 Mat4 Camera::projection_matrix() const {

@@ -89,6 +89,8 @@ public:
     void set_aspect(float aspect) { aspect_ = aspect; }
     void reset_aspect() { aspect_.reset(); }
 
+    // From the camera's render pose (Transform::render_position), unless overridden; a point to
+    // be drawn where a moving body is drawn should be its render position too.
     Mat4 world_to_camera_matrix() const;
     void set_world_to_camera_matrix(const Mat4& matrix) { world_to_camera_ = matrix; }
     void reset_world_to_camera_matrix() { world_to_camera_.reset(); }

@@ -39,6 +39,10 @@ const char* primitive_mesh_name(PrimitiveMesh mesh) {
     return "?";
 }
 
+Mat4 MeshRenderer::render_matrix() const {
+    return transform().render_matrix();
+}
+
 std::vector<MeshRenderer::SlotDraw> MeshRenderer::draws() const {
     std::vector<SlotDraw> out;
     const std::size_t last = sub_mesh_count() - 1;

@@ -42,6 +42,9 @@ public:
     std::size_t sub_mesh_count() const { return sub_meshes.empty() ? 1 : sub_meshes.size(); }
     // What a backend draws, in slot order.
     std::vector<SlotDraw> draws() const;
+    // Mesh to world as drawn this frame: the object's render pose (Transform::render_matrix),
+    // which an interpolating body blends between physics steps.
+    Mat4 render_matrix() const;
 
     // The first material, or nullptr.
     std::shared_ptr<Material> shared_material() const;

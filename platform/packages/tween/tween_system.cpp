@@ -152,7 +152,8 @@ public:
             return false;
         }
         origin_ = rect->anchored_position();
-        const double wanted = std::floor(static_cast<double>(vibrato_) * duration_);
+        // 10 turns a second for 0.7 s is 6.9999999 in floating point: 7 legs are meant.
+        const double wanted = std::floor(static_cast<double>(vibrato_) * duration_ + 1e-4);
         const int legs = static_cast<int>(std::clamp(wanted, 2.0, 10000.0));
         offsets_.assign(static_cast<std::size_t>(legs) + 1, Vec2{});
         float heading = random.range(0.0f, 360.0f);
@@ -552,6 +553,13 @@ void TweenSystem::advance(std::uint32_t index, double seconds) {
     }
     r.elapsed += seconds;
     const double duration = r.duration;
+    if (duration <= 0.0 && r.loops == -1) {
+        // Endless and of no length: it holds its end value and never completes.
+        if (!r.driver->apply(1.0f, r.snapping) && records_.live(index)) {
+            end(index);
+        }
+        return;
+    }
     if (duration <= 0.0 || (r.loops > 0 && r.elapsed >= duration * r.loops)) {
         complete(index);
         return;

@@ -52,7 +52,8 @@ public:
     explicit TweenSystem(Engine& engine);
     ~TweenSystem() override;
 
-    // Durations in seconds; 0 or less sets the final value at the first step.
+    // Durations in seconds; 0 or less sets the final value at the first step and completes,
+    // except that an endless tween keeps setting it until it is killed.
 
     // World position. A UI object is placed by its rect transform, not its Transform position:
     // move it with move_local or move_anchored.

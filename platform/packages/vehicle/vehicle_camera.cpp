@@ -27,6 +27,8 @@ float approach(float rate, float dt) {
 void VehicleCamera::follow(SceneObject* vehicle) {
     if (!target) {
         snap_ = true;
+    } else if (vehicle != target.get()) {
+        retarget_ = true;
     }
     target = vehicle;
 }
@@ -38,22 +40,34 @@ void VehicleCamera::on_after_frame() {
     }
     const float dt = engine().time().delta();
     const Transform& t = followed->transform();
-    const Vec3 focus = t.position();
-    Vec3 heading = t.forward();
+    const Vec3 focus = t.render_position();
+    Vec3 heading = t.render_rotation() * Vec3::forward();
     heading.y = 0.0f;
     const float target_yaw =
         heading.length() > 1e-4f ? std::atan2(heading.x, heading.z) * kRadToDeg : yaw_;
+    const float level = focus.y + height;
     if (snap_) {
         yaw_ = target_yaw;
+        distance_ = distance;
+        level_ = level;
+        lag_ = Vec3::zero();
     } else {
+        const float ease = approach(damping, dt);
         yaw_ = wrap_degrees(yaw_ + delta_angle(yaw_, target_yaw) * approach(rotation_damping, dt));
+        distance_ += (distance - distance_) * ease;
+        level_ += (level - level_) * ease;
+        lag_ = lag_ * (1.0f - ease);
     }
     const Vec3 behind = Quat::euler(0.0f, yaw_, 0.0f) * Vec3::forward();
-    const Vec3 wanted = focus - behind * distance + Vec3::up() * height;
+    Vec3 held = focus - behind * distance_;
+    held.y = level_;
     Transform& self = transform();
-    const Vec3 position = snap_ ? wanted : lerp(self.position(), wanted, approach(damping, dt));
+    if (retarget_ && !snap_) {
+        lag_ = self.position() - held;
+    }
     snap_ = false;
-    self.set_position(position);
+    retarget_ = false;
+    self.set_position(held + lag_);
     self.look_at(focus + Vec3::up() * look_height);
 }
 

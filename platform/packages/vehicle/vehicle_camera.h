@@ -1,11 +1,17 @@
 #pragma once
 
 // The follow camera rig: its object stays `distance` behind its target (horizontally, along the
-// target's heading) and `height` above it, looking at the target, and moves there smoothly.
-// Runs in the after-frame hook, on scaled time, so it sees where the vehicle ended the frame.
+// target's heading) and `height` above it, looking at the target. It holds that distance at any
+// speed: what it smooths is the heading it looks along (at `rotation_damping`), its height (at
+// `damping`, so bumps and a changed `height` are eased; climbing at v m/s it sits v / damping
+// lower) and a changed `distance` (at `damping`). A new target is approached smoothly.
+// It follows the target's render pose (Transform::render_position), so it moves with what is
+// drawn. Runs in the after-frame hook, on scaled time, so it sees where the vehicle ended the
+// frame.
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/math.h"
 
 namespace platform {
 
@@ -16,8 +22,8 @@ public:
     Handle<SceneObject> target;
     float distance = 10.0f;
     float height = 5.0f;
-    // Rates per second at which the rig closes the gap to where it should be and turns to the
-    // target's heading; higher is stiffer.
+    // Rates per second at which the rig eases its height and distance and turns to the target's
+    // heading; higher is stiffer; 0 or less follows at once.
     float damping = 4.0f;
     float rotation_damping = 3.0f;
     // The rig looks at this far above the target's origin.
@@ -32,7 +38,13 @@ public:
 
 private:
     bool snap_ = true;
+    bool retarget_ = false;
     float yaw_ = 0.0f;
+    float distance_ = 0.0f;
+    // World height of the rig, eased.
+    float level_ = 0.0f;
+    // Left over from the previous target, dying away.
+    Vec3 lag_;
 };
 
 }  // namespace platform

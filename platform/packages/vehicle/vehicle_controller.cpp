@@ -98,6 +98,9 @@ void VehicleController::set_tuning(const VehicleTuning& tuning) {
 
 void VehicleController::on_enable() {
     body_ = object().get_component<Rigidbody>();
+    if (Rigidbody* rb = body_.get()) {
+        rb->interpolate = true;
+    }
     if (!body_) {
         engine().log().write("VehicleController on " + object().path() +
                              ": needs a Rigidbody on the same object");

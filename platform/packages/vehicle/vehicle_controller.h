@@ -1,6 +1,7 @@
 #pragma once
 
 // Drives a raycast vehicle: the Rigidbody on its object and the WheelColliders on it and below.
+// Enabling it turns the body's interpolation on, so the vehicle is drawn moving evenly.
 //
 // Inputs: throttle and brake 0..1, steer -1 (left) .. 1 (right), handbrake. They come from the
 // keyboard (W or Up, S or Down, A or Left, D or Right, Space) while `use_keyboard` is set, and

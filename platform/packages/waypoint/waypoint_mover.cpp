@@ -23,19 +23,11 @@ const auto registration = register_component<WaypointMover>("WaypointMover")
 // Samples per segment of the arc-length table.
 constexpr std::size_t kSamples = 24;
 
-Vec3 catmull_rom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
-    const float t2 = t * t;
-    const float t3 = t2 * t;
-    return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
-            (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
-           0.5f;
-}
-
-Vec3 catmull_rom_tangent(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
-    const float t2 = t * t;
-    return ((p2 - p0) + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * (2.0f * t) +
-            (p1 * 3.0f - p0 - p2 * 3.0f + p3) * (3.0f * t2)) *
-           0.5f;
+// Knot spacing of a centripetal curve: the square root of the distance, with coincident
+// waypoints given a spacing so that the tangents stay finite.
+float knot(Vec3 from, Vec3 to, float fallback) {
+    const float k = std::sqrt(distance(from, to));
+    return k > 1e-4f ? k : fallback;
 }
 
 }  // namespace
@@ -53,20 +45,47 @@ void WaypointMover::rebuild() {
         }
     }
     samples_.clear();
+    segments_.clear();
     if (points_.size() < 2) {
         return;
     }
-    const std::size_t segments = loop ? points_.size() : points_.size() - 1;
+    const long n = static_cast<long>(points_.size());
+    // An open path runs on straight past its ends.
+    const auto at = [&](long i) -> Vec3 {
+        if (loop) {
+            return points_[static_cast<std::size_t>(((i % n) + n) % n)];
+        }
+        if (i < 0) {
+            return points_[0] * 2.0f - points_[1];
+        }
+        if (i >= n) {
+            return points_[static_cast<std::size_t>(n - 1)] * 2.0f -
+                   points_[static_cast<std::size_t>(n - 2)];
+        }
+        return points_[static_cast<std::size_t>(i)];
+    };
+    const long count = loop ? n : n - 1;
+    for (long s = 0; s < count; ++s) {
+        const Vec3 p0 = at(s - 1);
+        const Vec3 p1 = at(s);
+        const Vec3 p2 = at(s + 1);
+        const Vec3 p3 = at(s + 2);
+        const float k1 = knot(p1, p2, 1.0f);
+        const float k0 = knot(p0, p1, k1);
+        const float k2 = knot(p2, p3, k1);
+        const Vec3 m1 = ((p1 - p0) / k0 - (p2 - p0) / (k0 + k1) + (p2 - p1) / k1) * k1;
+        const Vec3 m2 = ((p2 - p1) / k1 - (p3 - p1) / (k1 + k2) + (p3 - p2) / k2) * k1;
+        segments_.push_back(
+            {p1, m1, p1 * -3.0f + p2 * 3.0f - m1 * 2.0f - m2, p1 * 2.0f - p2 * 2.0f + m1 + m2});
+    }
     float length = 0.0f;
-    Vec3 previous = points_[0];
     samples_.push_back({0, 0.0f, 0.0f});
-    for (std::size_t s = 0; s < segments; ++s) {
+    for (std::size_t s = 0; s < segments_.size(); ++s) {
         for (std::size_t i = 1; i <= kSamples; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(kSamples);
-            const Vec3 p = point(s, t);
-            length += distance(previous, p);
-            previous = p;
-            samples_.push_back({s, t, length});
+            const float t0 = static_cast<float>(i - 1) / static_cast<float>(kSamples);
+            const float t1 = static_cast<float>(i) / static_cast<float>(kSamples);
+            length += arc(s, t0, t1);
+            samples_.push_back({s, t1, length});
         }
     }
     if (travelled_ > length) {
@@ -75,29 +94,29 @@ void WaypointMover::rebuild() {
 }
 
 Vec3 WaypointMover::point(std::size_t segment, float t) const {
-    const std::size_t n = points_.size();
-    const auto at = [&](long i) -> Vec3 {
-        if (loop) {
-            const long m = static_cast<long>(n);
-            return points_[static_cast<std::size_t>(((i % m) + m) % m)];
-        }
-        return points_[static_cast<std::size_t>(std::clamp(i, 0L, static_cast<long>(n) - 1))];
-    };
-    const long s = static_cast<long>(segment);
-    return catmull_rom(at(s - 1), at(s), at(s + 1), at(s + 2), t);
+    const Cubic& c = segments_[segment];
+    return c.a + (c.b + (c.c + c.d * t) * t) * t;
 }
 
 Vec3 WaypointMover::tangent(std::size_t segment, float t) const {
-    const std::size_t n = points_.size();
-    const auto at = [&](long i) -> Vec3 {
-        if (loop) {
-            const long m = static_cast<long>(n);
-            return points_[static_cast<std::size_t>(((i % m) + m) % m)];
-        }
-        return points_[static_cast<std::size_t>(std::clamp(i, 0L, static_cast<long>(n) - 1))];
-    };
-    const long s = static_cast<long>(segment);
-    return catmull_rom_tangent(at(s - 1), at(s), at(s + 1), at(s + 2), t);
+    const Cubic& c = segments_[segment];
+    return c.b + (c.c * 2.0f + c.d * (3.0f * t)) * t;
+}
+
+float WaypointMover::arc(std::size_t segment, float t0, float t1) const {
+    // Five-point Gauss-Legendre over the span; the table's spans are short enough for it to be
+    // exact to float precision on these cubics.
+    static constexpr float kNodes[] = {0.0f, -0.5384693101f, 0.5384693101f, -0.9061798459f,
+                                       0.9061798459f};
+    static constexpr float kWeights[] = {0.5688888889f, 0.4786286705f, 0.4786286705f,
+                                         0.2369268851f, 0.2369268851f};
+    const float half = 0.5f * (t1 - t0);
+    const float middle = 0.5f * (t0 + t1);
+    float sum = 0.0f;
+    for (std::size_t i = 0; i < 5; ++i) {
+        sum += kWeights[i] * tangent(segment, middle + half * kNodes[i]).length();
+    }
+    return sum * half;
 }
 
 void WaypointMover::place() {
@@ -123,10 +142,19 @@ void WaypointMover::place() {
         const Sample& b = *upper;
         const Sample& a = *(upper - 1);
         const float t0 = a.segment == b.segment ? a.t : 0.0f;
+        const float wanted = travelled_ - a.length;
         const float span = b.length - a.length;
-        const float f = span > 0.0f ? (travelled_ - a.length) / span : 0.0f;
         segment = b.segment;
-        t = t0 + (b.t - t0) * f;
+        t = t0 + (b.t - t0) * (span > 0.0f ? wanted / span : 0.0f);
+        // Newton's method on the arc length within the span: a linear guess alone makes the
+        // speed pulse between samples.
+        for (int i = 0; i < 4; ++i) {
+            const float rate = tangent(segment, t).length();
+            if (rate < 1e-6f) {
+                break;
+            }
+            t = std::clamp(t - (arc(segment, t0, t) - wanted) / rate, t0, b.t);
+        }
     }
     Transform& self = transform();
     self.set_position(point(segment, t));

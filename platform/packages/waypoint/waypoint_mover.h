@@ -1,7 +1,9 @@
 #pragma once
 
-// Moves its object along a smooth path (a Catmull-Rom curve) through the positions of
-// `waypoints`, at `speed` metres per second measured along the path, starting at the first.
+// Moves its object along a smooth path (a centripetal Catmull-Rom curve, which makes no loops or
+// hooks where the waypoints are unevenly spaced) through the positions of `waypoints`, at
+// `speed` metres per second measured along the path, starting at the first; every frame it
+// covers speed * frame time of the path.
 // At the end it either goes round again (`loop`, the path closing back to the first waypoint) or
 // stops there and raises `reached_end`. Pausing holds it where it is; resuming goes on from the
 // same point. The path is taken from the waypoints' positions before the first frame and again on
@@ -46,11 +48,18 @@ private:
         float t;
         float length;  // along the path up to here
     };
+    // One segment between two waypoints as a cubic in t (0..1): a + b t + c t^2 + d t^3.
+    struct Cubic {
+        Vec3 a, b, c, d;
+    };
     Vec3 point(std::size_t segment, float t) const;
     Vec3 tangent(std::size_t segment, float t) const;
+    // Path length along `segment` from t0 to t1.
+    float arc(std::size_t segment, float t0, float t1) const;
     void place();
 
     std::vector<Vec3> points_;
+    std::vector<Cubic> segments_;
     std::vector<Sample> samples_;
     float travelled_ = 0.0f;
     bool paused_ = false;

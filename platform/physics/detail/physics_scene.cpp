@@ -164,6 +164,7 @@ BodyRecord* PhysicsScene::add(Rigidbody& body) {
 }
 
 void PhysicsScene::remove(BodyRecord* record) {
+    record->component->transform().end_step_poses();
     remove_from_world(*record);
     record->entry.alive = false;
     drop_pairs(record->entry);
@@ -824,6 +825,10 @@ void PhysicsScene::sync_before_step(float seconds) {
             body.activate(true);
             world_->updateSingleAabb(&body);
             b.last_pose = now;
+            if (rb.interpolate) {
+                // Moved by code: drawn from here, not swept across from the last step.
+                b.component->transform().begin_step_poses();
+            }
         }
         if (b.vehicle != nullptr) {
             for (WheelRecord* w : b.wheels) {
@@ -877,6 +882,13 @@ void PhysicsScene::write_back(float seconds) {
             transform.set_position(vec(t.getOrigin()) - rotation * b.com_offset);
             transform.set_rotation(rotation);
             b.last_pose = pose_of(b.component->object());
+        }
+        Transform& transform = b.component->transform();
+        if (b.kinematic || !b.component->interpolate) {
+            transform.end_step_poses();
+        } else {
+            // Every step, asleep or not, so that a body at rest is drawn at rest.
+            transform.push_step_pose();
         }
         if (b.vehicle == nullptr) {
             continue;
@@ -1091,6 +1103,9 @@ void PhysicsScene::teleport(SceneObject& root) {
             world_->updateSingleAabb(b.body.get());
         }
         b.last_pose = pose_of(b.component->object());
+        if (b.component->interpolate && !b.kinematic) {
+            b.component->transform().begin_step_poses();
+        }
     }
     for (auto& record : colliders_) {
         ColliderRecord& c = *record;

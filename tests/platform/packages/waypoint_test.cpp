@@ -1,4 +1,4 @@
-// The waypoint mover.
+// The waypoint mover: its path, its speed along it, pausing and ending.
 
 #include <gtest/gtest.h>
 
@@ -84,6 +84,36 @@ TEST_F(Mover, FollowsASmoothPathThroughEveryWaypointAtItsSpeed) {
     EXPECT_EQ(ends, 0) << "a loop never ends";
     EXPECT_GT(dot(mover.transform().forward(), (last - before_last).normalized()), 0.99f)
         << "faces along the path";
+}
+
+TEST(UnevenMover, CoversSpeedTimesFrameTimeEveryFrame) {
+    // Long legs with one short step at the corner, where an evenly timed curve hooks outwards.
+    const Vec3 corners[] = {{0, 0, 0}, {20, 0, 0}, {20.4f, 0, 0.4f}, {20.4f, 0, 20}, {0, 0, 20}};
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "loop" : "open");
+        Engine engine;
+        std::vector<Handle<SceneObject>> points;
+        for (const Vec3& c : corners) {
+            SceneObject& w = engine.create_object("Waypoint");
+            w.transform().set_position(c);
+            points.emplace_back(&w);
+        }
+        auto& mover = engine.create_object("Car").add_component<WaypointMover>();
+        mover.waypoints = points;
+        mover.loop = loop;
+        mover.speed = 5.0f;
+        constexpr float kSixtieth = 1.0f / 60.0f;
+        engine.run_frame(kSixtieth);
+        Vec3 last = mover.transform().position();
+        const int frames = static_cast<int>(mover.path_length() / 5.0f / kSixtieth) - 2;
+        for (int i = 0; i < frames; ++i) {
+            engine.run_frame(kSixtieth);
+            const Vec3 p = mover.transform().position();
+            ASSERT_NEAR(distance(p, last), 5.0f * kSixtieth, 0.01f * 5.0f * kSixtieth)
+                << "frame " << i;
+            last = p;
+        }
+    }
 }
 
 TEST_F(Mover, StopsAtTheLastWaypointAndSaysSoOnce) {

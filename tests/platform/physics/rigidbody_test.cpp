@@ -1,8 +1,9 @@
-// Bodies: force modes, kinematic switching, explosions, drag, teleports.
+// Bodies: force modes, kinematic switching, explosions, drag, teleports, interpolated poses.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "physics_test_scene.h"
 #include "tests/support/case_name.h"
@@ -221,6 +222,110 @@ TEST(Rigidbodies, ChildCollidersJoinTheBodyAboveThem) {
     EXPECT_EQ(scene.world.collision_object_count(), 2) << "the ground and one compound body";
     EXPECT_NEAR(left.transform().position().y, 0.5f, 0.06f);
     EXPECT_NEAR(right.transform().position().y, 0.5f, 0.06f);
+}
+
+// The levels' physics step against 60 frames a second: 0, 1 or 2 steps a frame.
+constexpr float kLevelStep = 0.0334f;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Where the body's transform (the simulation's pose) stood when a trigger first saw it.
+class EntryProbe : public Component {
+public:
+    float seen_x = 0.0f;
+    bool seen = false;
+    void on_trigger_enter(SceneObject& other) override {
+        if (!seen) {
+            seen_x = other.transform().position().x;
+            seen = true;
+        }
+    }
+};
+
+TEST(InterpolatedBodies, AreDrawnAdvancingEvenlyEveryFrameWhileTriggersSeeTheSteppedPose) {
+    for (const float speed : {10.0f, 20.0f}) {
+        SCOPED_TRACE(::testing::Message() << speed << " m/s");
+        PhysicsTestScene scene;
+        scene.engine.time().set_physics_step(kLevelStep);
+        FloatingBody b(scene, {0.0f, 5.0f, 0.0f});
+        b.body.interpolate = true;
+        SceneObject& mesh = scene.object("Mesh", {0.0f, 1.0f, 0.0f}, &b.object);
+        SceneObject& gate = scene.object("Gate", {14.0f, 5.0f, 0.0f});
+        auto& zone = gate.add_component<BoxCollider>();
+        zone.is_trigger = true;
+        auto& probe = gate.add_component<EntryProbe>();
+        scene.engine.run_frame(kFrame);
+        b.body.set_velocity({speed, 0.0f, 0.0f});
+        for (int i = 0; i < 6; ++i) {
+            scene.engine.run_frame(kFrame);
+        }
+        const float per_frame = speed * kFrame;
+        float drawn = b.object.transform().render_position().x;
+        float drawn_child = mesh.transform().render_position().x;
+        float stepped = b.object.transform().position().x;
+        int frames_without_a_step = 0;
+        for (int i = 0; i < 120; ++i) {
+            scene.engine.run_frame(kFrame);
+            const float now_drawn = b.object.transform().render_position().x;
+            const float now_child = mesh.transform().render_position().x;
+            const float now_stepped = b.object.transform().position().x;
+            ASSERT_NEAR(now_drawn - drawn, per_frame, per_frame * 0.02f) << "frame " << i;
+            ASSERT_NEAR(now_child - drawn_child, per_frame, per_frame * 0.02f) << "frame " << i;
+            EXPECT_NEAR(mesh.transform().render_position().y, 6.0f, 1e-4f);
+            if (now_stepped == stepped) {
+                ++frames_without_a_step;
+            }
+            drawn = now_drawn;
+            drawn_child = now_child;
+            stepped = now_stepped;
+        }
+        EXPECT_GT(frames_without_a_step, 0) << "the transform itself still moves by steps";
+        ASSERT_TRUE(probe.seen);
+        // Boxes of side 1 overlap once the body is within 1 m of the gate's centre; the overlap
+        // is found by the step after the one that made it.
+        EXPECT_GE(probe.seen_x, 13.0f);
+        EXPECT_LE(probe.seen_x, 13.0f + 2.0f * speed * kLevelStep + 1e-3f);
+    }
+}
+
+TEST(InterpolatedBodies, AreDrawnWhereCodePutsThemAtRestAndAsSteppedWhenNotInterpolating) {
+    PhysicsTestScene scene;
+    scene.engine.time().set_physics_step(kLevelStep);
+    FloatingBody smooth(scene, {0.0f, 5.0f, 0.0f});
+    smooth.body.interpolate = true;
+    FloatingBody plain(scene, {0.0f, 5.0f, 10.0f});
+    scene.engine.run_frame(kFrame);
+    smooth.body.set_velocity({10.0f, 0.0f, 0.0f});
+    plain.body.set_velocity({10.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 20; ++i) {
+        scene.engine.run_frame(kFrame);
+        EXPECT_EQ(plain.object.transform().render_position(), plain.object.transform().position());
+        if (i >= 3) {
+            EXPECT_LT(smooth.object.transform().render_position().x,
+                      smooth.object.transform().position().x);
+        }
+    }
+    smooth.object.transform().set_position({-50.0f, 5.0f, 0.0f});
+    EXPECT_EQ(smooth.object.transform().render_position(), (Vec3{-50.0f, 5.0f, 0.0f}))
+        << "drawn where code put it at once";
+    for (int i = 0; i < 3; ++i) {
+        scene.engine.run_frame(kFrame);
+        EXPECT_GT(smooth.object.transform().render_position().x, -50.0f - 1e-3f)
+            << "not swept back from where it was";
+        EXPECT_LT(smooth.object.transform().render_position().x, -49.0f);
+    }
+    smooth.body.set_velocity(Vec3::zero());
+    for (int i = 0; i < 4; ++i) {
+        scene.engine.run_frame(kFrame);
+    }
+    const Vec3 rest = smooth.object.transform().position();
+    for (int i = 0; i < 4; ++i) {
+        scene.engine.run_frame(kFrame);
+        EXPECT_EQ(smooth.object.transform().render_position(), rest) << "at rest, drawn at rest";
+    }
+    smooth.body.set_enabled(false);
+    smooth.object.transform().set_position({7.0f, 5.0f, 0.0f});
+    scene.engine.run_frame(kFrame);
+    EXPECT_EQ(smooth.object.transform().render_position(), (Vec3{7.0f, 5.0f, 0.0f}));
 }
 
 TEST(Rigidbodies, APhysicsComponentWithoutAWorldSaysSo) {

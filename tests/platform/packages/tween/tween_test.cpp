@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -362,6 +363,68 @@ TEST_F(Tweens, EasesSnappingAndScrolls) {
     run(0.375f);
     EXPECT_EQ(view.horizontal_normalized_position(), 1.0f);
     EXPECT_NEAR(content.rect().min.x, left - 800.0f, 1e-3f);
+}
+
+TEST_F(Tweens, AnEndlessTweenOfNoLengthHoldsItsEndValueAndNeverCompletes) {
+    for (const LoopType type : {LoopType::kRestart, LoopType::kYoyo}) {
+        SCOPED_TRACE(type == LoopType::kYoyo ? "yoyo" : "restart");
+        Engine e;
+        TweenSystem& t = install_tweens(e);
+        SceneObject& badge = e.create_object("Badge");
+        int completions = 0;
+        Tween endless = t.scale(badge, {2, 2, 2}, 0.0f).loops(-1, type).on_complete([&] {
+            ++completions;
+        });
+        for (int i = 0; i < 40; ++i) {
+            e.run_frame(kStep);
+            badge.transform().set_local_scale(Vec3::one());
+            e.run_frame(kStep);
+            ASSERT_EQ(badge.transform().local_scale(), (Vec3{2, 2, 2}));
+        }
+        EXPECT_EQ(completions, 0);
+        EXPECT_TRUE(endless.is_active());
+        endless.kill(true);
+        EXPECT_FALSE(endless.is_active());
+        EXPECT_EQ(completions, 0);
+    }
+}
+
+TEST_F(Tweens, AShakeMakesItsTurnsASecondTimesItsDuration) {
+    struct LegCase {
+        float duration;
+        int vibrato;
+        int legs;
+    };
+    const LegCase cases[] = {{0.7f, 10, 7}, {0.3f, 10, 3}, {1.0f, 10, 10}, {0.1f, 10, 2}};
+    for (const LegCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.duration << " s at " << c.vibrato);
+        Engine e;
+        TweenSystem& t = install_tweens(e);
+        e.create_object("Canvas").add_component<Canvas>();
+        auto& rect = e.create_object("Popup", e.find("Canvas")).add_component<RectTransform>();
+        // No randomness and no fading: every leg swings across the rest point on one line.
+        t.shake_anchored(rect, c.duration, 10.0f, c.vibrato, 0.0f, false);
+        std::vector<Vec2> path{rect.anchored_position()};
+        for (int i = 0; i < 1100; ++i) {
+            e.run_frame(1.0f / 1024.0f);
+            path.push_back(rect.anchored_position());
+        }
+        const Vec2 line = (path[8] - path[0]) / (path[8] - path[0]).length();
+        int reversals = 0;
+        float last_step = 0.0f;
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const Vec2 move = path[i] - path[i - 1];
+            const float step = move.x * line.x + move.y * line.y;
+            if (std::abs(step) < 1e-6f) {
+                continue;
+            }
+            if (last_step != 0.0f && (step > 0.0f) != (last_step > 0.0f)) {
+                ++reversals;
+            }
+            last_step = step;
+        }
+        EXPECT_EQ(reversals + 1, c.legs);
+    }
 }
 
 TEST(TweenInstall, UsingTweensWithoutInstallingThemSaysWhatToDo) {
