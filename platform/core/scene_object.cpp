@@ -147,6 +147,25 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world) {
     engine_.reconcile(*this);
 }
 
+void SceneObject::release_children() {
+    std::vector<std::unique_ptr<SceneObject>> kept;
+    std::vector<SceneObject*> released;
+    released.reserve(children_.size());
+    for (std::unique_ptr<SceneObject>& child : children_) {
+        if (child->destroyed_) {
+            kept.push_back(std::move(child));
+            continue;
+        }
+        child->parent_ = nullptr;
+        released.push_back(child.get());
+        scene_->roots_.push_back(std::move(child));
+    }
+    children_ = std::move(kept);
+    for (SceneObject* object : released) {
+        engine_.reconcile(*object);
+    }
+}
+
 Component& SceneObject::attach(std::unique_ptr<Component> component, std::uint32_t hooks,
                                const ComponentType* type) {
     if (destroyed_) {
