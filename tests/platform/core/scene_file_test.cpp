@@ -312,6 +312,17 @@ const BadFile kBadFiles[] = {
      R"(prefab_nul.json: A: prefab: the path "prefabs/crate.json\u0000.txt" holds a control character)"},
     {"prefab_empty", R"({"objects": [{"name": "A", "prefab": ""}]})",
      R"(prefab_empty.json: A: prefab: the path is empty)"},
+    {"float_too_large",
+     R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "fields": {"speed": 1e39}}]}]})",
+     "float_too_large.json: A: TestProbe.speed: number out of range for a float: 1e39"},
+    {"position_too_large", R"({"objects": [{"name": "A", "transform": {"position": [0, -1e39, 0]}}]})",
+     "position_too_large.json: A: transform.position: element 1: number out of range for a float: -1e39"},
+    {"colour_above_one",
+     R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "fields": {"tint": [0.5, 1.5, 0]}}]}]})",
+     "colour_above_one.json: A: TestProbe.tint: element 1: expected 0..1, found 1.5"},
+    {"colour_below_zero",
+     R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "fields": {"tint": [0, 0, 0, -0.1]}}]}]})",
+     "colour_below_zero.json: A: TestProbe.tint: element 3: expected 0..1, found -0.1"},
     {"missing_name", R"({"objects": [{"name": "A"}, {"id": 3}]})",
      R"(missing_name.json: objects[1]: missing "name")"},
     {"bad_active", R"({"objects": [{"name": "A", "active": 1}]})",
@@ -496,7 +507,11 @@ protected:
         return test_support::error_of(load_scene_file(engine_, engine_.scenes().current(), dir_ / name));
     }
 
-    std::filesystem::path dir_ = std::filesystem::path(::testing::TempDir()) / "generated_content";
+    // One folder per test: ctest runs them side by side.
+    std::filesystem::path dir_ =
+        std::filesystem::path(::testing::TempDir()) /
+        (std::string("generated_content_") +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Engine engine_{EngineConfig{.seed = 1, .content_dir = dir_}};
 };
 
