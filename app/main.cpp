@@ -3,15 +3,16 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "app/runner/component_listing.h"
 #include "app/runner/headless_runner.h"
+#include "app/runner/option_values.h"
 #include "platform/core/component_registry.h"
 #include "platform/services/ads/ad_simulator.h"
 
@@ -35,7 +36,13 @@ int main(int argc, char** argv) {
     bool list = false;
     platform::HeadlessOptions options;
     options.content_dir = ARMY_DEFAULT_CONTENT_DIR;
-    double seconds = 0.0;
+    // Numbers are taken as text and read here: decimal only, and "" is not 0.
+    std::string seconds;
+    std::string fps = std::to_string(options.fps);
+    std::string ads_latency = std::to_string(options.ads_latency);
+    std::string ads_fill = std::to_string(options.ads_fill);
+    std::string ads_show_seconds = std::to_string(options.ads_show_seconds);
+    std::string scene;
     std::string seed;
     std::string content_dir = options.content_dir.string();
     std::string script;
@@ -52,16 +59,17 @@ int main(int argc, char** argv) {
         option->needs(headless_flag);
         return option;
     };
-    headless_option(app.add_option("--scene", options.scene,
+    auto* scene_option = headless_option(app.add_option("--scene", scene,
                                    "Scene to start with, by build-list name or index (default 0)"));
     headless_option(
         app.add_option("--script", script, "Scenario script to run")->check(CLI::ExistingFile));
     auto* seconds_option = headless_option(
-        app.add_option("--seconds", seconds, "Seconds to run without a script (default 10)"));
-    headless_option(app.add_option("--fps", options.fps, "Frames per second of the fixed step")
-                        ->check(CLI::Range(1, platform::kMaxHeadlessFps))
-                        ->capture_default_str());
-    headless_option(app.add_option("--data-dir", data_dir,
+        app.add_option("--seconds", seconds, "Seconds to run without a script (default 10)")
+            ->type_name("SECONDS"));
+    auto* fps_option = headless_option(
+        app.add_option("--fps", fps, "Frames per second of the fixed step (default 60)")
+            ->type_name("1.." + std::to_string(platform::kMaxHeadlessFps)));
+    auto* data_dir_option = headless_option(app.add_option("--data-dir", data_dir,
                                    "Folder of the stored values (default: the user's data "
                                    "folder)"));
     auto* seed_option = headless_option(
@@ -75,17 +83,17 @@ int main(int argc, char** argv) {
                         ->check(CLI::ExistingFile));
     seconds_option->excludes("--script");
     auto* ads_latency_option = headless_option(
-        app.add_option("--ads-latency", options.ads_latency,
+        app.add_option("--ads-latency", ads_latency,
                        "Seconds until the ad simulator finishes initialising or loading an ad")
             ->type_name("SECONDS")
             ->capture_default_str());
     auto* ads_fill_option =
-        headless_option(app.add_option("--ads-fill", options.ads_fill,
+        headless_option(app.add_option("--ads-fill", ads_fill,
                                        "Share of ad loads that fill, 0 to 1; 0 never fills")
                             ->type_name("0..1")
                             ->capture_default_str());
     auto* ads_show_option = headless_option(
-        app.add_option("--ads-show-seconds", options.ads_show_seconds,
+        app.add_option("--ads-show-seconds", ads_show_seconds,
                        "Seconds a shown ad stays up before it closes itself (a rewarded video "
                        "grants its reward first)")
             ->type_name("SECONDS")
@@ -109,38 +117,53 @@ int main(int argc, char** argv) {
         std::cerr << "army-transport: the desktop build is not there yet; run with --headless\n";
         return kExitUsage;
     }
-    if (seconds_option->count() > 0) {
-        if (!std::isfinite(seconds) || seconds < 0.0) {
-            std::cerr << "army-transport: --seconds: expected 0 seconds or more, found "
-                      << seconds_option->as<std::string>() << '\n';
-            return kExitUsage;
-        }
-        options.seconds = seconds;
-    }
-    const auto in_range = [](double value, double low, double high) {
-        return std::isfinite(value) && value >= low && value <= high;
+    const auto usage = [](const CLI::Option* option, const std::string& wrong) {
+        std::cerr << "army-transport: " << option->get_name() << ": " << wrong << '\n';
+        return kExitUsage;
     };
-    const std::string ad_seconds =
-        "expected 0 to " + std::to_string(static_cast<int>(platform::kMaxAdSeconds)) + " seconds";
+    if (seconds_option->count() > 0) {
+        double value = 0.0;
+        if (std::string wrong = platform::read_option_number(
+                seconds, 0.0, std::numeric_limits<double>::max(), value, " seconds");
+            !wrong.empty()) {
+            return usage(seconds_option, wrong);
+        }
+        options.seconds = value;
+    }
+    if (std::string wrong =
+            platform::read_option_whole(fps, 1, platform::kMaxHeadlessFps, options.fps);
+        !wrong.empty()) {
+        return usage(fps_option, wrong);
+    }
     const struct {
         CLI::Option* option;
-        double value;
+        const std::string& text;
         double high;
-        std::string expected;
+        const char* unit;
+        double& value;
     } ad_options[] = {
-        {ads_latency_option, options.ads_latency, platform::kMaxAdSeconds, ad_seconds},
-        {ads_fill_option, options.ads_fill, 1.0,
-         "expected a share of loads from 0 (never fill) to 1 (always fill)"},
-        {ads_show_option, options.ads_show_seconds, platform::kMaxAdSeconds, ad_seconds},
+        {ads_latency_option, ads_latency, platform::kMaxAdSeconds, " seconds", options.ads_latency},
+        {ads_fill_option, ads_fill, 1.0, " (the share of loads that fill)", options.ads_fill},
+        {ads_show_option, ads_show_seconds, platform::kMaxAdSeconds, " seconds",
+         options.ads_show_seconds},
     };
     for (const auto& ad_option : ad_options) {
-        if (!in_range(ad_option.value, 0.0, ad_option.high)) {
-            std::cerr << "army-transport: " << ad_option.option->get_name() << ": "
-                      << ad_option.expected << ", found " << ad_option.option->as<std::string>()
-                      << '\n';
-            return kExitUsage;
+        if (std::string wrong =
+                platform::read_option_number(ad_option.text, 0.0, ad_option.high, ad_option.value,
+                                             ad_option.unit);
+            !wrong.empty()) {
+            return usage(ad_option.option, wrong);
         }
     }
+    for (const auto& [option, text] : {std::pair<CLI::Option*, const std::string&>{scene_option, scene},
+                                       {data_dir_option, data_dir}}) {
+        if (option->count() > 0) {
+            if (std::string wrong = platform::check_option_text(text); !wrong.empty()) {
+                return usage(option, wrong);
+            }
+        }
+    }
+    options.scene = scene;
     options.script = script;
     options.data_dir = data_dir;
     options.content_dir = content_dir;

@@ -1,4 +1,5 @@
-// Scene-file loading: a generated file of 10,000 objects (target: at most 150 ms per load).
+// Scene-file loading: a generated file of 10,000 objects (target: at most 150 ms per load), and
+// one of 100,000 root objects (target: well under a second).
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,7 @@ const auto cargo_registration = platform::register_component<BenchCargo>("BenchC
 
 constexpr int kGroups = 100;
 constexpr int kPerGroup = 100;  // the group's root and 99 children
+constexpr int kFlatRoots = 100000;
 
 // 100 roots of 99 children each; every object has a transform and a BenchCargo whose `next`
 // refers to the following object, so every reference is resolved too.
@@ -92,5 +94,44 @@ void BM_LoadSceneFile_10k(benchmark::State& state) {
     state.SetLabel("10,000 objects, one component each; target <= 150 ms");
 }
 BENCHMARK(BM_LoadSceneFile_10k)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 100,000 roots with a transform each: the cost of putting many roots into a scene.
+std::filesystem::path write_flat_scene() {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "army_scene_load_bench";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "hundred_thousand_roots.json";
+    std::ofstream out(file, std::ios::trunc);
+    out << "{\"objects\": [\n";
+    for (int id = 1; id <= kFlatRoots; ++id) {
+        out << "{\"id\": " << id << ", \"name\": \"Crate " << id
+            << "\", \"transform\": {\"position\": [" << id % 97 << ", 0, " << id / 97 << "]}}"
+            << (id < kFlatRoots ? ",\n" : "\n");
+    }
+    out << "]}\n";
+    return file;
+}
+
+void BM_LoadSceneFile_100kRoots(benchmark::State& state) {
+    static const std::filesystem::path file = write_flat_scene();
+    for (auto _ : state) {
+        auto engine =
+            std::make_unique<Engine>(EngineConfig{.seed = 1, .content_dir = file.parent_path()});
+        const auto start = std::chrono::steady_clock::now();
+        const platform::Status loaded =
+            platform::load_scene_file(*engine, engine->scenes().current(), file);
+        const auto end = std::chrono::steady_clock::now();
+        if (!loaded) {
+            state.SkipWithError(loaded.error().c_str());
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        benchmark::DoNotOptimize(engine->scenes().current().root_count());
+        engine.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * kFlatRoots);
+    state.SetLabel("100,000 root objects; target well under 1 s");
+}
+BENCHMARK(BM_LoadSceneFile_100kRoots)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

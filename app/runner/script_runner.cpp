@@ -199,10 +199,25 @@ void ScriptRunner::expect(bool held, std::string_view found) {
 
 std::vector<std::string> ScriptRunner::log_lines_from(std::size_t from) const {
     std::lock_guard lock(log_mutex_);
-    if (from >= log_.size()) {
+    const std::size_t skip = from > log_first_ ? from - log_first_ : 0;
+    if (skip >= log_.size()) {
         return {};
     }
-    return {log_.begin() + static_cast<std::ptrdiff_t>(from), log_.end()};
+    return {log_.begin() + static_cast<std::ptrdiff_t>(skip), log_.end()};
+}
+
+void ScriptRunner::set_log_cursor(std::size_t index) {
+    std::lock_guard lock(log_mutex_);
+    log_cursor_ = index;
+    while (!log_.empty() && log_first_ < index) {
+        log_.pop_front();
+        ++log_first_;
+    }
+}
+
+std::size_t ScriptRunner::retained_log_lines() const {
+    std::lock_guard lock(log_mutex_);
+    return log_.size();
 }
 
 int ScriptRunner::int_argument(std::string_view word) {

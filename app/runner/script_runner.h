@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -72,10 +73,13 @@ public:
     void print(std::string_view line) { out_.write(line); }
     int current_line() const { return current_line_; }
 
-    // Log lines recorded from index `from` on; the log cursor is where `expect log` searches.
+    // Log lines recorded from index `from` on (an index counts every line since the start); the
+    // log cursor is where `expect log` searches. Lines before the cursor are never read again
+    // and are dropped when it moves, so a long run keeps only the lines since the last match.
     std::vector<std::string> log_lines_from(std::size_t from) const;
     std::size_t log_cursor() const { return log_cursor_; }
-    void set_log_cursor(std::size_t index) { log_cursor_ = index; }
+    void set_log_cursor(std::size_t index);
+    std::size_t retained_log_lines() const;
 
     // Argument readers; each throws ScriptError saying what was expected and what was found.
     static int int_argument(std::string_view word);
@@ -96,7 +100,8 @@ private:
     const ScriptCommands& commands_;
     Log::SinkId sink_;
     mutable std::mutex log_mutex_;
-    std::vector<std::string> log_;
+    std::deque<std::string> log_;
+    std::size_t log_first_ = 0;  // the index of log_.front()
     std::size_t log_cursor_ = 0;
     int current_line_ = 0;
     ScriptResult result_;

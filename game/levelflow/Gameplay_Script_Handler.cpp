@@ -505,7 +505,7 @@ const auto registration =
         .field("totalLevels", &Gameplay_Script_Handler::totalLevels)
         .field("LevelProps", &Gameplay_Script_Handler::LevelProps)
         .field("totalCamerasUsed_MainCameras",
-               &Gameplay_Script_Handler::totalCamerasUsed_MainCameras)
+               &Gameplay_Script_Handler::totalCamerasUsed_MainCameras, 0, 3)
         .field("lts", &Gameplay_Script_Handler::lts)
         .field("HornSound", &Gameplay_Script_Handler::HornSound)
         .field("Truck", &Gameplay_Script_Handler::Truck)

@@ -30,8 +30,16 @@ bool read_property(std::string_view name, AnimatedProperty& out) {
     return true;
 }
 
-float number(const JsonNode& j) {
-    return static_cast<float>(j.as_number());
+// Seconds from 0 that a float holds; fails naming `what`.
+float seconds(const JsonNode* j, const std::string& file, const std::string& where,
+              std::string_view what) {
+    float out = 0.0f;
+    if (j == nullptr || !detail::read_float(*j, out).empty() || out < 0.0f) {
+        fail(file, where,
+             std::string(what) + ": expected seconds from 0, found " +
+                 (j != nullptr ? j->describe() : std::string("nothing")));
+    }
+    return out;
 }
 
 std::string read_value(const JsonNode& j, AnimatedProperty property, Vec4& out) {
@@ -42,7 +50,16 @@ std::string read_value(const JsonNode& j, AnimatedProperty property, Vec4& out) 
         return std::string("expected ") + (color ? "[r, g, b] or [r, g, b, a]" : "[x, y, z]") +
                ", found " + j.describe();
     }
-    out = Vec4{number(j[0]), number(j[1]), number(j[2]), j.size() == 4 ? number(j[3]) : 1.0f};
+    float v[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (std::string error = detail::read_floats(j, v, j.size()); !error.empty()) {
+        return error;
+    }
+    if (color) {
+        if (std::string error = detail::check_unit_range(j, v, j.size()); !error.empty()) {
+            return error;
+        }
+    }
+    out = Vec4{v[0], v[1], v[2], v[3]};
     return {};
 }
 
@@ -56,7 +73,11 @@ std::string read_argument(const JsonNode& j, Argument& out) {
         }
         out = static_cast<int>(i);
     } else if (j.is_number()) {
-        out = number(j);
+        float value = 0.0f;
+        if (std::string error = detail::read_float(j, value); !error.empty()) {
+            return "the argument " + j.describe() + " is out of range for a float";
+        }
+        out = value;
     } else if (j.is_string()) {
         out = j.as_string();
     } else {
@@ -98,10 +119,7 @@ AnimationCurve read_curve(const JsonNode& c, const std::string& file, const std:
         }
         require(check_keys(key, {JsonKey{"time"}, JsonKey{"value"}}, file, at));
         Keyframe frame;
-        frame.time = number(*time);
-        if (frame.time < 0.0f) {
-            fail(file, at, "time " + time->describe() + " is before 0");
-        }
+        frame.time = seconds(time, file, at, "time");
         if (!curve.keys.empty() && frame.time <= curve.keys.back().time) {
             fail(file, at, "time " + time->describe() + " does not come after the key before it");
         }
@@ -120,11 +138,7 @@ AnimationEvent read_event(const JsonNode& e, const std::string& file, const std:
     }
     require(check_keys(e, {JsonKey{"time"}, JsonKey{"operation"}, JsonKey{"arg"}}, file, where));
     AnimationEvent event;
-    const JsonNode* time = e.find("time");
-    if (time == nullptr || !time->is_number() || number(*time) < 0.0f) {
-        fail(file, where, "time: expected seconds from 0");
-    }
-    event.time = number(*time);
+    event.time = seconds(e.find("time"), file, where, "time");
     const JsonNode* operation = e.find("operation");
     if (operation == nullptr || !operation->is_string() || operation->text().empty()) {
         fail(file, where, "operation: expected the name of an operation");
@@ -207,10 +221,7 @@ Result<std::shared_ptr<AnimationClip>> AnimationClip::parse(std::string_view jso
         }
         clip->length = last;
         if (const JsonNode* l = doc.find("length")) {
-            if (!l->is_number() || number(*l) < 0.0f) {
-                fail(file, "", "length: expected seconds from 0, found " + l->describe());
-            }
-            clip->length = number(*l);
+            clip->length = seconds(l, file, "", "length");
             if (clip->length < last) {
                 fail(file, "",
                      "length: " + l->describe() + " s is shorter than the last key or event at " +

@@ -66,9 +66,15 @@ void ClipPlayer::collect(double from, double to, std::vector<const AnimationEven
             }
             return;
         }
+        // Counted steps: with a period too short for the time's precision, k + 1 == k and
+        // `at` stands still.
         double k = std::max(std::floor((from - first) / period) + 1.0, 0.0);
-        for (double at = first + k * period; at <= to && found.size() <= kMaxEventsPerUpdate;
-             at = first + (++k) * period) {
+        for (std::size_t step = 0; step <= kMaxEventsPerUpdate && found.size() <= kMaxEventsPerUpdate;
+             ++step, k += 1.0) {
+            const double at = first + k * period;
+            if (at > to) {
+                break;
+            }
             if (at > from) {
                 found.push_back({at, k * passes_per_period + pass_offset, &e});
             }

@@ -205,6 +205,26 @@ public:
         return *this;
     }
 
+    // An int field that only `min`..`max` may be written in; for counts that size arrays.
+    ComponentRegistration& field(std::string name, int T::*member, int min, int max) {
+        field(std::move(name), member);
+        FieldInfo& info = type_->fields.back();
+        info.read = [member, min, max](Component& c, const FieldValue& value,
+                                       LoadContext& context) {
+            int read = 0;
+            std::string error = FieldCodec<int>::read(value, read, context);
+            if (error.empty() && (read < min || read > max)) {
+                error = "expected " + std::to_string(min) + " to " + std::to_string(max) +
+                        ", found " + value.describe();
+            }
+            if (error.empty()) {
+                static_cast<T&>(c).*member = read;
+            }
+            return error;
+        };
+        return *this;
+    }
+
     ComponentRegistration& operation(std::string name, void (T::*method)()) {
         type_->operations.push_back(OperationInfo{
             std::move(name), ArgumentKind::kNone,

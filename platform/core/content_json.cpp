@@ -493,6 +493,26 @@ std::string shown(std::string_view text) {
     return out;
 }
 
+std::string content_path_error(std::string_view path) {
+    if (path.empty()) {
+        return "the path is empty";
+    }
+    if (std::any_of(path.begin(), path.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+        return "the path " + quoted_text(path) + " holds a control character";
+    }
+    const std::filesystem::path p{std::string(path)};
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
+        return "the path " + quoted_text(path) + " must be relative to the content folder";
+    }
+    for (const std::filesystem::path& part : p) {
+        if (part == "..") {
+            return "the path " + quoted_text(path) + " leaves the content folder";
+        }
+    }
+    return {};
+}
+
 Error content_error(std::string_view file, std::string_view path, std::string_view what) {
     std::string out(file);
     out += ": ";

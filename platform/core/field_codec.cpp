@@ -1,11 +1,13 @@
 #include "platform/core/field_codec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/component_registry.h"
@@ -36,18 +38,38 @@ Component* component_from_target(Tracked& target, const std::function<Component*
 
 namespace detail {
 
+std::string read_float(const FieldValue& v, float& out) {
+    if (!v.is_number()) {
+        return "expected a number, found " + v.describe();
+    }
+    const double number = v.as_number();
+    if (!std::isfinite(number) ||
+        std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max())) {
+        return "number out of range for a float: " + v.describe();
+    }
+    out = static_cast<float>(number);
+    return {};
+}
+
 std::string read_floats(const FieldValue& v, float* out, std::size_t count) {
     if (v.kind() != FieldValue::Kind::kArray || v.size() != count) {
         return "expected " + std::to_string(count) + " numbers in [ ], found " + v.describe();
     }
+    std::vector<float> read(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (!v.at(i).is_number()) {
-            return "element " + std::to_string(i) + ": expected a number, found " +
-                   v.at(i).describe();
+        if (std::string error = read_float(v.at(i), read[i]); !error.empty()) {
+            return "element " + std::to_string(i) + ": " + error;
         }
     }
+    std::copy(read.begin(), read.end(), out);
+    return {};
+}
+
+std::string check_unit_range(const FieldValue& v, const float* values, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        out[i] = static_cast<float>(v.at(i).as_number());
+        if (!(values[i] >= 0.0f && values[i] <= 1.0f)) {
+            return "element " + std::to_string(i) + ": expected 0..1, found " + v.at(i).describe();
+        }
     }
     return {};
 }

@@ -92,7 +92,11 @@ std::string component_type_label(const std::type_info& type);
 Component* component_from_target(Tracked& target, const std::function<Component*(Tracked&)>& cast);
 
 namespace detail {
+// A number that a float holds (finite, at most about 3.4e38 in size); "" or what is wrong.
+std::string read_float(const FieldValue& v, float& out);
 std::string read_floats(const FieldValue& v, float* out, std::size_t count);
+// Each of `count` values in 0..1; "" or what is wrong.
+std::string check_unit_range(const FieldValue& v, const float* values, std::size_t count);
 // The shortest text that reads back as the same float; non-finite values as null.
 std::string write_number(float value);
 // [a, b, ...]
@@ -140,11 +144,7 @@ template <>
 struct FieldCodec<float> {
     static std::string type_name() { return "float"; }
     static std::string read(const FieldValue& v, float& out, LoadContext&) {
-        if (!v.is_number()) {
-            return "expected a number, found " + v.describe();
-        }
-        out = static_cast<float>(v.as_number());
-        return {};
+        return detail::read_float(v, out);
     }
     static std::string write(float value) { return detail::write_number(value); }
 };
@@ -205,11 +205,16 @@ template <>
 struct FieldCodec<Color> {
     static std::string type_name() { return "color"; }
     static std::string read(const FieldValue& v, Color& out, LoadContext&) {
-        if (v.kind() == FieldValue::Kind::kArray && v.size() == 3) {
-            out.a = 1.0f;
-            return detail::read_floats(v, &out.r, 3);
+        const std::size_t count = v.kind() == FieldValue::Kind::kArray && v.size() == 3 ? 3 : 4;
+        Color read{0.0f, 0.0f, 0.0f, 1.0f};
+        std::string error = detail::read_floats(v, &read.r, count);
+        if (error.empty()) {
+            error = detail::check_unit_range(v, &read.r, count);
         }
-        return detail::read_floats(v, &out.r, 4);
+        if (error.empty()) {
+            out = read;
+        }
+        return error;
     }
     static std::string write(const Color& value) { return detail::write_floats(&value.r, 4); }
 };

@@ -31,6 +31,12 @@ using detail::JsonType;
 using detail::require;
 
 constexpr int kMaxPrefabDepth = 64;
+// Object nesting across prefabs: each file is under the JSON depth cap, but a chain of
+// prefabs is not, and building is recursive.
+constexpr int kMaxObjectDepth = 256;
+// One load makes at most this many objects: prefabs that include others more than once grow
+// exponentially with the length of the chain.
+constexpr std::size_t kMaxObjectsPerLoad = 250'000;
 
 std::string join_path(const std::string& parent, std::string_view name) {
     const std::string shown = detail::shown(name);
@@ -120,6 +126,9 @@ struct PrefabDoc {
     JsonDocument doc;
     std::string label;
     const JsonNode* object = nullptr;
+    // The objects one instance makes, prefabs inside included; counted once when first asked.
+    std::optional<std::size_t> objects;
+    bool counting = false;
 };
 
 class SceneLoader final : public LoadContext {
@@ -153,6 +162,11 @@ public:
             fail(file, join_path(parent_path, slot.text()),
                  "expected an object {\"name\": ...}, found " + json.describe());
         }
+        if (depth >= kMaxObjectDepth) {
+            fail(file, join_path(parent_path, slot.text()),
+                 "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                     " levels (prefabs included)");
+        }
         if (json.find("prefab") != nullptr) {
             return build_instance(json, parent, scope, file, parent_path, slot, name_override,
                                   depth);
@@ -165,6 +179,7 @@ public:
             name_override != nullptr ? *name_override : std::string(name_node->text());
         const std::string path = join_path(parent_path, name);
 
+        count_objects(1, file, path);
         SceneObject& object = engine_.create_object(std::move(name), &parent);
         if (const JsonNode* id = json.find("id")) {
             object.set_file_id(register_id(scope, *id, Handle<Tracked>(&object), file, path));
@@ -207,8 +222,8 @@ public:
 
     // Reads and caches a prefab file. `where_file` and `where_path` locate the instance that
     // names it; an empty `where_file` means the prefab was asked for directly.
-    const PrefabDoc& prefab(const std::string& written, const std::string& where_file,
-                            const std::string& where_path, std::string& key) {
+    PrefabDoc& prefab(const std::string& written, const std::string& where_file,
+                      const std::string& where_path, std::string& key) {
         const std::filesystem::path relative(written);
         const std::filesystem::path full =
             (relative.is_absolute() ? relative : content_dir() / relative).lexically_normal();
@@ -237,6 +252,57 @@ public:
     std::vector<std::string>& prefab_stack() { return prefab_stack_; }
 
 private:
+    void count_objects(std::size_t count, const std::string& file, const std::string& path) {
+        made_ += count;
+        if (made_ > kMaxObjectsPerLoad) {
+            fail(file, path,
+                 "more than " + std::to_string(kMaxObjectsPerLoad) + " objects in one load");
+        }
+    }
+
+    // The objects an instance of `doc` at object depth `depth` makes, prefabs inside included,
+    // for refusing an expansion before it is built; the count made while building is the
+    // limit that holds. A prefab inside that cannot be read, includes itself or nests too
+    // deep counts nothing here: building it reports that with its place.
+    std::size_t expansion(PrefabDoc& doc, int depth) {
+        if (doc.objects) {
+            return *doc.objects;
+        }
+        if (doc.counting) {
+            return 0;
+        }
+        doc.counting = true;
+        std::size_t total = 0;
+        count_node(*doc.object, depth, total);
+        doc.counting = false;
+        doc.objects = total;
+        return total;
+    }
+
+    void count_node(const JsonNode& node, int depth, std::size_t& total) {
+        if (total > kMaxObjectsPerLoad || depth >= kMaxObjectDepth || !node.is_object()) {
+            return;
+        }
+        const JsonNode* prefab_node = node.find("prefab");
+        if (prefab_node == nullptr) {
+            ++total;
+        } else if (prefab_node->is_string() &&
+                   detail::content_path_error(prefab_node->text()).empty()) {
+            try {
+                std::string key;
+                PrefabDoc& inner = prefab(std::string(prefab_node->text()), "-", "", key);
+                total += expansion(inner, depth);
+            } catch (const ContentError&) {
+            }
+        }
+        if (const JsonNode* children = node.find("children"); children != nullptr &&
+                                                              children->is_array()) {
+            for (const JsonNode& child : *children) {
+                count_node(child, depth + 1, total);
+            }
+        }
+    }
+
     struct Pending {
         Scope* scope;
         SceneRef ref;
@@ -492,8 +558,11 @@ private:
             fail(file, where, "prefab: expected a file name, found " + prefab_node.describe());
         }
         const std::string written(prefab_node.text());
+        if (std::string wrong = detail::content_path_error(written); !wrong.empty()) {
+            fail(file, where, "prefab: " + wrong);
+        }
         std::string key;
-        const PrefabDoc& doc = prefab(written, file, where, key);
+        PrefabDoc& doc = prefab(written, file, where, key);
         if (std::find(prefab_stack_.begin(), prefab_stack_.end(), key) != prefab_stack_.end()) {
             std::string chain;
             for (const std::string& p : prefab_stack_) {
@@ -507,6 +576,12 @@ private:
                  "prefabs nested deeper than " + std::to_string(kMaxPrefabDepth) + " levels");
         }
 
+        // Refused before anything of it is built.
+        if (made_ + expansion(doc, depth) > kMaxObjectsPerLoad) {
+            fail(file, where,
+                 "prefab " + detail::quoted_text(written) + " would make more than " +
+                     std::to_string(kMaxObjectsPerLoad) + " objects in one load");
+        }
         Scope& inner = new_scope(doc.label);
         prefab_stack_.push_back(key);
         SceneObject& object = build_object(*doc.object, parent, inner, doc.label, parent_path,
@@ -632,6 +707,7 @@ private:
     std::deque<Scope> scopes_;
     std::unordered_map<std::string, std::unique_ptr<PrefabDoc>> prefabs_;
     std::vector<std::string> prefab_stack_;
+    std::size_t made_ = 0;
     std::vector<Pending> pending_;
     std::unordered_map<FieldKey, std::vector<std::size_t>, FieldKeyHash> by_field_;
 
@@ -665,9 +741,6 @@ public:
     Staging& operator=(const Staging&) = delete;
 
     SceneObject& object() const { return *handle_; }
-    bool holds(const SceneObject* object) const {
-        return object != nullptr && object->parent() == handle_.get();
-    }
 
 private:
     Engine& engine_;
@@ -692,11 +765,9 @@ Status load_scene_file(Engine& engine, Scene& scene, const std::filesystem::path
 
         staging.emplace(engine, scene);
         Scope& scope = loader.new_scope("");
-        std::vector<Handle<SceneObject>> roots;
-        roots.reserve(objects->size());
         for (std::size_t i = 0; i < objects->size(); ++i) {
-            roots.emplace_back(&loader.build_object((*objects)[i], staging->object(), scope, label,
-                                                    "", Slot{"objects", i}));
+            loader.build_object((*objects)[i], staging->object(), scope, label, "",
+                                Slot{"objects", i});
         }
         loader.resolve_all();
 
@@ -711,12 +782,7 @@ Status load_scene_file(Engine& engine, Scene& scene, const std::filesystem::path
         // Every root is in the scene before the first hook runs; the hooks then run root by
         // root in file order when the hold ends.
         Engine::ActivationHold hold(engine);
-        for (const Handle<SceneObject>& root_handle : roots) {
-            SceneObject* object = root_handle.get();
-            if (staging->holds(object)) {
-                object->set_parent(nullptr, false);
-            }
-        }
+        staging->object().release_children();
     });
     staging.reset();
     return status;

@@ -148,6 +148,26 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world) {
     engine_.reconcile(*this);
 }
 
+void SceneObject::release_children() {
+    std::vector<std::unique_ptr<SceneObject>> kept;
+    std::vector<SceneObject*> released;
+    released.reserve(children_.size());
+    for (std::unique_ptr<SceneObject>& child : children_) {
+        if (child->destroyed_) {
+            kept.push_back(std::move(child));
+            continue;
+        }
+        child->parent_ = nullptr;
+        released.push_back(child.get());
+        scene_->roots_.push_back(std::move(child));
+    }
+    children_ = std::move(kept);
+    for (SceneObject* object : released) {
+        detail::EngineAccess::reconcile(engine_, *object);
+    }
+}
+
+
 Component& SceneObject::component(std::size_t index) const {
     if (index >= components_.size()) {
         throw std::out_of_range(path() + " has no component " + std::to_string(index) +

@@ -65,6 +65,10 @@ public:
     // Moves this object under `parent` (nullptr: a root of its scene), at the end of the
     // children. With keep_world the world pose stays; otherwise the local pose does.
     void set_parent(SceneObject* parent, bool keep_world = true);
+    // Makes every child that is not being destroyed a root of this object's scene, in order and
+    // keeping local poses: set_parent(nullptr, false) for all of them, in time linear in their
+    // number.
+    void release_children();
     std::size_t child_count() const { return children_.size(); }
     // Throws std::out_of_range naming this object when there is no child at `index`.
     SceneObject& child(std::size_t index) const;

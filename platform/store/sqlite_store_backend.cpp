@@ -6,7 +6,10 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <optional>
 #include <system_error>
 #include <variant>
@@ -223,7 +226,61 @@ std::optional<OpenResult> check_store(sqlite3* db) {
 
 }  // namespace
 
+namespace {
+
+std::uint32_t big_endian(const unsigned char* bytes, std::size_t count) {
+    std::uint32_t out = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        out = (out << 8) | bytes[i];
+    }
+    return out;
+}
+
+// What SQLite itself lets pass: a file too short to hold a header (SQLite reads a 0-byte file
+// as an empty database) and a file shorter than the pages its header counts, whose missing
+// tail reads as zeros.
+std::optional<OpenResult> check_file_size(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return std::nullopt;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) {
+        return std::nullopt;
+    }
+    constexpr std::uintmax_t kHeaderBytes = 100;
+    if (size < kHeaderBytes) {
+        return not_a_store(size == 0 ? std::string("an empty file")
+                                     : std::to_string(size) +
+                                           " bytes, too short for a database header");
+    }
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[kHeaderBytes] = {};
+    if (!in.read(reinterpret_cast<char*>(header), kHeaderBytes)) {
+        return std::nullopt;
+    }
+    if (std::memcmp(header, "SQLite format 3", 16) != 0) {
+        return std::nullopt;  // SQLite's own verdict says more
+    }
+    const std::uint32_t raw_page = big_endian(header + 16, 2);
+    const std::uint64_t page_size = raw_page == 1 ? 65536u : raw_page;
+    const std::uint32_t pages = big_endian(header + 28, 4);
+    // The page count is valid only when its version matches the change counter.
+    const bool count_valid = pages != 0 && big_endian(header + 24, 4) == big_endian(header + 92, 4);
+    if (count_valid && size < pages * page_size) {
+        return not_a_store("truncated: its header counts " + std::to_string(pages) + " pages of " +
+                           std::to_string(page_size) + " bytes, the file has " +
+                           std::to_string(size) + " bytes");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 SqliteStoreBackend::OpenResult SqliteStoreBackend::open(const std::filesystem::path& file) {
+    if (auto problem = check_file_size(file)) {
+        return std::move(*problem);
+    }
     sqlite3* raw = nullptr;
     const int opened =
         sqlite3_open_v2(file.c_str(), &raw,

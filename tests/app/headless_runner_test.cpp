@@ -2,6 +2,7 @@
 // runs without a script, and what stops a run before it starts.
 
 #include "app/runner/headless_runner.h"
+#include "app/runner/option_values.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,55 @@ INSTANTIATE_TEST_SUITE_P(
                   [](HeadlessOptions& o, const TempDir& d) { o.content_dir = d.path() / "none"; },
                   "is not a folder"}),
     test_support::CaseName{});
+
+struct OptionNumberCase {
+    const char* name;
+    const char* text;
+    bool whole;
+    const char* error;  // "" when the text is taken
+};
+
+class OptionNumbers : public ::testing::TestWithParam<OptionNumberCase> {};
+
+// Command-line numbers are decimal, in range, and never empty: "" is not 0.
+TEST_P(OptionNumbers, AreReadStrictly) {
+    const OptionNumberCase& c = GetParam();
+    std::string error;
+    if (c.whole) {
+        int value = -1;
+        error = read_option_whole(c.text, 1, 1000, value);
+    } else {
+        double value = -1.0;
+        error = read_option_number(c.text, 0.0, 1.0, value);
+    }
+    EXPECT_EQ(error, c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionNumbers,
+    ::testing::Values(
+        OptionNumberCase{"fps", "60", true, ""},
+        OptionNumberCase{"fps_hex", "0x3c", true, "expected a whole number, found \"0x3c\""},
+        OptionNumberCase{"fps_word", "abc", true, "expected a whole number, found \"abc\""},
+        OptionNumberCase{"fps_empty", "", true, "expected a whole number, found nothing"},
+        OptionNumberCase{"fps_zero", "0", true, "expected 1 to 1000, found \"0\""},
+        OptionNumberCase{"fps_huge", "99999999999999999999", true,
+                         "expected 1 to 1000, found \"99999999999999999999\""},
+        OptionNumberCase{"fps_fraction", "59.9", true, "expected a whole number, found \"59.9\""},
+        OptionNumberCase{"fill", "0.25", false, ""},
+        OptionNumberCase{"fill_empty", "", false, "expected a number, found nothing"},
+        OptionNumberCase{"fill_hex", "0x1", false, "expected a number, found \"0x1\""},
+        OptionNumberCase{"fill_inf", "inf", false, "expected a number, found \"inf\""},
+        OptionNumberCase{"fill_nan", "nan", false, "expected a number, found \"nan\""},
+        OptionNumberCase{"fill_space", " 1", false, "expected a number, found \" 1\""},
+        OptionNumberCase{"fill_above", "1.5", false, "expected 0 to 1, found \"1.5\""},
+        OptionNumberCase{"fill_newline", "2\n", false, "expected a number, found \"2?\""}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(OptionText, AnEmptyValueIsRefused) {
+    EXPECT_EQ(check_option_text(""), "expected a value, found nothing");
+    EXPECT_EQ(check_option_text("Level1"), "");
+}
 
 }  // namespace
 }  // namespace platform

@@ -139,6 +139,24 @@ TEST_F(InCodeRunner, ExpectLogMovesPastTheMatchedLineOnly) {
         << out.str();
 }
 
+// A long scripted run keeps the lines since the last match, not every line it has seen.
+TEST_F(InCodeRunner, LinesBeforeTheLastMatchAreNotKept) {
+    ScriptRunner runner(engine, 60, writer, commands);
+    for (int i = 0; i < 1000; ++i) {
+        engine.log().write("load " + std::to_string(i));
+    }
+    engine.log().write("loaded");
+    engine.log().write("after");
+    const ScriptResult result = runner.run(parsed("expect log \"loaded\"\n"
+                                                  "expect no-log \"load 5\"\n"
+                                                  "expect log \"after\"\n"));
+    EXPECT_EQ(result.passed, 3);
+    EXPECT_EQ(result.failed, 0);
+    EXPECT_EQ(runner.retained_log_lines(), 0u);
+    engine.log().write("later");
+    EXPECT_EQ(runner.log_lines_from(runner.log_cursor()), std::vector<std::string>{"later"});
+}
+
 // Lines that stop the run: exit 2, the message on err, and nothing after it runs.
 struct StopCase {
     const char* name;

@@ -125,6 +125,11 @@ std::string quoted_text(std::string_view text);
 // `text` shortened and with control characters escaped, for names in object paths.
 std::string shown(std::string_view text);
 
+// What is wrong with `path` as a file named by content: "" for a relative path that stays
+// inside the content folder; empty paths, control characters (an embedded NUL would cut the
+// path short), absolute paths and ".." are refused.
+std::string content_path_error(std::string_view path);
+
 // A message in the one shape: "FILE: PATH: WHAT", PATH left out when empty.
 Error content_error(std::string_view file, std::string_view path, std::string_view what);
 

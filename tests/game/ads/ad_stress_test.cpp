@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "game/ads/AdMobManager.h"
 #include "game/ads/AppOpenAdManager.h"
@@ -17,7 +19,9 @@
 namespace {
 
 constexpr std::uint64_t kEvents = 10'000;
-constexpr int kMaxFrames = 500'000;
+// Only a guard against a hang: on a busy machine the workers may need many frames of the main
+// thread's loop, which yields to them once a frame.
+constexpr auto kGiveUpAfter = std::chrono::seconds(120);
 constexpr float kFrame = 1.0f / 60.0f;
 
 TEST(AdStress, EventsFromWorkerThreadsDeliverEveryRewardExactlyOnce) {
@@ -50,8 +54,10 @@ TEST(AdStress, EventsFromWorkerThreadsDeliverEveryRewardExactlyOnce) {
 
     int callbacks = 0;
     int frame = 0;
-    for (; sim.delivered() < kEvents && frame < kMaxFrames; ++frame) {
+    const auto give_up = std::chrono::steady_clock::now() + kGiveUpAfter;
+    for (; sim.delivered() < kEvents && std::chrono::steady_clock::now() < give_up; ++frame) {
         engine.run_frame(kFrame);
+        std::this_thread::yield();
         // A new rewarded video only once the last reward has been handed over: a show clears a
         // reward still waiting for its frame.
         if (earned.load() == callbacks && !manager.isRewarded.load() &&

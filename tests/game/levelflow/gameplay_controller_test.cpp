@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/audio/audio_listener.h"
+#include "platform/core/scene_file.h"
 #include "tests/game/levelflow/levelflow_test_support.h"
 
 namespace levelflow_test {
@@ -614,6 +615,27 @@ TEST_F(GameplayControllerTest, DelayedFailureEndsWithTheObjectThatStartedIt) {
     advance(2.0);
     EXPECT_FALSE(active("Canvas/LevelFail"));
     EXPECT_FALSE(controller().level_complete_or_fail_event);
+}
+
+// The slot count sizes the listener list: a count beyond the three views is refused when read.
+TEST(GameplayControllerFile, ACameraSlotCountBeyondTheViewsIsRefused) {
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / "camera_slots.json";
+    platform::Engine engine{platform::EngineConfig{7, file.parent_path()}};
+    for (const char* count : {"2147483647", "4", "-1"}) {
+        std::ofstream(file, std::ios::trunc)
+            << R"({"objects": [{"name": "Gameplay", "active": false, "components": [)"
+            << R"({"type": "Gameplay_Script_Handler", "fields": {"totalCamerasUsed_MainCameras": )"
+            << count << "}}]}]}";
+        const platform::Status loaded =
+            platform::load_scene_file(engine, engine.scenes().current(), file);
+        ASSERT_FALSE(loaded.ok()) << count;
+        EXPECT_NE(loaded.error().find("Gameplay: Gameplay_Script_Handler.totalCamerasUsed_MainCameras: "
+                                      "expected 0 to 3, found " +
+                                      std::string(count)),
+                  std::string::npos)
+            << loaded.error();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "animation_fixture.h"
+#include "platform/animation/clip_player.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/scene_file.h"
 #include "tests/support/status.h"
@@ -224,6 +225,24 @@ TEST_F(AnimationEvents, PingPongPassesEventsBothWays) {
     frames(1);
     frames(8);
     EXPECT_EQ(probe.calls, (Calls{"count(1)", "count(2)", "count(1)"}));
+}
+
+// A clip far shorter than the precision of the time: every frame passes a capped number of
+// events and returns.
+TEST_F(AnimationEvents, AClipTooShortForTheTimesPrecisionStillEndsEachFrame) {
+    for (const char* wrap : {"loop", "ping_pong"}) {
+        write("animations/tiny.json", std::string(R"({"wrap": ")") + wrap +
+                                          R"(", "length": 1e-20, "events": [{"time": 0, "operation": "ping"}]})");
+        SceneObject& o = rig(std::string("Tiny ") + wrap);
+        EventProbe& probe = *static_cast<EventProbe*>(add_component_by_name(o, "EventProbe"));
+        Animation& tiny = o.add_component<Animation>();
+        tiny.clip = "tiny";
+        o.set_active(true);
+        frames(3);
+        EXPECT_GT(probe.calls.size(), 2u) << wrap;
+        EXPECT_LE(probe.calls.size(), 3 * (ClipPlayer::kMaxEventsPerUpdate + 1)) << wrap;
+        o.set_active(false);
+    }
 }
 
 TEST_F(AnimationEvents, AnIntIsPassedToAFloatOperationAndAWrongKindIsReported) {

@@ -74,7 +74,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadClipCase{
             "negative_time",
             R"({"curves": [{"property": "position", "keys": [{"time": -1, "value": [1, 1, 1]}]}]})",
-            "time -1 is before 0"},
+            "keys[0]: time: expected seconds from 0, found -1"},
+        BadClipCase{
+            "key_time_out_of_range",
+            R"({"curves": [{"property": "position", "keys": [{"time": 1e39, "value": [1, 1, 1]}]}]})",
+            "keys[0]: time: expected seconds from 0, found 1e39"},
+        BadClipCase{
+            "key_value_out_of_range",
+            R"({"curves": [{"property": "position", "keys": [{"time": 0, "value": [1e39, 1, 1]}]}]})",
+            "keys[0]: value: element 0: number out of range for a float: 1e39"},
+        BadClipCase{
+            "colour_key_above_one",
+            R"({"curves": [{"property": "color", "keys": [{"time": 0, "value": [1, 0, 2]}]}]})",
+            "keys[0]: value: element 2: expected 0..1, found 2"},
+        BadClipCase{"length_out_of_range", R"({"length": 1e39})",
+                    "length: expected seconds from 0, found 1e39"},
+        BadClipCase{"event_argument_out_of_range",
+                    R"({"events": [{"time": 0, "operation": "x", "arg": -1e39}]})",
+                    "events[0]: arg: the argument -1e39 is out of range for a float"},
         BadClipCase{"event_without_operation", R"({"events": [{"time": 1}]})",
                     "events[0]: operation: expected the name"},
         BadClipCase{"event_argument_an_array",

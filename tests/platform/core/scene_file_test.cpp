@@ -305,6 +305,25 @@ const BadFile kBadFiles[] = {
     {"empty_key", R"({"": 1})", R"(empty_key.json: unknown key "" (allowed: objects))"},
     {"newline_in_name", "{\"objects\": [{\"name\": \"A\\nB\", \"colour\": 1}]}",
      R"(newline_in_name.json: A\u000aB: unknown key "colour")"},
+    {"prefab_above_content", R"({"objects": [{"name": "A", "prefab": "../scenes/prefabs/x.json"}]})",
+     R"(prefab_above_content.json: A: prefab: the path "../scenes/prefabs/x.json" leaves the content folder)"},
+    {"prefab_absolute", R"({"objects": [{"name": "A", "prefab": "/etc/passwd"}]})",
+     R"(prefab_absolute.json: A: prefab: the path "/etc/passwd" must be relative to the content folder)"},
+    {"prefab_nul", R"({"objects": [{"name": "A", "prefab": "prefabs/crate.json\u0000.txt"}]})",
+     R"(prefab_nul.json: A: prefab: the path "prefabs/crate.json\u0000.txt" holds a control character)"},
+    {"prefab_empty", R"({"objects": [{"name": "A", "prefab": ""}]})",
+     R"(prefab_empty.json: A: prefab: the path is empty)"},
+    {"float_too_large",
+     R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "fields": {"speed": 1e39}}]}]})",
+     "float_too_large.json: A: TestProbe.speed: number out of range for a float: 1e39"},
+    {"position_too_large", R"({"objects": [{"name": "A", "transform": {"position": [0, -1e39, 0]}}]})",
+     "position_too_large.json: A: transform.position: element 1: number out of range for a float: -1e39"},
+    {"colour_above_one",
+     R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "fields": {"tint": [0.5, 1.5, 0]}}]}]})",
+     "colour_above_one.json: A: TestProbe.tint: element 1: expected 0..1, found 1.5"},
+    {"colour_below_zero",
+     R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "fields": {"tint": [0, 0, 0, -0.1]}}]}]})",
+     "colour_below_zero.json: A: TestProbe.tint: element 3: expected 0..1, found -0.1"},
     {"missing_name", R"({"objects": [{"name": "A"}, {"id": 3}]})",
      R"(missing_name.json: objects[1]: missing "name")"},
     {"bad_active", R"({"objects": [{"name": "A", "active": 1}]})",
@@ -473,6 +492,109 @@ TEST_F(SceneFile, DeepNestingIsRefusedNotFollowed) {
         test_support::error_of(load_scene_file(engine, engine.scenes().current(), file));
     EXPECT_NE(error.find("deep.json:1:"), std::string::npos) << error;
     EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+}
+
+// Content folders generated per test: deep and large inputs are made here, not committed.
+class GeneratedContent : public ::testing::Test {
+protected:
+    GeneratedContent() {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "prefabs");
+    }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::trunc) << text;
+    }
+    std::string load(const std::string& name) {
+        return test_support::error_of(load_scene_file(engine_, engine_.scenes().current(), dir_ / name));
+    }
+
+    // One folder per test: ctest runs them side by side.
+    std::filesystem::path dir_ =
+        std::filesystem::path(::testing::TempDir()) /
+        (std::string("generated_content_") +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Engine engine_{EngineConfig{.seed = 1, .content_dir = dir_}};
+};
+
+// 30 prefabs of 250 nested children each, every one including the next at its deepest
+// object: each file is well within the JSON depth cap, the whole tree is 7,500 deep.
+TEST_F(GeneratedContent, ObjectNestingThroughAPrefabChainIsCapped) {
+    constexpr int kPrefabs = 30;
+    constexpr int kLevels = 250;
+    for (int p = 0; p < kPrefabs; ++p) {
+        std::string text = "{\"object\": ";
+        for (int level = 0; level < kLevels; ++level) {
+            text += "{\"name\": \"L\", \"children\": [";
+        }
+        text += p + 1 < kPrefabs
+                    ? "{\"prefab\": \"prefabs/p" + std::to_string(p + 1) + ".json\"}"
+                    : std::string("{\"name\": \"End\"}");
+        for (int level = 0; level < kLevels; ++level) {
+            text += "]}";
+        }
+        write("prefabs/p" + std::to_string(p) + ".json", text + "}");
+    }
+    write("scene.json", R"({"objects": [{"name": "Top", "prefab": "prefabs/p0.json"}]})");
+
+    const std::string error = load("scene.json");
+
+    EXPECT_NE(error.find("objects nested deeper than 256 levels (prefabs included)"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("prefabs/p1.json"), std::string::npos) << error;
+    EXPECT_EQ(engine_.scenes().current().root_count(), 0u);
+}
+
+// 25 prefabs of a few bytes, each including the next twice: 2^25 objects if followed.
+TEST_F(GeneratedContent, APrefabExpansionBeyondTheObjectLimitIsRefusedBeforeBuilding) {
+    constexpr int kPrefabs = 25;
+    for (int p = 0; p < kPrefabs; ++p) {
+        const std::string next = "{\"prefab\": \"prefabs/p" + std::to_string(p + 1) + ".json\"}";
+        write("prefabs/p" + std::to_string(p) + ".json",
+              p + 1 < kPrefabs
+                  ? "{\"object\": {\"name\": \"N\", \"children\": [" + next + ", " + next + "]}}"
+                  : std::string("{\"object\": {\"name\": \"Leaf\"}}"));
+    }
+    write("scene.json", R"({"objects": [{"name": "Top", "prefab": "prefabs/p0.json"}]})");
+
+    const std::string error = load("scene.json");
+
+    EXPECT_NE(error.find("scene.json: Top: prefab \"prefabs/p0.json\" would make more than "
+                         "250000 objects in one load"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(engine_.scenes().current().root_count(), 0u);
+}
+
+TEST_F(GeneratedContent, ManyPlainObjectsBeyondTheObjectLimitAreRefused) {
+    std::string text = "{\"objects\": [";
+    for (int i = 0; i <= 250000; ++i) {
+        text += i == 0 ? "{\"name\": \"A\"}" : ",{\"name\": \"A\"}";
+    }
+    write("scene.json", text + "]}");
+
+    const std::string error = load("scene.json");
+
+    EXPECT_NE(error.find("scene.json: A: more than 250000 objects in one load"), std::string::npos)
+        << error;
+    EXPECT_EQ(engine_.scenes().current().root_count(), 0u);
+}
+
+TEST_F(GeneratedContent, RootsKeepTheFileOrder) {
+    std::string text = "{\"objects\": [";
+    for (int i = 0; i < 1000; ++i) {
+        text += (i == 0 ? "" : ",") + std::string("{\"name\": \"R") + std::to_string(i) + "\"}";
+    }
+    write("scene.json", text + "]}");
+
+    ASSERT_EQ(load("scene.json"), "(succeeded)");
+
+    Scene& scene = engine_.scenes().current();
+    ASSERT_EQ(scene.root_count(), 1000u);
+    for (std::size_t i = 0; i < scene.root_count(); ++i) {
+        ASSERT_EQ(scene.root(i).name(), "R" + std::to_string(i));
+        ASSERT_EQ(scene.root(i).parent(), nullptr);
+    }
 }
 
 TEST(ComponentRegistry, InheritedFieldsAndOperationsComeAfterOwnOnes) {

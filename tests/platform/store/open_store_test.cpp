@@ -125,7 +125,22 @@ std::vector<BadFileCase> bad_file_cases() {
              }
              write_bytes(file, read_bytes(file).substr(0, 8192));
          },
-         "database disk image is malformed", false},
+         "truncated: its header counts ", false},
+        // SQLite reads the missing tail as zeros and its quick check passes.
+        {"store one byte short",
+         [](const fs::path& file) {
+             {
+                 Log log;
+                 auto store = open_store(file.parent_path(), log);
+                 store->set_int("XP", 1500);
+             }
+             const std::string bytes = read_bytes(file);
+             write_bytes(file, bytes.substr(0, bytes.size() - 1));
+         },
+         "truncated: its header counts ", false},
+        {"empty file", [](const fs::path& file) { write_bytes(file, ""); }, "an empty file", false},
+        {"one byte", [](const fs::path& file) { write_bytes(file, "S"); },
+         "1 bytes, too short for a database header", false},
         {"foreign table of the same name",
          [](const fs::path& file) {
              make_database(file,
@@ -168,10 +183,15 @@ TEST_F(OpenStoreTest, BadFileIsMovedAsideAndTheStoreStartsEmpty) {
         LogRecorder recorder(log);
         {
             const auto store = open_store(dir.path(), log, kNow);
-            EXPECT_EQ(recorder.lines(),
-                      std::vector<std::string>{"store: prefs.sqlite3 was not a readable store (" +
-                                               c.reason + "); moved it to " + moved.string() +
-                                               " and started with an empty store"});
+            // A reason may be the start of one whose figures depend on the file.
+            ASSERT_EQ(recorder.lines().size(), 1u);
+            const std::string line = recorder.lines()[0];
+            EXPECT_TRUE(line.starts_with("store: prefs.sqlite3 was not a readable store (" +
+                                         c.reason))
+                << line;
+            EXPECT_TRUE(line.ends_with("); moved it to " + moved.string() +
+                                       " and started with an empty store"))
+                << line;
             EXPECT_TRUE(store->entries().empty());
             store->set_int("XP", 500);
         }
