@@ -163,7 +163,7 @@ void SceneObject::release_children() {
     }
     children_ = std::move(kept);
     for (SceneObject* object : released) {
-        detail::EngineAccess::reconcile(engine_, *object);
+        engine_.reconcile(*object);
     }
 }
 
