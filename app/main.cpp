@@ -1,5 +1,5 @@
-// army-transport: the game. Until the desktop build exists only --headless and
-// --list-components run.
+// army-transport: the game, in a window when there is a display (desktop build), headless
+// otherwise.
 
 #include <CLI/CLI.hpp>
 #include <charconv>
@@ -11,6 +11,9 @@
 #include <string>
 
 #include "app/runner/component_listing.h"
+#ifdef ARMY_DESKTOP
+#include "app/desktop_start.h"
+#endif
 #include "app/runner/headless_runner.h"
 #include "platform/core/component_registry.h"
 #include "platform/services/ads/ad_simulator.h"
@@ -28,7 +31,7 @@ std::uint64_t random_seed() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Army transport missions. The desktop build is not there yet: run --headless."};
+    CLI::App app{"Army transport missions."};
     app.set_help_flag("-h,--help", "Print this help and exit");
 
     bool headless = false;
@@ -47,9 +50,16 @@ int main(int argc, char** argv) {
                                    "Print every registered component type, its fields and "
                                    "operations, and exit");
     list_flag->excludes(headless_flag);
+    bool offscreen = false;
+    auto* offscreen_flag = app.add_flag(
+        "--offscreen", offscreen, "Draw with no display at all, through the offscreen video driver");
+    offscreen_flag->excludes(headless_flag);
+    offscreen_flag->excludes(list_flag);
 
     const auto headless_option = [&](CLI::Option* option) {
+#ifndef ARMY_DESKTOP
         option->needs(headless_flag);
+#endif
         return option;
     };
     headless_option(app.add_option("--scene", options.scene,
@@ -105,10 +115,21 @@ int main(int argc, char** argv) {
         platform::list_components(platform::ComponentRegistry::global(), std::cout);
         return 0;
     }
-    if (!headless) {
-        std::cerr << "army-transport: the desktop build is not there yet; run with --headless\n";
+#ifndef ARMY_DESKTOP
+    if (offscreen) {
+        std::cerr << "army-transport: --offscreen needs the desktop build (cmake --preset desktop)\n";
         return kExitUsage;
     }
+    if (!headless) {
+        std::cerr << "army-transport: this build has no window; running headless\n";
+        headless = true;
+    }
+#else
+    if (!headless && !offscreen && !platform::desktop_display_available()) {
+        std::cerr << "army-transport: no display found; running headless\n";
+        headless = true;
+    }
+#endif
     if (seconds_option->count() > 0) {
         if (!std::isfinite(seconds) || seconds < 0.0) {
             std::cerr << "army-transport: --seconds: expected 0 seconds or more, found "
@@ -156,5 +177,10 @@ int main(int argc, char** argv) {
         options.seed = random_seed();
         std::cerr << "seed " << options.seed << '\n';
     }
+#ifdef ARMY_DESKTOP
+    if (!headless) {
+        return platform::run_desktop(options, offscreen, std::cout, std::cerr);
+    }
+#endif
     return platform::run_headless(options, std::cout, std::cerr);
 }
