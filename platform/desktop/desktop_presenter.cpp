@@ -111,6 +111,12 @@ void DesktopPresenter::gui(Engine& engine) {
         window_.set_full_screen(screen.full_screen());
     }
     resize_frame(screen.width(), screen.height());
+    // What no camera covers is black, as on a screen with nothing drawn.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, frame_width_, frame_height_);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     renderer_->draw(engine, framebuffer_, frame_width_, frame_height_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
