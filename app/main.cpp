@@ -1,5 +1,5 @@
-// army-transport: the game. Until the desktop build exists only --headless and
-// --list-components run.
+// army-transport: the game, in a window when there is a display (desktop build), headless
+// otherwise.
 
 #include <CLI/CLI.hpp>
 #include <charconv>
@@ -10,6 +10,9 @@
 #include <string>
 #include <utility>
 
+#ifdef ARMY_DESKTOP
+#include "app/desktop_start.h"
+#endif
 #include "app/runner/component_listing.h"
 #include "app/runner/headless_runner.h"
 #include "app/runner/option_values.h"
@@ -29,7 +32,7 @@ std::uint64_t random_seed() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Army transport missions. The desktop build is not there yet: run --headless."};
+    CLI::App app{"Army transport missions."};
     app.set_help_flag("-h,--help", "Print this help and exit");
 
     bool headless = false;
@@ -54,9 +57,16 @@ int main(int argc, char** argv) {
                                    "Print every registered component type, its fields and "
                                    "operations, and exit");
     list_flag->excludes(headless_flag);
+    bool offscreen = false;
+    auto* offscreen_flag = app.add_flag(
+        "--offscreen", offscreen, "Draw with no display at all, through the offscreen video driver");
+    offscreen_flag->excludes(headless_flag);
+    offscreen_flag->excludes(list_flag);
 
     const auto headless_option = [&](CLI::Option* option) {
+#ifndef ARMY_DESKTOP
         option->needs(headless_flag);
+#endif
         return option;
     };
     auto* scene_option = headless_option(app.add_option("--scene", scene,
@@ -113,10 +123,21 @@ int main(int argc, char** argv) {
         platform::list_components(platform::ComponentRegistry::global(), std::cout);
         return 0;
     }
-    if (!headless) {
-        std::cerr << "army-transport: the desktop build is not there yet; run with --headless\n";
+#ifndef ARMY_DESKTOP
+    if (offscreen) {
+        std::cerr << "army-transport: --offscreen needs the desktop build (cmake --preset desktop)\n";
         return kExitUsage;
     }
+    if (!headless) {
+        std::cerr << "army-transport: this build has no window; running headless\n";
+        headless = true;
+    }
+#else
+    if (!headless && !offscreen && !platform::desktop_display_available()) {
+        std::cerr << "army-transport: no display found; running headless\n";
+        headless = true;
+    }
+#endif
     const auto usage = [](const CLI::Option* option, const std::string& wrong) {
         std::cerr << "army-transport: " << option->get_name() << ": " << wrong << '\n';
         return kExitUsage;
@@ -179,5 +200,10 @@ int main(int argc, char** argv) {
         options.seed = random_seed();
         std::cerr << "seed " << options.seed << '\n';
     }
+#ifdef ARMY_DESKTOP
+    if (!headless) {
+        return platform::run_desktop(options, offscreen, std::cout, std::cerr);
+    }
+#endif
     return platform::run_headless(options, std::cout, std::cerr);
 }

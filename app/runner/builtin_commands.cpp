@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/core/controls.h"
 #include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
+#include "platform/render/frame_capture.h"
 
 namespace platform {
 
@@ -117,6 +119,26 @@ void add_time_and_scene(ScriptCommands& commands) {
     commands.add("frames", {"N", 1, 1, [](ScriptRunner& runner, const Args& args) {
                                 runner.run_frames(ScriptRunner::count_argument(args[0]));
                             }});
+    // The frame drawn last; headless nothing is drawn, so the line only says so and the script
+    // goes on as it would on the desktop.
+    commands.add("screenshot", {"FILE.png", 1, 1, [](ScriptRunner& runner, const Args& args) {
+                                    const std::filesystem::path file = args[0];
+                                    if (file.extension() != ".png") {
+                                        throw ScriptError("screenshot: expected a FILE.png, found " +
+                                                          args[0]);
+                                    }
+                                    auto* capture = runner.engine().system<FrameCapture>();
+                                    if (!capture) {
+                                        runner.print("screenshot " + args[0] +
+                                                     ": headless, no picture taken");
+                                        return;
+                                    }
+                                    if (std::string problem = capture->save_screenshot(file);
+                                        !problem.empty()) {
+                                        throw ScriptError(problem);
+                                    }
+                                    runner.print("screenshot " + args[0]);
+                                }});
 }
 
 void add_controls(ScriptCommands& commands) {

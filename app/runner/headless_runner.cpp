@@ -1,6 +1,7 @@
 #include "app/runner/headless_runner.h"
 
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <system_error>
 
@@ -94,6 +95,14 @@ int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream
     AnalyticsSinkSettings analytics;
     analytics.events_file = data_dir / kEventsFileName;
     install_analytics_sink(engine, std::move(analytics));
+    if (options.install_presentation) {
+        try {
+            options.install_presentation(engine);
+        } catch (const std::exception& e) {
+            err << "army-transport: cannot show the game: " << e.what() << '\n';
+            return kExitError;
+        }
+    }
 
     const std::filesystem::path build_list =
         options.build_list.empty() ? options.content_dir / "scenes" / "build_list.json"
@@ -127,7 +136,11 @@ int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream
     const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
     const float step = 1.0f / static_cast<float>(options.fps);
     const auto frames = static_cast<std::int64_t>(std::ceil(seconds * options.fps - 1e-6));
-    for (std::int64_t i = 0; i < frames; ++i) {
+    const bool until_closed = options.keep_running && !options.seconds;
+    for (std::int64_t i = 0; until_closed || i < frames; ++i) {
+        if (options.keep_running && !options.keep_running()) {
+            break;
+        }
         engine.run_frame(step);
     }
     return 0;

@@ -7,11 +7,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
 namespace platform {
+
+class Engine;
 
 struct HeadlessOptions {
     // A build-list name or index; empty for build index 0.
@@ -33,6 +36,12 @@ struct HeadlessOptions {
     double ads_latency = 0.5;
     double ads_fill = 1.0;
     double ads_show_seconds = 3.0;
+    // Called once the runtime is installed, before the first scene loads: where a desktop
+    // build adds its window presenter. Empty headless.
+    std::function<void(Engine&)> install_presentation;
+    // Asked before each frame of a run without a script; false ends the run (the window was
+    // closed). When set and no run time is given, the run lasts until it says false.
+    std::function<bool()> keep_running;
 };
 
 inline constexpr double kDefaultHeadlessSeconds = 10.0;

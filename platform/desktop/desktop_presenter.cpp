@@ -1,0 +1,220 @@
+#include "platform/desktop/desktop_presenter.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/desktop/gui/ui_drawer.h"
+#include "platform/desktop/render/gl_renderer.h"
+#include "platform/gui/gui_system.h"
+#include "platform/services/services.h"
+
+namespace platform {
+
+DesktopPresenter::DesktopPresenter(Engine& engine, DesktopWindow& window)
+    : engine_(engine), window_(window) {
+    textures_ = std::make_unique<TextureCache>(engine.content_dir());
+    renderer_ = std::make_unique<GlRenderer>(*textures_);
+    ui_ = std::make_unique<UiDrawer>(*textures_, default_font_file());
+    window_.add_event_sink(*this);
+    next_frame_ = std::chrono::steady_clock::now();
+}
+
+DesktopPresenter::~DesktopPresenter() {
+    window_.remove_event_sink(*this);
+    ui_.reset();
+    renderer_.reset();
+    textures_.reset();
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteTextures(1, &colour_);
+    glDeleteRenderbuffers(1, &depth_);
+}
+
+DesktopPresenter& DesktopPresenter::of(Engine& engine) {
+    if (DesktopPresenter* p = engine.system<DesktopPresenter>()) {
+        return *p;
+    }
+    throw std::logic_error("this engine has no desktop presenter");
+}
+
+FogSettings& DesktopPresenter::fog() { return renderer_->fog(); }
+
+bool DesktopPresenter::handle_event(const SDL_Event& event) {
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Screen& screen = Screen::of(engine_);
+        // Only while the screen still follows the window: a resolution the game asked for stays.
+        if (screen.width() == followed_width_ && screen.height() == followed_height_) {
+            followed_width_ = window_.width();
+            followed_height_ = window_.height();
+            screen.set_resolution(followed_width_, followed_height_, window_.full_screen());
+        }
+    }
+    return false;
+}
+
+void DesktopPresenter::resize_frame(int width, int height) {
+    if (width == frame_width_ && height == frame_height_ && framebuffer_ != 0) {
+        return;
+    }
+    if (framebuffer_ == 0) {
+        glGenFramebuffers(1, &framebuffer_);
+        glGenTextures(1, &colour_);
+        glGenRenderbuffers(1, &depth_);
+    }
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    frame_width_ = width;
+    frame_height_ = height;
+}
+
+void DesktopPresenter::pace(int target_frame_rate) {
+    if (window_.offscreen()) {
+        return;
+    }
+    if (target_frame_rate != vsync_for_) {
+        window_.set_vsync(target_frame_rate <= 0);
+        vsync_for_ = target_frame_rate;
+    }
+    if (target_frame_rate <= 0) {
+        return;
+    }
+    const auto period = std::chrono::nanoseconds(1'000'000'000LL / target_frame_rate);
+    next_frame_ += period;
+    const auto now = std::chrono::steady_clock::now();
+    if (next_frame_ < now - period) {
+        next_frame_ = now;
+    }
+    std::this_thread::sleep_until(next_frame_);
+}
+
+void DesktopPresenter::gui(Engine& engine) {
+    window_.poll_events();
+    Screen& screen = Screen::of(engine);
+    if (window_.full_screen() != screen.full_screen()) {
+        window_.set_full_screen(screen.full_screen());
+    }
+    resize_frame(screen.width(), screen.height());
+    // What no camera covers is black, as on a screen with nothing drawn.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, frame_width_, frame_height_);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    renderer_->draw(engine, framebuffer_, frame_width_, frame_height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, frame_width_, frame_height_);
+    ui_->draw(engine, frame_width_, frame_height_);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, frame_width_, frame_height_, 0, 0, window_.width(), window_.height(),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    window_.swap();
+    pixels_valid_ = false;
+    ++stats_.frames;
+    stats_.draw_calls = renderer_->draw_calls();
+
+    const auto& problems = textures_->problems();
+    for (; problems_logged_ < problems.size(); ++problems_logged_) {
+        engine.log().write(problems[problems_logged_]);
+    }
+    pace(screen.target_frame_rate());
+}
+
+const std::vector<std::uint8_t>& DesktopPresenter::read_pixels() {
+    if (!pixels_valid_) {
+        pixels_.resize(static_cast<std::size_t>(frame_width_) *
+                       static_cast<std::size_t>(frame_height_) * 4);
+        if (framebuffer_ != 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, frame_width_, frame_height_, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pixels_.data());
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        }
+        pixels_valid_ = true;
+    }
+    return pixels_;
+}
+
+Color DesktopPresenter::pixel(int x, int y) {
+    const auto& p = read_pixels();
+    if (x < 0 || y < 0 || x >= frame_width_ || y >= frame_height_) {
+        throw std::out_of_range("pixel " + std::to_string(x) + ", " + std::to_string(y) +
+                                " is outside the frame of " + std::to_string(frame_width_) +
+                                " x " + std::to_string(frame_height_));
+    }
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_width_) +
+         static_cast<std::size_t>(x)) * 4;
+    return {p[i] / 255.0f, p[i + 1] / 255.0f, p[i + 2] / 255.0f, p[i + 3] / 255.0f};
+}
+
+std::string DesktopPresenter::save_screenshot(const std::filesystem::path& file) {
+    if (frame_width_ == 0) {
+        return "cannot write the screenshot " + file.string() + ": no frame has been drawn yet";
+    }
+    const auto& p = read_pixels();
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frame_width_) *
+                                  static_cast<std::size_t>(frame_height_) * 3);
+    // Top row first in the file; the frame's alpha is left out, a screenshot is opaque.
+    for (int y = 0; y < frame_height_; ++y) {
+        for (int x = 0; x < frame_width_; ++x) {
+            const std::size_t from =
+                (static_cast<std::size_t>(frame_height_ - 1 - y) * frame_width_ + x) * 4;
+            const std::size_t to = (static_cast<std::size_t>(y) * frame_width_ + x) * 3;
+            rgb[to] = p[from];
+            rgb[to + 1] = p[from + 1];
+            rgb[to + 2] = p[from + 2];
+        }
+    }
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    if (!stbi_write_png(file.string().c_str(), frame_width_, frame_height_, 3, rgb.data(),
+                        frame_width_ * 3)) {
+        return "cannot write the screenshot " + file.string();
+    }
+    return {};
+}
+
+DesktopPresenter& install_desktop_presenter(Engine& engine, DesktopWindow& window) {
+    auto presenter = std::make_unique<DesktopPresenter>(engine, window);
+    Screen& screen = Screen::of(engine);
+    screen.set_resolution(window.width(), window.height(), window.full_screen());
+    presenter->followed_width_ = screen.width();
+    presenter->followed_height_ = screen.height();
+    if (const int ram = SDL_GetSystemRAM(); ram > 0) {
+        Device::of(engine).set_system_memory_mb(ram);
+    }
+    const UiDrawer* ui = presenter->ui_.get();
+    if (GuiSystem* gui = engine.system<GuiSystem>()) {
+        gui->gui().set_text_measure([ui](std::string_view text, int font_size) {
+            const auto size = static_cast<float>(font_size);
+            return Vec2{ui->text_width(text, size), ui->text_height(size)};
+        });
+    }
+    return engine.add_system(std::move(presenter));
+}
+
+}  // namespace platform

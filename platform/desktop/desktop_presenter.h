@@ -1,0 +1,94 @@
+#pragma once
+
+// Shows an engine's frames in a desktop window. Added as the last engine system, so its gui
+// hook (step 10) runs after the GUI pass has ended: it handles the window's events, draws the
+// render passes and the UI into a picture at the Screen service's resolution, scales that to
+// the window and presents it, then waits for the target frame rate when one is set (vsync
+// paces it otherwise). The Screen follows the window's size until the game asks for a
+// resolution of its own.
+//
+//     auto window = DesktopWindow::open(settings, error);
+//     install_desktop_presenter(engine, *window);
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/desktop/window/desktop_window.h"
+#include "platform/render/frame_capture.h"
+
+namespace platform {
+
+class Engine;
+class GlRenderer;
+class TextureCache;
+class UiDrawer;
+struct FogSettings;
+
+struct FrameStats {
+    std::int64_t frames = 0;
+    std::size_t draw_calls = 0;
+};
+
+class DesktopPresenter;
+DesktopPresenter& install_desktop_presenter(Engine& engine, DesktopWindow& window);
+
+class DesktopPresenter : public FrameCapture, public EventSink {
+public:
+    DesktopPresenter(Engine& engine, DesktopWindow& window);
+    ~DesktopPresenter() override;
+
+    // Throws std::logic_error when the engine has none.
+    static DesktopPresenter& of(Engine& engine);
+
+    void gui(Engine& engine) override;
+    std::string save_screenshot(const std::filesystem::path& file) override;
+    bool handle_event(const SDL_Event& event) override;
+
+    // The last frame, RGBA8, bottom row first, at the screen's resolution.
+    const std::vector<std::uint8_t>& read_pixels();
+    int frame_width() const { return frame_width_; }
+    int frame_height() const { return frame_height_; }
+    // A pixel of the last frame, x and y from the bottom-left corner.
+    Color pixel(int x, int y);
+
+    FogSettings& fog();
+    const FrameStats& stats() const { return stats_; }
+    DesktopWindow& window() { return window_; }
+
+private:
+    friend DesktopPresenter& install_desktop_presenter(Engine& engine, DesktopWindow& window);
+    void resize_frame(int width, int height);
+    void pace(int target_frame_rate);
+
+    Engine& engine_;
+    DesktopWindow& window_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<UiDrawer> ui_;
+    unsigned framebuffer_ = 0;
+    unsigned colour_ = 0;
+    unsigned depth_ = 0;
+    int frame_width_ = 0;
+    int frame_height_ = 0;
+    // The screen size last set from the window: a different one was asked for by the game.
+    int followed_width_ = 0;
+    int followed_height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    bool pixels_valid_ = false;
+    std::size_t problems_logged_ = 0;
+    int vsync_for_ = 0;
+    std::chrono::steady_clock::time_point next_frame_;
+    FrameStats stats_;
+};
+
+// Makes the presenter, sizes the Screen to the window, gives the GUI and the UI their text
+// measure, reads the system's memory size into the Device, and adds it last. Throws
+// std::runtime_error when the font or the shaders cannot be had.
+DesktopPresenter& install_desktop_presenter(Engine& engine, DesktopWindow& window);
+
+}  // namespace platform

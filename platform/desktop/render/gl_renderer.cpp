@@ -1,0 +1,565 @@
+#include "platform/desktop/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/desktop/render/primitive_meshes.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_view;
+uniform mat4 u_projection;
+out vec3 v_normal;
+out vec2 v_uv;
+out float v_distance;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 view = u_view * world;
+    v_normal = mat3(transpose(inverse(u_model))) * a_normal;
+    v_uv = a_uv;
+    v_distance = length(view.xyz);
+    gl_Position = u_projection * view;
+}
+)";
+
+constexpr const char* kLitFragment = R"(#version 330 core
+in vec3 v_normal;
+in vec2 v_uv;
+in float v_distance;
+uniform vec4 u_color;
+uniform sampler2D u_texture;
+uniform int u_unlit;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient_sky;
+uniform vec3 u_ambient_equator;
+uniform vec3 u_ambient_ground;
+uniform int u_fog;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog_range;
+out vec4 o_color;
+void main() {
+    vec4 base = u_color * texture(u_texture, v_uv);
+    vec3 rgb = base.rgb;
+    if (u_unlit == 0) {
+        vec3 n = normalize(v_normal);
+        if (!gl_FrontFacing) n = -n;
+        float up = n.y;
+        vec3 ambient = up >= 0.0 ? mix(u_ambient_equator, u_ambient_sky, up)
+                                 : mix(u_ambient_equator, u_ambient_ground, -up);
+        float diffuse = max(dot(n, -u_light_direction), 0.0);
+        rgb = base.rgb * (ambient + u_light_color * diffuse);
+    }
+    if (u_fog != 0) {
+        float f = clamp((v_distance - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 1e-4),
+                        0.0, 1.0);
+        rgb = mix(rgb, u_fog_color, f);
+    }
+    o_color = vec4(rgb, base.a);
+}
+)";
+
+// A triangle over the whole viewport; the direction of each pixel comes from the inverse of
+// the view rotation and projection.
+constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 v_ndc;
+uniform mat4 u_inverse_view_projection;
+uniform vec4 u_sky;
+uniform vec4 u_horizon;
+uniform vec4 u_ground;
+uniform int u_panorama;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    vec4 far_point = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
+    vec4 near_point = u_inverse_view_projection * vec4(v_ndc, -1.0, 1.0);
+    vec3 d = normalize(far_point.xyz / far_point.w - near_point.xyz / near_point.w);
+    if (u_panorama != 0) {
+        float u = atan(d.x, d.z) / 6.2831853 + 0.5;
+        float v = asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5;
+        o_color = texture(u_texture, vec2(u, v));
+        return;
+    }
+    o_color = d.y >= 0.0 ? mix(u_horizon, u_sky, pow(d.y, 0.5))
+                         : mix(u_horizon, u_ground, pow(-d.y, 0.5));
+}
+)";
+
+unsigned compile(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        throw std::runtime_error(std::string("shader does not compile: ") + log);
+    }
+    return shader;
+}
+
+unsigned link(const char* vertex, const char* fragment) {
+    const GLuint program = glCreateProgram();
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        throw std::runtime_error(std::string("shader program does not link: ") + log);
+    }
+    return program;
+}
+
+GLint uniform(unsigned program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
+
+void set_color(unsigned program, const char* name, Color c) {
+    glUniform4f(uniform(program, name), c.r, c.g, c.b, c.a);
+}
+
+void set_rgb(unsigned program, const char* name, Color c, float factor) {
+    glUniform3f(uniform(program, name), c.r * factor, c.g * factor, c.b * factor);
+}
+
+void set_matrix(unsigned program, const char* name, const Mat4& m) {
+    glUniformMatrix4fv(uniform(program, name), 1, GL_FALSE, m.m.data());
+}
+
+Color material_color(const Material& material) {
+    Color c = material.find_color("_Color").value_or(
+        material.find_color("_BaseColor").value_or(Color{}));
+    if (const auto alpha = material.find_float("_Alpha")) {
+        c.a *= *alpha;
+    }
+    return c;
+}
+
+std::shared_ptr<Texture> material_texture(const Material& material) {
+    if (auto t = material.find_texture("_MainTex")) {
+        return t;
+    }
+    return material.find_texture("_BaseMap");
+}
+
+bool is_unlit(const Material& material) {
+    return material.shader()->name().find("Unlit") != std::string::npos;
+}
+
+}  // namespace
+
+TextureCache::~TextureCache() {
+    for (auto& [key, entry] : entries_) {
+        glDeleteTextures(1, &entry.image);
+        glDeleteFramebuffers(1, &entry.framebuffer);
+        glDeleteRenderbuffers(1, &entry.depth);
+    }
+    for (auto& [path, image] : sprites_) {
+        glDeleteTextures(1, &image);
+    }
+}
+
+unsigned TextureCache::load_png(const std::filesystem::path& relative) {
+    const std::filesystem::path file = content_dir_ / relative;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_set_flip_vertically_on_load(1);
+    unsigned char* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+    if (!pixels) {
+        problems_.push_back("cannot read the picture " + file.string() + ": " +
+                            stbi_failure_reason());
+        return 0;
+    }
+    GLuint image = 0;
+    glGenTextures(1, &image);
+    glBindTexture(GL_TEXTURE_2D, image);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    stbi_image_free(pixels);
+    return image;
+}
+
+unsigned TextureCache::texture(const std::shared_ptr<const Texture>& texture) {
+    if (!texture) {
+        return 0;
+    }
+    auto found = entries_.find(texture.get());
+    if (found != entries_.end() && found->second.texture.lock() == texture) {
+        return found->second.image;
+    }
+    if (auto rt = std::dynamic_pointer_cast<const RenderTexture>(texture)) {
+        framebuffer(std::const_pointer_cast<RenderTexture>(rt));
+        found = entries_.find(texture.get());
+        return found == entries_.end() ? 0 : found->second.image;
+    }
+    Entry entry;
+    entry.texture = texture;
+    if (!texture->file().empty()) {
+        entry.image = load_png(texture->file());
+    }
+    entries_[texture.get()] = entry;
+    return entry.image;
+}
+
+unsigned TextureCache::sprite(const std::string& path) {
+    if (const auto found = sprites_.find(path); found != sprites_.end()) {
+        return found->second;
+    }
+    const unsigned image = load_png(path);
+    sprites_.emplace(path, image);
+    return image;
+}
+
+unsigned TextureCache::framebuffer(const std::shared_ptr<RenderTexture>& texture) {
+    if (!texture || texture->released() || texture->width() < 1 || texture->height() < 1) {
+        return 0;
+    }
+    auto found = entries_.find(texture.get());
+    if (found != entries_.end() && found->second.texture.lock() == texture) {
+        return found->second.framebuffer;
+    }
+    if (found != entries_.end()) {
+        glDeleteTextures(1, &found->second.image);
+        glDeleteFramebuffers(1, &found->second.framebuffer);
+        glDeleteRenderbuffers(1, &found->second.depth);
+    }
+    Entry entry;
+    entry.texture = texture;
+    glGenTextures(1, &entry.image);
+    glBindTexture(GL_TEXTURE_2D, entry.image);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &entry.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, entry.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry.image, 0);
+    if (texture->depth_bits() > 0) {
+        glGenRenderbuffers(1, &entry.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, entry.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER,
+                              texture->depth_bits() > 16 ? GL_DEPTH_COMPONENT24
+                                                         : GL_DEPTH_COMPONENT16,
+                              texture->width(), texture->height());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  entry.depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        problems_.push_back("the render texture " + texture->name() + " cannot be drawn into");
+    }
+    entries_[texture.get()] = entry;
+    return entry.framebuffer;
+}
+
+void TextureCache::drop_unreferenced() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        const auto held = it->second.texture.lock();
+        const auto* rt = dynamic_cast<const RenderTexture*>(held.get());
+        if (!held || (rt && rt->released())) {
+            glDeleteTextures(1, &it->second.image);
+            glDeleteFramebuffers(1, &it->second.framebuffer);
+            glDeleteRenderbuffers(1, &it->second.depth);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GlRenderer::GlRenderer(TextureCache& textures) : textures_(textures) {
+    lit_program_ = link(kLitVertex, kLitFragment);
+    sky_program_ = link(kSkyVertex, kSkyFragment);
+    glGenVertexArrays(1, &sky_vao_);
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_texture_);
+    glBindTexture(GL_TEXTURE_2D, white_texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const PrimitiveMesh kinds[] = {PrimitiveMesh::kCube, PrimitiveMesh::kSphere,
+                                   PrimitiveMesh::kCylinder, PrimitiveMesh::kCapsule,
+                                   PrimitiveMesh::kPlane};
+    for (PrimitiveMesh kind : kinds) {
+        const MeshData data = make_primitive_mesh(kind);
+        Mesh& mesh = meshes_[static_cast<int>(kind)];
+        glGenVertexArrays(1, &mesh.vao);
+        glBindVertexArray(mesh.vao);
+        glGenBuffers(1, &mesh.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &mesh.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        mesh.index_count = static_cast<int>(data.indices.size());
+    }
+    glBindVertexArray(0);
+}
+
+GlRenderer::~GlRenderer() {
+    for (Mesh& mesh : meshes_) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vbo);
+        glDeleteBuffers(1, &mesh.ebo);
+    }
+    glDeleteVertexArrays(1, &sky_vao_);
+    glDeleteTextures(1, &white_texture_);
+    glDeleteProgram(lit_program_);
+    glDeleteProgram(sky_program_);
+}
+
+void GlRenderer::draw(Engine& engine, unsigned screen_framebuffer, int screen_width,
+                      int screen_height) {
+    draw_calls_ = 0;
+    RenderSystem& render = RenderSystem::of(engine);
+    for (const RenderPass& pass : render.passes()) {
+        draw_pass(engine, pass, screen_framebuffer, screen_width, screen_height);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, screen_width, screen_height);
+}
+
+void GlRenderer::collect(const RenderPass& pass) {
+    items_.clear();
+    for (const Handle<MeshRenderer>& handle : pass.renderers) {
+        const MeshRenderer* renderer = handle.get();
+        if (!renderer) {
+            continue;
+        }
+        const Mat4 model = renderer->object().transform().local_to_world_matrix();
+        const Mesh* mesh = &meshes_[static_cast<int>(renderer->mesh)];
+        const std::size_t subs = renderer->sub_mesh_count();
+        const std::size_t slots = std::max(subs, renderer->materials.size());
+        // Slots past the last sub-mesh draw the last sub-mesh again; primitives are one
+        // sub-mesh, so every slot draws the whole mesh.
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            if (slot >= renderer->materials.size() || !renderer->materials[slot]) {
+                continue;
+            }
+            const Material* material = renderer->materials[slot].get();
+            const bool blended = material_color(*material).a < 0.999f;
+            items_.push_back({material, mesh, model, blended, is_unlit(*material)});
+        }
+    }
+    std::stable_sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.blended != b.blended) {
+            return !a.blended;
+        }
+        if (a.material->shader() != b.material->shader()) {
+            return a.material->shader() < b.material->shader();
+        }
+        if (a.material != b.material) {
+            return a.material < b.material;
+        }
+        return a.mesh < b.mesh;
+    });
+}
+
+void GlRenderer::bind_material(const Material& material, bool unlit) {
+    set_color(lit_program_, "u_color", material_color(material));
+    glUniform1i(uniform(lit_program_, "u_unlit"), unlit ? 1 : 0);
+    unsigned image = textures_.texture(material_texture(material));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, image ? image : white_texture_);
+}
+
+void GlRenderer::draw_sky(const RenderPass& pass, const Material* sky) {
+    glUseProgram(sky_program_);
+    Mat4 view = pass.world_to_camera;
+    view.m[12] = view.m[13] = view.m[14] = 0.0f;
+    set_matrix(sky_program_, "u_inverse_view_projection", (pass.projection * view).inverse());
+    Color top = pass.background;
+    Color horizon = pass.background;
+    Color ground = pass.background;
+    unsigned panorama = 0;
+    if (sky) {
+        const Color base = sky->find_color("_Color").value_or(pass.background);
+        top = sky->find_color("_SkyColor").value_or(base);
+        horizon = sky->find_color("_HorizonColor").value_or(base);
+        ground = sky->find_color("_GroundColor").value_or(base);
+        panorama = textures_.texture(material_texture(*sky));
+    }
+    set_color(sky_program_, "u_sky", top);
+    set_color(sky_program_, "u_horizon", horizon);
+    set_color(sky_program_, "u_ground", ground);
+    glUniform1i(uniform(sky_program_, "u_panorama"), panorama ? 1 : 0);
+    glUniform1i(uniform(sky_program_, "u_texture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, panorama ? panorama : white_texture_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(sky_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++draw_calls_;
+}
+
+void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned screen_framebuffer,
+                           int screen_width, int screen_height) {
+    unsigned framebuffer = screen_framebuffer;
+    int target_height = screen_height;
+    int target_width = screen_width;
+    if (pass.target) {
+        framebuffer = textures_.framebuffer(pass.target);
+        if (framebuffer == 0) {
+            return;
+        }
+        target_width = pass.target->width();
+        target_height = pass.target->height();
+    }
+    const PixelRect v = pass.viewport;
+    const int x = std::clamp(v.x, 0, target_width);
+    const int y = std::clamp(v.y, 0, target_height);
+    const int w = std::min(v.width, target_width - x);
+    const int h = std::min(v.height, target_height - y);
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    switch (pass.clear_flags) {
+        case ClearFlags::kSolidColor:
+            glClearColor(pass.background.r, pass.background.g, pass.background.b,
+                         pass.background.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearFlags::kSkybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            draw_sky(pass, pass.sky.get());
+            break;
+        case ClearFlags::kDepth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearFlags::kNothing:
+            break;
+    }
+
+    collect(pass);
+    const RenderSettings& settings = RenderSystem::of(engine).settings();
+    glUseProgram(lit_program_);
+    set_matrix(lit_program_, "u_view", pass.world_to_camera);
+    set_matrix(lit_program_, "u_projection", pass.projection);
+    glUniform1i(uniform(lit_program_, "u_texture"), 0);
+    Vec3 light_direction{0.0f, -1.0f, 0.0f};
+    Color light_color{0.0f, 0.0f, 0.0f, 1.0f};
+    for (const Handle<Light>& handle : pass.lights) {
+        if (const Light* light = handle.get()) {
+            light_direction = light->direction().normalized();
+            light_color = Color{light->color.r * light->intensity,
+                                light->color.g * light->intensity,
+                                light->color.b * light->intensity, 1.0f};
+            break;
+        }
+    }
+    glUniform3f(uniform(lit_program_, "u_light_direction"), light_direction.x,
+                light_direction.y, light_direction.z);
+    set_rgb(lit_program_, "u_light_color", light_color, 1.0f);
+    const float ambient = settings.ambient_intensity;
+    if (settings.ambient_mode == AmbientMode::kFlat) {
+        set_rgb(lit_program_, "u_ambient_sky", settings.ambient_light, ambient);
+        set_rgb(lit_program_, "u_ambient_equator", settings.ambient_light, ambient);
+        set_rgb(lit_program_, "u_ambient_ground", settings.ambient_light, ambient);
+    } else {
+        set_rgb(lit_program_, "u_ambient_sky", settings.ambient_sky_color, ambient);
+        set_rgb(lit_program_, "u_ambient_equator", settings.ambient_equator_color, ambient);
+        set_rgb(lit_program_, "u_ambient_ground", settings.ambient_ground_color, ambient);
+    }
+    glUniform1i(uniform(lit_program_, "u_fog"), fog_.enabled ? 1 : 0);
+    set_rgb(lit_program_, "u_fog_color", fog_.color, 1.0f);
+    glUniform2f(uniform(lit_program_, "u_fog_range"), fog_.start, fog_.end);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(pass.front_face() == FrontFace::kClockwise ? GL_CW : GL_CCW);
+    glDisable(GL_BLEND);
+    const GLint model_location = uniform(lit_program_, "u_model");
+    const Material* bound_material = nullptr;
+    const Mesh* bound_mesh = nullptr;
+    bool blending = false;
+    for (const DrawItem& item : items_) {
+        if (item.blended && !blending) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            blending = true;
+        }
+        if (item.material != bound_material) {
+            bind_material(*item.material, item.unlit);
+            bound_material = item.material;
+        }
+        if (item.mesh != bound_mesh) {
+            glBindVertexArray(item.mesh->vao);
+            bound_mesh = item.mesh;
+        }
+        glUniformMatrix4fv(model_location, 1, GL_FALSE, item.model.m.data());
+        glDrawElements(GL_TRIANGLES, item.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+        ++draw_calls_;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+#pragma once
+
+// Draws the render model's passes with OpenGL 3.3 core: each camera's clear (sky, colour,
+// depth or nothing) in its viewport, then its renderers sorted by shader, material and mesh,
+// lit by the first directional light and the scene's ambient light, with distance fog. A pass
+// whose target is a render texture draws into that texture's own framebuffer; the others into
+// the frame buffer bound as the screen. Needs a current context; one per context.
+//
+// Material properties read: "_Color" (else "_BaseColor", else white), "_MainTex" (else
+// "_BaseMap"), "_Alpha" (a factor on the colour's alpha; below 1 the draw is blended after
+// the opaque ones). Shaders whose name contains "Unlit" are not lit. A sky material gives
+// "_SkyColor" (top), "_HorizonColor" and "_GroundColor", else its "_Color" everywhere, or
+// "_MainTex" as a panorama (longitude across, latitude up).
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/render_system.h"
+
+namespace platform {
+
+class Engine;
+
+// GL images of textures: PNG files from the content folder, read once, and the colour images
+// of render textures. Held by Texture pointer; an entry whose texture is gone is freed.
+class TextureCache {
+public:
+    explicit TextureCache(std::filesystem::path content_dir)
+        : content_dir_(std::move(content_dir)) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // 0 when it cannot be had; the fault is logged once through `problem`.
+    unsigned texture(const std::shared_ptr<const Texture>& texture);
+    // A PNG by content path, for UI sprites.
+    unsigned sprite(const std::string& path);
+    // The framebuffer of a render texture, made (and sized) on first use; 0 when released.
+    unsigned framebuffer(const std::shared_ptr<RenderTexture>& texture);
+
+    const std::vector<std::string>& problems() const { return problems_; }
+    void drop_unreferenced();
+
+private:
+    struct Entry {
+        std::weak_ptr<const Texture> texture;
+        unsigned image = 0;
+        unsigned framebuffer = 0;
+        unsigned depth = 0;
+    };
+    unsigned load_png(const std::filesystem::path& relative);
+
+    std::filesystem::path content_dir_;
+    std::map<const Texture*, Entry> entries_;
+    std::map<std::string, unsigned, std::less<>> sprites_;
+    std::vector<std::string> problems_;
+};
+
+// Fog, applied by distance from the camera between start and end, linear.
+struct FogSettings {
+    bool enabled = false;
+    Color color{0.6f, 0.65f, 0.7f, 1.0f};
+    float start = 50.0f;
+    float end = 400.0f;
+};
+
+class GlRenderer {
+public:
+    GlRenderer(TextureCache& textures);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // `screen_framebuffer` is what passes without a target draw into, `screen_width` x
+    // `screen_height` pixels.
+    void draw(Engine& engine, unsigned screen_framebuffer, int screen_width, int screen_height);
+
+    FogSettings& fog() { return fog_; }
+    // Draw calls of the last draw(), after batching.
+    std::size_t draw_calls() const { return draw_calls_; }
+
+private:
+    struct Mesh {
+        unsigned vao = 0;
+        unsigned vbo = 0;
+        unsigned ebo = 0;
+        int index_count = 0;
+    };
+    struct DrawItem {
+        const Material* material;
+        const Mesh* mesh;
+        Mat4 model;
+        bool blended;
+        bool unlit;
+    };
+    void draw_pass(Engine& engine, const RenderPass& pass, unsigned screen_framebuffer,
+                   int screen_width, int screen_height);
+    void draw_sky(const RenderPass& pass, const Material* sky);
+    void collect(const RenderPass& pass);
+    void bind_material(const Material& material, bool unlit);
+
+    TextureCache& textures_;
+    FogSettings fog_;
+    unsigned lit_program_ = 0;
+    unsigned sky_program_ = 0;
+    unsigned sky_vao_ = 0;
+    unsigned white_texture_ = 0;
+    Mesh meshes_[5];
+    std::vector<DrawItem> items_;
+    std::size_t draw_calls_ = 0;
+};
+
+}  // namespace platform

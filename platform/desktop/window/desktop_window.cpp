@@ -1,0 +1,182 @@
+#include "platform/desktop/window/desktop_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+}  // namespace
+
+bool display_available() {
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    if (forced && std::string(forced) == "offscreen") {
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool real = driver && std::string(driver) != "offscreen" &&
+                      std::string(driver) != "dummy";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+}
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& settings,
+                                                   std::string& error) {
+    if (settings.width < 1 || settings.height < 1) {
+        error = "the window size must be at least 1 x 1, not " + std::to_string(settings.width) +
+                " x " + std::to_string(settings.height);
+        return nullptr;
+    }
+    if (settings.driver == VideoDriver::kOffscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = sdl_error("cannot start SDL video");
+        return nullptr;
+    }
+    std::unique_ptr<DesktopWindow> window(new DesktopWindow(settings));
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (settings.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if (settings.driver == VideoDriver::kOffscreen) {
+        flags |= SDL_WINDOW_HIDDEN;
+    } else {
+        flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    }
+    window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, settings.width, settings.height,
+                                       flags);
+    if (!window->window_) {
+        error = sdl_error("cannot open the window");
+        return nullptr;
+    }
+    window->context_ = SDL_GL_CreateContext(window->window_);
+    if (!window->context_) {
+        error = sdl_error("cannot make an OpenGL 3.3 core context");
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(window->window_, window->context_);
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed, the driver gives " +
+                std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    window->set_vsync(settings.vsync);
+    if (settings.full_screen) {
+        window->set_full_screen(true);
+    }
+    return window;
+}
+
+DesktopWindow::~DesktopWindow() {
+    if (context_) {
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int DesktopWindow::width() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int DesktopWindow::height() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+void DesktopWindow::remove_event_sink(EventSink& sink) {
+    sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), &sink), sinks_.end());
+}
+
+bool DesktopWindow::poll_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        bool taken = false;
+        for (EventSink* sink : sinks_) {
+            if (sink->handle_event(event)) {
+                taken = true;
+                break;
+            }
+        }
+        if (event.type == SDL_QUIT) {
+            quit_ = true;
+        } else if (!taken && event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+                   event.key.keysym.sym == SDLK_F11) {
+            set_full_screen(!full_screen_);
+        }
+    }
+    return !quit_;
+}
+
+void DesktopWindow::set_full_screen(bool on) {
+    if (on == full_screen_) {
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+        full_screen_ = on;
+    }
+}
+
+void DesktopWindow::set_size(int width, int height) {
+    if (!full_screen_ && width > 0 && height > 0) {
+        SDL_SetWindowSize(window_, width, height);
+    }
+}
+
+void DesktopWindow::set_vsync(bool on) {
+    // Adaptive vsync first; plain vsync where the driver has none.
+    if (on && SDL_GL_SetSwapInterval(-1) == 0) {
+        return;
+    }
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void DesktopWindow::swap() { SDL_GL_SwapWindow(window_); }
+
+std::vector<int> DesktopWindow::refresh_rates() const {
+    std::vector<int> rates;
+    if (offscreen()) {
+        return rates;
+    }
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int modes = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < modes; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(display, i, &mode) == 0 && mode.refresh_rate > 0 &&
+            std::find(rates.begin(), rates.end(), mode.refresh_rate) == rates.end()) {
+            rates.push_back(mode.refresh_rate);
+        }
+    }
+    std::sort(rates.begin(), rates.end());
+    return rates;
+}
+
+}  // namespace platform

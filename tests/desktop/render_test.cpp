@@ -1,0 +1,129 @@
+// The renderer seen through pixels of offscreen frames.
+
+#include <gtest/gtest.h>
+
+#include "desktop_fixture.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
+#include "platform/render/render_texture.h"
+#include "platform/render/skybox.h"
+
+namespace platform {
+namespace {
+
+class RenderTest : public DesktopTest {
+protected:
+    std::shared_ptr<Material> unlit(Color color) {
+        auto material = std::make_shared<Material>(RenderSystem::of(engine()).shader("Unlit"));
+        material->set_color("_Color", color);
+        return material;
+    }
+    MeshRenderer& cube_at(Vec3 position, Color color) {
+        SceneObject& cube = create_primitive(engine(), PrimitiveMesh::kCube);
+        cube.transform().set_position(position);
+        auto& renderer = cube.require_component<MeshRenderer>();
+        renderer.materials = {unlit(color)};
+        return renderer;
+    }
+};
+
+TEST_F(RenderTest, ARedCubeInFrontIsRedAtTheCentreAndTheClearColourAtACorner) {
+    camera({0, 0, 1, 1});
+    cube_at({0, 0, 3}, {1, 0, 0, 1});
+    frame();
+    EXPECT_TRUE(reddish(pixel(kWidth / 2, kHeight / 2))) << pixel(kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(near_color(pixel(2, 2), {0, 0, 1, 1})) << pixel(2, 2);
+}
+
+TEST_F(RenderTest, ALitCubeFacingTheLightIsBrighterThanOneLitFromBehind) {
+    camera({0, 0, 0, 1});
+    SceneObject& cube = create_primitive(engine(), PrimitiveMesh::kCube);
+    cube.transform().set_position({0, 0, 3});
+    auto material = std::make_shared<Material>(RenderSystem::of(engine()).shader("Standard"));
+    material->set_color("_Color", {1, 0, 0, 1});
+    cube.require_component<MeshRenderer>().materials = {material};
+    SceneObject& sun = engine().create_object("Sun");
+    sun.add_component<Light>();
+    // Shining along +z, from behind the camera onto the face it sees.
+    frame();
+    const float facing = pixel(kWidth / 2, kHeight / 2).r;
+    sun.transform().set_euler_angles({0, 180, 0});
+    frame();
+    const float behind = pixel(kWidth / 2, kHeight / 2).r;
+    EXPECT_GT(facing, behind + 0.2f);
+}
+
+TEST_F(RenderTest, AMaterialSlotChangeShows) {
+    camera();
+    MeshRenderer& renderer = cube_at({0, 0, 3}, {1, 0, 0, 1});
+    frame();
+    ASSERT_TRUE(reddish(pixel(kWidth / 2, kHeight / 2)));
+    renderer.materials[0] = unlit({0, 1, 0, 1});
+    frame();
+    EXPECT_TRUE(near_color(pixel(kWidth / 2, kHeight / 2), {0, 1, 0, 1}))
+        << pixel(kWidth / 2, kHeight / 2);
+}
+
+TEST_F(RenderTest, TheSkyboxFillsTheBackground) {
+    Camera& cam = camera();
+    cam.clear_flags = ClearFlags::kSkybox;
+    auto sky = unlit({0.9f, 0.5f, 0.1f, 1});
+    RenderSystem::of(engine()).settings().sky_material = sky;
+    frame();
+    for (const auto& [x, y] : {std::pair{1, 1}, {kWidth - 2, kHeight - 2}, {kWidth / 2, 5}}) {
+        EXPECT_TRUE(near_color(pixel(x, y), {0.9f, 0.5f, 0.1f, 1})) << x << "," << y << " "
+                                                                     << pixel(x, y);
+    }
+}
+
+TEST_F(RenderTest, ARenderTextureReceivesItsCamera) {
+    // The texture's camera sees a green cube; the screen's camera shows the texture on a
+    // cube of its own.
+    auto texture = std::make_shared<RenderTexture>("mirror", 64, 64, 24);
+    Camera& into_texture = camera({0, 0, 0, 1});
+    into_texture.set_target_texture(texture);
+    into_texture.depth = -1;
+    cube_at({0, 0, 3}, {0, 1, 0, 1});
+
+    Camera& screen = camera({0, 0, 1, 1});
+    screen.transform().set_position({100, 0, 0});
+    MeshRenderer& shown = cube_at({100, 0, 2}, {1, 1, 1, 1});
+    shown.materials[0]->set_texture("_MainTex", texture);
+    frame();
+    EXPECT_TRUE(near_color(pixel(kWidth / 2, kHeight / 2), {0, 1, 0, 1}, 0.1f))
+        << pixel(kWidth / 2, kHeight / 2);
+}
+
+TEST_F(RenderTest, InvertedCullingDrawsAMirroredPlane) {
+    // A plane seen from above; mirrored in x its winding turns, and only inverted culling keeps
+    // its face.
+    Camera& cam = camera({0, 0, 1, 1});
+    cam.transform().set_position({0, 5, 0});
+    cam.transform().set_euler_angles({90, 0, 0});
+    SceneObject& plane = create_primitive(engine(), PrimitiveMesh::kPlane);
+    plane.require_component<MeshRenderer>().materials = {unlit({1, 0, 0, 1})};
+    frame();
+    ASSERT_TRUE(reddish(pixel(kWidth / 2, kHeight / 2))) << pixel(kWidth / 2, kHeight / 2);
+
+    cam.set_world_to_camera_matrix(Mat4::scaling({-1, 1, 1}) * cam.world_to_camera_matrix());
+    frame();
+    EXPECT_TRUE(near_color(pixel(kWidth / 2, kHeight / 2), {0, 0, 1, 1}))
+        << "a mirrored view without inverted culling sees the plane's back"
+        << pixel(kWidth / 2, kHeight / 2);
+
+    RenderSystem::of(engine()).set_invert_culling(true);
+    frame();
+    EXPECT_TRUE(reddish(pixel(kWidth / 2, kHeight / 2))) << pixel(kWidth / 2, kHeight / 2);
+}
+
+TEST_F(RenderTest, AViewportDrawsOnlyItsPartOfTheScreen) {
+    Camera& cam = camera({1, 1, 0, 1});
+    cam.viewport_rect = {0.5f, 0.0f, 0.5f, 1.0f};
+    frame();
+    EXPECT_TRUE(near_color(pixel(kWidth - 5, kHeight / 2), {1, 1, 0, 1}));
+    EXPECT_FALSE(near_color(pixel(5, kHeight / 2), {1, 1, 0, 1})) << pixel(5, kHeight / 2);
+}
+
+}  // namespace
+}  // namespace platform
