@@ -18,6 +18,7 @@ constexpr std::array<PrimitiveMesh, 5> kMeshes = {PrimitiveMesh::kCube, Primitiv
 
 const auto registration = register_component<MeshRenderer>("MeshRenderer")
                               .field("mesh", &MeshRenderer::mesh)
+                              .field("mesh_asset", &MeshRenderer::mesh_asset)
                               .field("materials", &MeshRenderer::materials)
                               .field("sub_meshes", &MeshRenderer::sub_meshes);
 
@@ -112,6 +113,28 @@ std::string FieldCodec<PrimitiveMesh>::read(const FieldValue& v, PrimitiveMesh& 
     }
     return "expected \"cube\", \"sphere\", \"cylinder\", \"capsule\" or \"plane\", found " +
            v.describe();
+}
+
+std::string FieldCodec<std::shared_ptr<const Mesh>>::read(const FieldValue& v,
+                                                        std::shared_ptr<const Mesh>& out,
+                                                        LoadContext& context) {
+    if (v.kind() == FieldValue::Kind::kNull) {
+        out = nullptr;
+        return {};
+    }
+    if (v.kind() != FieldValue::Kind::kString) {
+        return "expected the path of a mesh file, found " + v.describe();
+    }
+    RenderSystem* render = context.engine().system<RenderSystem>();
+    if (render == nullptr) {
+        return "meshes need the render model: install_render(engine) was not called";
+    }
+    Result<std::shared_ptr<const Mesh>> mesh = render->load_mesh(v.as_string());
+    if (!mesh) {
+        return mesh.error();
+    }
+    out = std::move(mesh).value();
+    return {};
 }
 
 }  // namespace platform

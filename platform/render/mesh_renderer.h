@@ -7,6 +7,7 @@
 // result. The materials are shared: changing one changes every renderer that shares it.
 // material() gives this renderer a copy of its own first.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/core/component.h"
 #include "platform/core/field_codec.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
 
 namespace platform {
 
@@ -29,6 +31,8 @@ const char* primitive_mesh_name(PrimitiveMesh mesh);
 class MeshRenderer : public Component {
 public:
     PrimitiveMesh mesh = PrimitiveMesh::kCube;
+    // A mesh from content, drawn in place of `mesh` when set; its sub-meshes are the slots.
+    std::shared_ptr<const Mesh> mesh_asset;
     std::vector<std::shared_ptr<Material>> materials;
     // Empty for a primitive.
     std::vector<std::string> sub_meshes;
@@ -39,7 +43,12 @@ public:
         std::shared_ptr<Material> material;
     };
     // At least 1.
-    std::size_t sub_mesh_count() const { return sub_meshes.empty() ? 1 : sub_meshes.size(); }
+    std::size_t sub_mesh_count() const {
+        if (mesh_asset) {
+            return std::max<std::size_t>(1, mesh_asset->sub_meshes.size());
+        }
+        return sub_meshes.empty() ? 1 : sub_meshes.size();
+    }
     // What a backend draws, in slot order.
     std::vector<SlotDraw> draws() const;
     // Mesh to world as drawn this frame: the object's render pose (Transform::render_matrix),
@@ -70,6 +79,17 @@ private:
 SceneObject& create_primitive(Engine& engine, PrimitiveMesh mesh, SceneObject* parent = nullptr);
 
 // "cube", "sphere", "cylinder", "capsule" or "plane".
+// A mesh file under the content folder, by its path; null for none.
+template <>
+struct FieldCodec<std::shared_ptr<const Mesh>> {
+    static std::string type_name() { return "mesh file"; }
+    static std::string read(const FieldValue& v, std::shared_ptr<const Mesh>& out,
+                            LoadContext& context);
+    static std::string write(const std::shared_ptr<const Mesh>& value) {
+        return value ? detail::write_string(value->file()) : std::string("null");
+    }
+};
+
 template <>
 struct FieldCodec<PrimitiveMesh> {
     static std::string type_name() { return "primitive_mesh"; }

@@ -106,6 +106,29 @@ std::shared_ptr<Texture> RenderSystem::load_texture(const std::string& path, std
     return texture;
 }
 
+Result<std::shared_ptr<const Mesh>> RenderSystem::load_mesh(const std::string& path) {
+    if (auto it = meshes_.find(path); it != meshes_.end()) {
+        return it->second;
+    }
+    if (std::string error = check_content_path(path); !error.empty()) {
+        return make_error("mesh: " + error);
+    }
+    const std::filesystem::path file = engine_.content_dir() / path;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        return make_error("mesh " + path + ": no such file under " +
+                          engine_.content_dir().string());
+    }
+    Result<Mesh> mesh = Mesh::read_file(file, path);
+    if (!mesh) {
+        return make_error(mesh.error());
+    }
+    auto shared = std::make_shared<Mesh>(std::move(mesh).value());
+    shared->set_file(path);
+    meshes_.emplace(path, shared);
+    return std::shared_ptr<const Mesh>(shared);
+}
+
 Result<std::shared_ptr<Material>> RenderSystem::load_material(const std::string& path) {
     if (auto it = materials_.find(path); it != materials_.end()) {
         return it->second;

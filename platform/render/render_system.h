@@ -27,6 +27,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_texture.h"
@@ -86,6 +87,8 @@ public:
     Result<std::shared_ptr<Material>> load_material(const std::string& path);
     // nullptr with `error` naming the file and the fault when it cannot be read.
     std::shared_ptr<Texture> load_texture(const std::string& path, std::string& error);
+    // A mesh file (mesh.h gives the form), read once: the same path gives the same mesh.
+    Result<std::shared_ptr<const Mesh>> load_mesh(const std::string& path);
 
     bool invert_culling() const { return invert_culling_; }
     void set_invert_culling(bool invert) { invert_culling_ = invert; }
@@ -117,6 +120,7 @@ private:
     std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders_;
     std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+    std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> meshes_;
     std::shared_ptr<Material> default_material_;
     bool invert_culling_ = false;
     std::vector<Handle<Camera>> cameras_;

@@ -125,5 +125,36 @@ TEST_F(RenderTest, AViewportDrawsOnlyItsPartOfTheScreen) {
     EXPECT_FALSE(near_color(pixel(5, kHeight / 2), {1, 1, 0, 1})) << pixel(5, kHeight / 2);
 }
 
+TEST_F(RenderTest, AMeshFromContentDrawsItsVertexColoursAndASlotPerSubMesh) {
+    camera({0, 0, 0, 1});
+    // Two squares facing the camera: the left one red by its vertices under a white material,
+    // the right one white by its vertices under a green material in slot 1.
+    auto mesh = std::make_shared<Mesh>();
+    const auto square = [&](float x0, float x1, Color c) {
+        const auto first = static_cast<std::uint32_t>(mesh->positions.size());
+        for (const Vec3 p : {Vec3{x0, 0.5f, 0}, Vec3{x1, 0.5f, 0}, Vec3{x1, -0.5f, 0},
+                             Vec3{x0, -0.5f, 0}}) {
+            mesh->positions.push_back(p);
+            mesh->colors.push_back(c);
+        }
+        // Clockwise as the camera sees them: top left, top right, bottom right, bottom left.
+        return MeshSubMesh{"square", {first, first + 1, first + 2, first, first + 2, first + 3}};
+    };
+    mesh->sub_meshes.push_back(square(-1.0f, -0.2f, {1, 0, 0, 1}));
+    mesh->sub_meshes.push_back(square(0.2f, 1.0f, {1, 1, 1, 1}));
+    ASSERT_TRUE(mesh->finish("squares").ok());
+    SceneObject& object = create_primitive(engine(), PrimitiveMesh::kCube);
+    object.transform().set_position({0, 0, 2});
+    auto& renderer = object.require_component<MeshRenderer>();
+    renderer.mesh_asset = mesh;
+    renderer.materials = {unlit({1, 1, 1, 1}), unlit({0, 1, 0, 1})};
+    frame();
+    const Color left = pixel(kWidth / 2 - kWidth / 5, kHeight / 2);
+    const Color right = pixel(kWidth / 2 + kWidth / 5, kHeight / 2);
+    EXPECT_TRUE(reddish(left)) << left;
+    EXPECT_TRUE(near_color(right, {0, 1, 0, 1})) << right;
+    EXPECT_TRUE(near_color(pixel(kWidth / 2, kHeight / 2), {0, 0, 0, 1})) << "the gap between";
+}
+
 }  // namespace
 }  // namespace platform

@@ -20,17 +20,20 @@ constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec3 a_color;
 uniform mat4 u_model;
 uniform mat4 u_view;
 uniform mat4 u_projection;
 out vec3 v_normal;
 out vec2 v_uv;
+out vec3 v_color;
 out float v_distance;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     vec4 view = u_view * world;
     v_normal = mat3(transpose(inverse(u_model))) * a_normal;
     v_uv = a_uv;
+    v_color = a_color;
     v_distance = length(view.xyz);
     gl_Position = u_projection * view;
 }
@@ -39,6 +42,7 @@ void main() {
 constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 v_normal;
 in vec2 v_uv;
+in vec3 v_color;
 in float v_distance;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
@@ -53,7 +57,7 @@ uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 out vec4 o_color;
 void main() {
-    vec4 base = u_color * texture(u_texture, v_uv);
+    vec4 base = u_color * texture(u_texture, v_uv) * vec4(v_color, 1.0);
     vec3 rgb = base.rgb;
     if (u_unlit == 0) {
         vec3 n = normalize(v_normal);
@@ -319,40 +323,66 @@ GlRenderer::GlRenderer(TextureCache& textures) : textures_(textures) {
                                    PrimitiveMesh::kCylinder, PrimitiveMesh::kCapsule,
                                    PrimitiveMesh::kPlane};
     for (PrimitiveMesh kind : kinds) {
-        const MeshData data = make_primitive_mesh(kind);
-        Mesh& mesh = meshes_[static_cast<int>(kind)];
-        glGenVertexArrays(1, &mesh.vao);
-        glBindVertexArray(mesh.vao);
-        glGenBuffers(1, &mesh.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &mesh.ebo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        mesh.index_count = static_cast<int>(data.indices.size());
+        meshes_[static_cast<int>(kind)] = upload(make_primitive_mesh(kind));
     }
     glBindVertexArray(0);
 }
 
+GlRenderer::Mesh GlRenderer::upload(const MeshData& data) {
+    Mesh mesh;
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &mesh.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    mesh.index_count = static_cast<int>(data.indices.size());
+    glBindVertexArray(0);
+    return mesh;
+}
+
+void GlRenderer::release(Mesh& mesh) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vbo);
+    glDeleteBuffers(1, &mesh.ebo);
+    mesh = Mesh{};
+}
+
+const GlRenderer::ContentMesh& GlRenderer::content_mesh(
+    const std::shared_ptr<const platform::Mesh>& mesh) {
+    auto it = content_meshes_.find(mesh.get());
+    if (it == content_meshes_.end()) {
+        ContentMeshData data = make_content_mesh(*mesh);
+        ContentMesh uploaded{mesh, upload(data.data), std::move(data.sub_mesh_ranges)};
+        it = content_meshes_.emplace(mesh.get(), std::move(uploaded)).first;
+    }
+    return it->second;
+}
+
 GlRenderer::~GlRenderer() {
     for (Mesh& mesh : meshes_) {
-        glDeleteVertexArrays(1, &mesh.vao);
-        glDeleteBuffers(1, &mesh.vbo);
-        glDeleteBuffers(1, &mesh.ebo);
+        release(mesh);
+    }
+    for (auto& [source, mesh] : content_meshes_) {
+        release(mesh.gpu);
     }
     glDeleteVertexArrays(1, &sky_vao_);
     glDeleteTextures(1, &white_texture_);
@@ -379,19 +409,28 @@ void GlRenderer::collect(const RenderPass& pass) {
         if (!renderer) {
             continue;
         }
-        const Mat4 model = renderer->object().transform().local_to_world_matrix();
-        const Mesh* mesh = &meshes_[static_cast<int>(renderer->mesh)];
-        const std::size_t subs = renderer->sub_mesh_count();
-        const std::size_t slots = std::max(subs, renderer->materials.size());
+        const Mat4 model = renderer->render_matrix();
+        const ContentMesh* content =
+            renderer->mesh_asset ? &content_mesh(renderer->mesh_asset) : nullptr;
+        const Mesh* mesh = content != nullptr ? &content->gpu
+                                              : &meshes_[static_cast<int>(renderer->mesh)];
+        const std::size_t last = renderer->sub_mesh_count() - 1;
         // Slots past the last sub-mesh draw the last sub-mesh again; primitives are one
         // sub-mesh, so every slot draws the whole mesh.
-        for (std::size_t slot = 0; slot < slots; ++slot) {
-            if (slot >= renderer->materials.size() || !renderer->materials[slot]) {
+        for (std::size_t slot = 0; slot < renderer->materials.size(); ++slot) {
+            if (!renderer->materials[slot]) {
                 continue;
+            }
+            std::uint32_t first = 0;
+            auto count = static_cast<std::uint32_t>(mesh->index_count);
+            if (content != nullptr && !content->sub_mesh_ranges.empty()) {
+                const std::size_t sub = std::min(slot, std::min(last, content->sub_mesh_ranges.size() - 1));
+                first = content->sub_mesh_ranges[sub].first;
+                count = content->sub_mesh_ranges[sub].second;
             }
             const Material* material = renderer->materials[slot].get();
             const bool blended = material_color(*material).a < 0.999f;
-            items_.push_back({material, mesh, model, blended, is_unlit(*material)});
+            items_.push_back({material, mesh, model, blended, is_unlit(*material), first, count});
         }
     }
     std::stable_sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -553,7 +592,9 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
             bound_mesh = item.mesh;
         }
         glUniformMatrix4fv(model_location, 1, GL_FALSE, item.model.m.data());
-        glDrawElements(GL_TRIANGLES, item.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.index_count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.first_index) *
+                                               sizeof(std::uint32_t)));
         ++draw_calls_;
     }
     glDepthMask(GL_TRUE);

@@ -17,8 +17,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/desktop/render/primitive_meshes.h"
 #include "platform/render/render_system.h"
 
 namespace platform {
@@ -90,13 +93,25 @@ private:
         unsigned ebo = 0;
         int index_count = 0;
     };
+    struct ContentMesh {
+        // Held so that the address stays this mesh's while the upload is kept.
+        std::shared_ptr<const platform::Mesh> source;
+        Mesh gpu;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> sub_mesh_ranges;
+    };
     struct DrawItem {
         const Material* material;
         const Mesh* mesh;
         Mat4 model;
         bool blended;
         bool unlit;
+        std::uint32_t first_index;
+        std::uint32_t index_count;
     };
+    static Mesh upload(const MeshData& data);
+    static void release(Mesh& mesh);
+    // The upload of a mesh from content, made on its first draw.
+    const ContentMesh& content_mesh(const std::shared_ptr<const platform::Mesh>& mesh);
     void draw_pass(Engine& engine, const RenderPass& pass, unsigned screen_framebuffer,
                    int screen_width, int screen_height);
     void draw_sky(const RenderPass& pass, const Material* sky);
@@ -110,6 +125,7 @@ private:
     unsigned sky_vao_ = 0;
     unsigned white_texture_ = 0;
     Mesh meshes_[5];
+    std::unordered_map<const platform::Mesh*, ContentMesh> content_meshes_;
     std::vector<DrawItem> items_;
     std::size_t draw_calls_ = 0;
 };

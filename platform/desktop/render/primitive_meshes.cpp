@@ -158,4 +158,21 @@ MeshData make_primitive_mesh(PrimitiveMesh mesh) {
     return cube();
 }
 
+ContentMeshData make_content_mesh(const Mesh& mesh) {
+    ContentMeshData out;
+    out.data.vertices.reserve(mesh.positions.size());
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const Vec3 p = mesh.positions[i];
+        const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3{0.0f, 1.0f, 0.0f};
+        const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color{1.0f, 1.0f, 1.0f, 1.0f};
+        out.data.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {0.0f, 0.0f}, {c.r, c.g, c.b}});
+    }
+    for (const MeshSubMesh& sub : mesh.sub_meshes) {
+        const auto first = static_cast<std::uint32_t>(out.data.indices.size());
+        out.data.indices.insert(out.data.indices.end(), sub.triangles.begin(), sub.triangles.end());
+        out.sub_mesh_ranges.emplace_back(first, static_cast<std::uint32_t>(sub.triangles.size()));
+    }
+    return out;
+}
+
 }  // namespace platform

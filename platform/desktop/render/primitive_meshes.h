@@ -5,6 +5,7 @@
 // outside in the world's left-handed frame, the front face the renderer keeps.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/render/mesh_renderer.h"
@@ -15,6 +16,8 @@ struct MeshVertex {
     float position[3];
     float normal[3];
     float uv[2];
+    // Multiplies the material's colour; primitives are white.
+    float color[3] = {1.0f, 1.0f, 1.0f};
 };
 
 struct MeshData {
@@ -23,5 +26,13 @@ struct MeshData {
 };
 
 MeshData make_primitive_mesh(PrimitiveMesh mesh);
+
+// The vertices of a mesh from content with every sub-mesh's triangles one after another in
+// `indices`; sub-mesh i is `sub_mesh_ranges[i]` (first index, index count).
+struct ContentMeshData {
+    MeshData data;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sub_mesh_ranges;
+};
+ContentMeshData make_content_mesh(const Mesh& mesh);
 
 }  // namespace platform

@@ -1,0 +1,175 @@
+// Meshes from content: the vertex form with its sub-meshes and the height-field form, the
+// normals and colours a file may leave out, a renderer drawing one through its slots, and the
+// faults of mesh files.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/scene_file.h"
+#include "platform/render/mesh_renderer.h"
+#include "render_fixture.h"
+#include "tests/support/case_name.h"
+#include "tests/support/status.h"
+
+namespace platform {
+namespace {
+
+// A tent: a floor square (white) and a roof of two triangles sharing no vertices (flat).
+constexpr const char* kTent = R"({
+  "positions": [0,0,0, 0,0,1, 1,0,0, 1,0,1,   0,0,0, 0.5,1,0.5, 1,0,0,   1,0,1, 0.5,1,0.5, 0,0,1],
+  "colors":    [1,1,1, 1,1,1, 1,1,1, 1,1,1,   1,0,0, 1,0,0, 1,0,0,       1,0,0, 1,0,0, 1,0,0],
+  "sub_meshes": [{"name": "floor", "triangles": [0, 2, 1, 2, 3, 1]},
+                 {"name": "roof", "triangles": [4, 5, 6, 7, 8, 9]}]})";
+
+class MeshTest : public RenderTest {
+protected:
+    std::shared_ptr<const Mesh> load(const std::string& path) {
+        auto m = render().load_mesh(path);
+        EXPECT_TRUE(test_support::succeeded(m));
+        return m ? m.value() : nullptr;
+    }
+};
+
+TEST_F(MeshTest, TheVertexFormGivesItsSubMeshesAndWorksOutFlatNormals) {
+    write("meshes/tent.json", kTent);
+    auto tent = load("meshes/tent.json");
+    ASSERT_NE(tent, nullptr);
+    EXPECT_EQ(tent->file(), "meshes/tent.json");
+    ASSERT_EQ(tent->sub_meshes.size(), 2u);
+    EXPECT_EQ(tent->sub_meshes[1].name, "roof");
+    EXPECT_EQ(tent->sub_meshes[0].triangles.size(), 6u);
+    ASSERT_EQ(tent->normals.size(), 10u);
+    // The floor's corners are clockwise seen from below, so it faces down.
+    EXPECT_NEAR(tent->normals[0].y, -1.0f, 1e-6f);
+    // The first roof face leans towards -z: its normal has y > 0 and z < 0.
+    EXPECT_GT(tent->normals[5].y, 0.0f);
+    EXPECT_LT(tent->normals[4].z, 0.0f);
+    EXPECT_EQ(tent->colors[4], (Color{1, 0, 0, 1}));
+    EXPECT_EQ(tent->bounds_max(), (Vec3{1, 1, 1}));
+    EXPECT_EQ(load("meshes/tent.json"), tent);
+}
+
+TEST_F(MeshTest, MissingColoursAreWhiteAndGivenNormalsAreKept) {
+    write("meshes/tri.json", R"({"positions": [0,0,0, 0,0,1, 1,0,0], "normals": [0,0,1, 0,0,1, 0,0,1],
+                                 "sub_meshes": [{"name": "a", "triangles": [0, 1, 2]}]})");
+    auto tri = load("meshes/tri.json");
+    ASSERT_NE(tri, nullptr);
+    EXPECT_EQ(tri->colors[2], (Color{1, 1, 1, 1}));
+    EXPECT_EQ(tri->normals[1], (Vec3{0, 0, 1}));
+}
+
+TEST_F(MeshTest, AHeightFieldIsAGridAroundTheOriginFacingUp) {
+    // Three columns by two rows rising along x: 0, 0.5, 1 of size.y.
+    write("meshes/hill.json", R"({"height_field": {"columns": 3, "rows": 2, "size": [20, 4, 10],
+                                   "heights": [0, 0.5, 1, 0, 0.5, 1],
+                                   "colors": [0,1,0, 0,1,0, 0,1,0, 0,0,1, 0,0,1, 0,0,1]}})");
+    auto hill = load("meshes/hill.json");
+    ASSERT_NE(hill, nullptr);
+    ASSERT_EQ(hill->positions.size(), 6u);
+    EXPECT_EQ(hill->positions[0], (Vec3{-10, 0, -5}));
+    EXPECT_EQ(hill->positions[5], (Vec3{10, 4, 5}));
+    ASSERT_EQ(hill->sub_meshes.size(), 1u);
+    EXPECT_EQ(hill->sub_meshes[0].name, "ground");
+    EXPECT_EQ(hill->sub_meshes[0].triangles.size(), 2u * 2u * 3u);
+    // A slope of 2 m in 10 m along x: the normal leans back against it.
+    const Vec3 n = hill->normals[1];
+    EXPECT_NEAR(n.x, -0.2f / std::sqrt(1.04f), 1e-5f);
+    EXPECT_NEAR(n.y, 1.0f / std::sqrt(1.04f), 1e-5f);
+    EXPECT_NEAR(n.z, 0.0f, 1e-6f);
+    EXPECT_EQ(hill->colors[3], (Color{0, 0, 1, 1}));
+    // Every triangle faces up: clockwise seen from above.
+    const auto& t = hill->sub_meshes[0].triangles;
+    for (std::size_t i = 0; i < t.size(); i += 3) {
+        const Vec3 face = cross(hill->positions[t[i + 1]] - hill->positions[t[i]],
+                                hill->positions[t[i + 2]] - hill->positions[t[i]]);
+        EXPECT_GT(face.y, 0.0f) << "triangle " << i / 3;
+    }
+}
+
+TEST_F(MeshTest, ARendererDrawsTheFilesSubMeshesThroughItsSlots) {
+    write("meshes/tent.json", kTent);
+    write("materials/canvas.json", R"({"shader": "Standard"})");
+    write("scenes/camp.json", R"({"objects": [{"id": 1, "name": "Tent", "components": [
+        {"type": "MeshRenderer", "fields": {"mesh_asset": "meshes/tent.json",
+         "materials": ["materials/canvas.json", "materials/canvas.json", "materials/canvas.json"]}}]}]})");
+    ASSERT_TRUE(test_support::succeeded(
+        load_scene_file(engine, engine.scenes().current(), content / "scenes/camp.json")));
+    const MeshRenderer* tent = engine.find("Tent")->get_component<MeshRenderer>();
+    ASSERT_NE(tent->mesh_asset, nullptr);
+    EXPECT_EQ(tent->sub_mesh_count(), 2u);
+    const auto draws = tent->draws();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].sub_mesh, 0u);
+    EXPECT_EQ(draws[1].sub_mesh, 1u);
+    // A slot past the last sub-mesh draws the last again.
+    EXPECT_EQ(draws[2].sub_mesh, 1u);
+}
+
+struct BadMeshCase {
+    const char* name;
+    const char* text;
+    const char* error;
+};
+
+class BadMesh : public MeshTest, public ::testing::WithParamInterface<BadMeshCase> {};
+
+TEST_P(BadMesh, IsRefusedWithTheFaultAndWhere) {
+    write("meshes/bad.json", GetParam().text);
+    const std::string error = test_support::error_of(render().load_mesh("meshes/bad.json"));
+    EXPECT_NE(error.find("meshes/bad.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadMesh,
+    ::testing::Values(
+        BadMeshCase{"not_json", "{", "invalid JSON"},
+        BadMeshCase{"no_positions", R"({"sub_meshes": []})", "\"positions\""},
+        BadMeshCase{"positions_not_triples", R"({"positions": [0, 0], "sub_meshes": []})",
+                    "groups of 3 numbers"},
+        BadMeshCase{"no_sub_mesh", R"({"positions": [0, 0, 0], "sub_meshes": []})",
+                    "at least one sub-mesh"},
+        BadMeshCase{"index_past_the_end",
+                    R"({"positions": [0,0,0, 1,0,0, 0,0,1],
+                        "sub_meshes": [{"name": "a", "triangles": [0, 1, 3]}]})",
+                    "triangles[2]: expected a vertex index from 0 to 3 - 1"},
+        BadMeshCase{"half_a_triangle",
+                    R"({"positions": [0,0,0, 1,0,0], "sub_meshes": [{"name": "a", "triangles": [0, 1]}]})",
+                    "three vertex indices a triangle"},
+        BadMeshCase{"number_out_of_range",
+                    R"({"positions": [0,0,1e39], "sub_meshes": [{"name": "a", "triangles": []}]})",
+                    "positions[2]"},
+        BadMeshCase{"colour_above_one",
+                    R"({"positions": [0,0,0], "colors": [2,0,0],
+                        "sub_meshes": [{"name": "a", "triangles": []}]})",
+                    "a colour runs from 0 to 1"},
+        BadMeshCase{"colours_short",
+                    R"({"positions": [0,0,0, 1,0,0], "colors": [1,0,0],
+                        "sub_meshes": [{"name": "a", "triangles": []}]})",
+                    "colors: expected one a vertex"},
+        BadMeshCase{"unknown_key",
+                    R"({"positions": [0,0,0], "uvs": [], "sub_meshes": [{"name": "a", "triangles": []}]})",
+                    "unknown key \"uvs\""},
+        BadMeshCase{"height_field_too_small",
+                    R"({"height_field": {"columns": 1, "rows": 2, "size": [1, 1, 1], "heights": [0, 0]}})",
+                    "columns and rows run from 2 to 4096"},
+        BadMeshCase{"height_field_samples_short",
+                    R"({"height_field": {"columns": 2, "rows": 2, "size": [1, 1, 1], "heights": [0, 0, 0]}})",
+                    "expected columns x rows = 4 samples, found 3"},
+        BadMeshCase{"height_field_huge",
+                    R"({"height_field": {"columns": 4096, "rows": 4096, "size": [1, 1, 1], "heights": []}})",
+                    "columns and rows run from 2 to 4096, at most"},
+        BadMeshCase{"height_field_and_positions",
+                    R"({"height_field": {"columns": 2, "rows": 2, "size": [1, 1, 1], "heights": [0,0,0,0]},
+                        "positions": [0, 0, 0]})",
+                    "unknown key \"positions\""}),
+    test_support::CaseName{});
+
+TEST_F(MeshTest, APathOutsideTheContentFolderIsRefused) {
+    EXPECT_NE(test_support::error_of(render().load_mesh("../meshes/x.json")).find("leaves the content folder"),
+              std::string::npos);
+    EXPECT_NE(test_support::error_of(render().load_mesh("meshes/none.json")).find("no such file"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace platform
