@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/packages/vehicle/vehicle_handling.h"
+#include "tests/support/case_name.h"
 
 namespace platform::testing {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 constexpr float kAny = std::numeric_limits<float>::infinity();
 
 struct HandlingCase {
+    std::string name;
     const char* preset;
     float step;
     // Seconds from rest to the speed (40 km/h for the tank, 50 for the others).
@@ -23,8 +25,10 @@ struct HandlingCase {
     float max_top;
     bool climbs_30;
     bool pivots;
-    // The two-wheeler's turn at top speed is not yet held; its other figures are.
-    bool turns_at_top;
+    // The full-lock turn at top speed: the least mean lean into the turn and the largest roll
+    // either way, degrees. A car leans out a little; a two-wheeler leans in.
+    float min_lean;
+    float max_roll;
 };
 
 class Handling : public ::testing::TestWithParam<HandlingCase> {};
@@ -35,13 +39,12 @@ TEST_P(Handling, MeetsThePlayersFigures) {
     const float to_speed = std::string(c.preset) == "tank" ? f.to_40_s : f.to_50_s;
     EXPECT_GE(to_speed, c.min_to_speed);
     EXPECT_LE(to_speed, c.max_to_speed);
-    if (c.turns_at_top) {
-        EXPECT_GE(f.top_kmh, c.min_top);
-        EXPECT_LE(f.top_kmh, c.max_top);
-        EXPECT_FALSE(f.rolled_over);
-        EXPECT_LT(f.turn_max_roll_deg, 15.0f) << "leans, does not tip";
-        EXPECT_GT(std::abs(f.turn_yaw_rate), 3.0f) << "turns at full lock";
-    }
+    EXPECT_GE(f.top_kmh, c.min_top);
+    EXPECT_LE(f.top_kmh, c.max_top);
+    EXPECT_FALSE(f.rolled_over);
+    EXPECT_GE(f.turn_lean_deg, c.min_lean);
+    EXPECT_LT(f.turn_max_roll_deg, c.max_roll) << "leans, does not tip";
+    EXPECT_GT(std::abs(f.turn_yaw_rate), 3.0f) << "turns at full lock";
     EXPECT_LT(f.stop_from_10_m, 1.0f);
     EXPECT_GT(f.stop_from_10_m, 0.1f);
     EXPECT_GE(f.reverse_after_s, 0.25f) << "reverses only after rest and 0.3 s more";
@@ -57,7 +60,7 @@ TEST_P(Handling, MeetsThePlayersFigures) {
     if (c.pivots) {
         EXPECT_GT(f.pivot_deg, 90.0f) << "A from rest turns it left on the spot";
         EXPECT_LT(f.pivot_move_m, 0.5f);
-    } else if (c.turns_at_top) {
+    } else {
         EXPECT_LT(std::abs(f.pivot_deg), 2.0f) << "steering at rest does not turn a car";
     }
     EXPECT_LT(f.rest_up_speed, 0.05f);
@@ -68,19 +71,25 @@ TEST_P(Handling, MeetsThePlayersFigures) {
 std::vector<HandlingCase> cases() {
     std::vector<HandlingCase> out;
     for (const float step : {0.02f, 0.0334f}) {
-        out.push_back({"truck", step, 10.0f, 15.0f, 80.0f, 95.0f, false, false, true});
-        out.push_back({"trailer_truck", step, 10.0f, 15.0f, 80.0f, 95.0f, false, false, true});
-        out.push_back({"tank_transport", step, 10.0f, 15.0f, 80.0f, 95.0f, false, false, true});
-        out.push_back({"jeep", step, 4.0f, 6.0f, 100.0f, kAny, false, false, true});
-        out.push_back({"tank", step, 8.0f, 12.0f, 40.0f, 55.0f, true, true, true});
-        out.push_back({"bike", step, 2.0f, 4.5f, 0.0f, kAny, false, false, false});
+        const std::string at = step < 0.03f ? "_at_20ms" : "_at_33ms";
+        const auto row = [&](const char* preset, float min_to, float max_to, float min_top,
+                             float max_top, bool climbs, bool pivots, float min_lean,
+                             float max_roll) {
+            out.push_back({preset + at, preset, step, min_to, max_to, min_top, max_top, climbs,
+                           pivots, min_lean, max_roll});
+        };
+        row("truck", 10.0f, 15.0f, 80.0f, 95.0f, false, false, -kAny, 15.0f);
+        row("trailer_truck", 10.0f, 15.0f, 80.0f, 95.0f, false, false, -kAny, 15.0f);
+        row("tank_transport", 10.0f, 15.0f, 80.0f, 95.0f, false, false, -kAny, 15.0f);
+        row("jeep", 4.0f, 6.0f, 100.0f, kAny, false, false, -kAny, 15.0f);
+        row("tank", 8.0f, 12.0f, 40.0f, 55.0f, true, true, -kAny, 15.0f);
+        row("bike", 2.0f, 4.0f, 90.0f, 110.0f, false, false, 15.0f, 45.0f);
     }
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Presets, Handling, ::testing::ValuesIn(cases()), [](const auto& p) {
-    return std::string(p.param.preset) + (p.param.step < 0.03f ? "_at_20ms" : "_at_33ms");
-});
+INSTANTIATE_TEST_SUITE_P(Presets, Handling, ::testing::ValuesIn(cases()),
+                         test_support::CaseName{});
 
 TEST(HandlingDeterminism, TwoRunsDriveTheSameTrajectoryBitForBit) {
     for (const char* preset : {"jeep", "tank", "bike"}) {
