@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -29,6 +30,8 @@ struct HandlingCase {
     // either way, degrees. A car leans out a little; a two-wheeler leans in.
     float min_lean;
     float max_roll;
+    // Metres: the turning circle at 5 km/h.
+    float max_circle;
 };
 
 class Handling : public ::testing::TestWithParam<HandlingCase> {};
@@ -63,6 +66,15 @@ TEST_P(Handling, MeetsThePlayersFigures) {
     } else {
         EXPECT_LT(std::abs(f.pivot_deg), 2.0f) << "steering at rest does not turn a car";
     }
+    EXPECT_GT(f.park_circle_m, 0.0f) << "drives a full circle at 5 km/h";
+    EXPECT_LT(f.park_circle_m, c.max_circle);
+    // A bay leaves 0.75-1 m either side: one correction must move it well within that, and
+    // leave it pointing the way it went.
+    EXPECT_GT(f.park_nudge_m, 0.01f);
+    EXPECT_LT(f.park_nudge_m, 0.5f);
+    EXPECT_LT(std::abs(f.park_heading_deg), 1.0f);
+    EXPECT_LT(f.park_stop_m, 0.5f) << "stops from 5 km/h";
+    EXPECT_LT(std::abs(f.park_side_m), 0.02f) << "straight as it stops";
     EXPECT_LT(f.rest_up_speed, 0.05f);
     EXPECT_LT(f.rest_rock_deg, 0.5f) << "on a 2000 m box";
     EXPECT_LT(f.rest_drift_m, 0.01f);
@@ -74,16 +86,16 @@ std::vector<HandlingCase> cases() {
         const std::string at = step < 0.03f ? "_at_20ms" : "_at_33ms";
         const auto row = [&](const char* preset, float min_to, float max_to, float min_top,
                              float max_top, bool climbs, bool pivots, float min_lean,
-                             float max_roll) {
+                             float max_roll, float max_circle) {
             out.push_back({preset + at, preset, step, min_to, max_to, min_top, max_top, climbs,
-                           pivots, min_lean, max_roll});
+                           pivots, min_lean, max_roll, max_circle});
         };
-        row("truck", 10.0f, 15.0f, 80.0f, 95.0f, false, false, -kAny, 15.0f);
-        row("trailer_truck", 10.0f, 15.0f, 80.0f, 95.0f, false, false, -kAny, 15.0f);
-        row("tank_transport", 10.0f, 15.0f, 80.0f, 95.0f, false, false, -kAny, 15.0f);
-        row("jeep", 4.0f, 6.0f, 100.0f, kAny, false, false, -kAny, 15.0f);
-        row("tank", 8.0f, 12.0f, 40.0f, 55.0f, true, true, -kAny, 15.0f);
-        row("bike", 2.0f, 4.0f, 90.0f, 110.0f, false, false, 15.0f, 45.0f);
+        row("truck", 10.0f, 15.0f, 80.0f, 95.0f, false, false, -kAny, 15.0f, 18.0f);
+        row("trailer_truck", 10.0f, 15.0f, 80.0f, 95.0f, false, false, -kAny, 15.0f, 26.0f);
+        row("tank_transport", 10.0f, 15.0f, 80.0f, 95.0f, false, false, -kAny, 15.0f, 30.0f);
+        row("jeep", 4.0f, 6.0f, 100.0f, kAny, false, false, -kAny, 15.0f, 11.0f);
+        row("tank", 8.0f, 12.0f, 40.0f, 55.0f, true, true, -kAny, 15.0f, 5.0f);
+        row("bike", 2.0f, 4.0f, 90.0f, 110.0f, false, false, 15.0f, 45.0f, 9.0f);
     }
     return out;
 }
