@@ -47,11 +47,16 @@ constexpr float kHoldGrip = 0.9f;
 constexpr float kPivotRate = 40.0f;
 constexpr float kSkidSideways = 3.0f;
 // The lean assist: natural frequency (radians per second) and damping ratio of the roll towards
-// the lean the turn asks for, and the largest lean (degrees). The frequency must stay well above
-// that at which a two-wheeler, standing on its tyres' contact line, falls over (about 9 rad/s).
-constexpr float kLeanFrequency = 16.0f;
+// the lean that balances the turn, the largest lean (degrees), the seconds over which the turn is
+// smoothed, and the largest roll acceleration (radians per second squared) it takes off in
+// advance: about what the weight gives a two-wheeler leant 60 degrees off balance.
+constexpr float kLeanFrequency = 10.0f;
 constexpr float kLeanDamping = 1.0f;
 constexpr float kMaxLean = 40.0f;
+constexpr float kLeanLag = 0.15f;
+constexpr float kMaxLeanDisturbance = 80.0f;
+// A two-wheeler's steering is held to the sideways acceleration (m/s^2) its rider would ask for.
+constexpr float kLeanSideways = 7.5f;
 
 float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
@@ -106,6 +111,8 @@ void VehicleController::on_enable() {
                              ": needs a Rigidbody on the same object");
     }
     find_wheels();
+    lean_primed_ = false;
+    turning_ = 0.0f;
 }
 
 void VehicleController::find_wheels() {
@@ -269,32 +276,44 @@ void VehicleController::hold(Rigidbody& rb, float dt) {
     rb.add_force(force);
 }
 
-// Rolls the body towards the lean of a balanced turn, integrated implicitly: the roll rate the
-// step ends with is solved from the spring and damper at the end of the step, so that no step
-// length makes it overshoot. It sets the roll rate rather than applying a torque.
+// Rolls the body towards the lean that balances the turn it is making, as a constraint on the
+// roll rate rather than as a torque. The rate the step should end with is solved implicitly from
+// a spring and damper towards that lean, so that no step length makes it overshoot. Whatever the
+// wheels and contacts then add to the roll over the step (the weight tipping a two-wheeler off
+// its contact line, the tyres' side force) was measured over the previous step as the difference
+// between the rate set then and the rate the body ended with, and is taken off in advance.
 void VehicleController::lean(Rigidbody& rb, float dt) {
     const Transform& t = transform();
     const Vec3 forward = t.forward();
     const Vec3 spin = rb.angular_velocity() * kDegToRad;
-    // The sideways acceleration the steering asks for, from the front wheels' angle and the
-    // wheelbase (not from the measured turn, which a lean itself causes).
-    const float speed = dot(rb.velocity(), forward);
-    const float turning = speed * speed * std::tan(steer_angle_ * kDegToRad) /
-                          std::max(wheelbase_, 0.5f);
-    Vec3 wanted_up = Vec3::up() * 9.81f + t.right() * turning;
-    const float max_tilt = std::tan(kMaxLean * kDegToRad) * 9.81f;
-    const Vec3 sideways = wanted_up - Vec3::up() * 9.81f;
-    if (sideways.length() > max_tilt) {
-        wanted_up = Vec3::up() * 9.81f + sideways.normalized() * max_tilt;
-    }
-    wanted_up = (wanted_up - forward * dot(wanted_up, forward)).normalized();
+    const float rate = dot(spin, forward);
+    Vec3 heading{forward.x, 0.0f, forward.z};
+    heading = heading.length() > 1e-3f ? heading.normalized() : Vec3::forward();
+    const Vec3 side = (t.right() - Vec3::up() * t.right().y).normalized();
+
+    // The sideways acceleration of the turn the front wheel is set to make. Not the turn measured: a leant two-wheeler turns by itself as it balances,
+    // so a lean taken from its own turn would feed on itself.
+    const float speed = dot(rb.velocity(), heading);
+    const float asked = speed * speed * std::tan(steer_angle_ * kDegToRad) /
+                        std::max(wheelbase_, 0.5f);
+    turning_ += (asked - turning_) * dt / (kLeanLag + dt);
+    const float max_tilt = std::tan(kMaxLean * kDegToRad);
+    const float tilt = std::clamp(turning_ / 9.81f, -max_tilt, max_tilt);
+    const Vec3 wanted_up = (Vec3::up() + side * tilt).normalized();
     const Vec3 up = (t.up() - forward * dot(t.up(), forward)).normalized();
     const float error = std::atan2(dot(cross(up, wanted_up), forward), dot(up, wanted_up));
+
+    // Bounded so that a knock (a kerb, a landing) is not repeated in full the step after.
+    const float most = kMaxLeanDisturbance * dt;
+    const float disturbance =
+        lean_primed_ ? std::clamp(rate - lean_rate_set_, -most, most) : 0.0f;
+    lean_primed_ = true;
+
     const float omega = kLeanFrequency * tuning_.upright_assist;
     const float k = omega * omega;
     const float c = 2.0f * kLeanDamping * omega;
-    const float rate = dot(spin, forward);
-    const float next = (rate + dt * k * error) / (1.0f + dt * c + dt * dt * k);
+    const float next = (rate + dt * k * error) / (1.0f + dt * c + dt * dt * k) - disturbance;
+    lean_rate_set_ = next;
     rb.set_angular_velocity((spin + forward * (next - rate)) * kRadToDeg);
 }
 
@@ -302,7 +321,14 @@ void VehicleController::apply_wheels(float drive, float braking, bool handbrake,
     const float dt = engine().time().delta();
     const float speed = std::abs(forward_speed_kmh());
     const float speed_share = clamp01(speed / std::max(tuning_.top_speed, 1.0f));
-    const float target = steer * tuning_.max_steer_angle * (1.0f - 0.6f * speed_share);
+    float lock = tuning_.max_steer_angle * (1.0f - 0.6f * speed_share);
+    if (tuning_.upright_assist > 0.0f) {
+        const float v = speed / 3.6f;
+        lock = std::min(lock, std::atan(kLeanSideways * std::max(wheelbase_, 0.5f) /
+                                        std::max(v * v, 1e-3f)) *
+                                  kRadToDeg);
+    }
+    const float target = steer * lock;
     const float max_turn = steer_speed * dt;
     steer_angle_ += std::clamp(target - steer_angle_, -max_turn, max_turn);
 
@@ -479,6 +505,8 @@ void VehicleController::reset() {
     steer_angle_ = 0.0f;
     holding_ = false;
     change_wait_ = 0.0f;
+    lean_primed_ = false;
+    turning_ = 0.0f;
     engine().notify_teleport(object());
 }
 

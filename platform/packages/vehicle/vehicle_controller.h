@@ -107,6 +107,11 @@ private:
     bool holding_ = false;
     float change_wait_ = 0.0f;  // seconds the other pedal has been held at rest
     Vec3 anchor_;               // where a holding vehicle is held
+    // The lean: the roll rate (radians per second) set at the last step, and the smoothed
+    // sideways acceleration of the turn (m/s^2, + right).
+    bool lean_primed_ = false;
+    float lean_rate_set_ = 0.0f;
+    float turning_ = 0.0f;
 
     float set_throttle_ = 0.0f;
     float set_brake_ = 0.0f;

@@ -263,6 +263,76 @@ void pivot(const std::string& preset, HandlingFigures& out) {
     out.pivot_move_m = horizontal(run.position() - from);
 }
 
+// Keeps to about 5 km/h with W alone, for `seconds`, calling `each` after every step.
+template <class Each>
+void creep(Run& run, float seconds, Each each) {
+    bool pressing = false;
+    for (int i = run.steps(seconds); i > 0; --i) {
+        const float kmh = run.kmh();
+        if (!pressing && kmh < 4.5f) {
+            run.key(Key::kW, true);
+            pressing = true;
+        } else if (pressing && kmh > 5.0f) {
+            run.key(Key::kW, false);
+            pressing = false;
+        }
+        run.step();
+        each();
+    }
+    if (pressing) {
+        run.key(Key::kW, false);
+    }
+}
+
+void park(const std::string& preset, HandlingFigures& out) {
+    {
+        Run run(out.step, out);
+        run.flat();
+        run.vehicle(preset, {0.0f, 0.3f, 0.0f});
+        run.seconds(1.0f);
+        creep(run, 4.0f, [] {});
+        run.key(Key::kD, true);
+        float yaw = run.yaw();
+        float turned = 0.0f;
+        float min_x = run.position().x;
+        float max_x = min_x;
+        creep(run, 90.0f, [&] {
+            if (std::abs(turned) < 360.0f) {
+                turned += delta_angle(yaw, run.yaw());
+                yaw = run.yaw();
+                min_x = std::min(min_x, run.position().x);
+                max_x = std::max(max_x, run.position().x);
+            }
+        });
+        out.park_circle_m = std::abs(turned) >= 360.0f ? max_x - min_x : -1.0f;
+    }
+    Run run(out.step, out);
+    run.flat();
+    run.vehicle(preset, {0.0f, 0.3f, 0.0f});
+    run.seconds(1.0f);
+    creep(run, 4.0f, [] {});
+    const float x0 = run.position().x;
+    const float yaw0 = run.yaw();
+    run.key(Key::kD, true);
+    creep(run, 0.25f, [] {});
+    run.key(Key::kD, false);
+    creep(run, 1.0f, [] {});
+    run.key(Key::kA, true);
+    creep(run, 0.25f, [] {});
+    run.key(Key::kA, false);
+    creep(run, 4.0f, [] {});
+    out.park_nudge_m = run.position().x - x0;
+    out.park_heading_deg = delta_angle(yaw0, run.yaw());
+    const Vec3 from = run.position();
+    run.key(Key::kS, true);
+    for (int i = run.steps(5.0f); i > 0 && !run.controller->is_holding(); --i) {
+        run.step();
+    }
+    run.key(Key::kS, false);
+    out.park_stop_m = run.position().z - from.z;
+    out.park_side_m = run.position().x - from.x;
+}
+
 }  // namespace
 
 HandlingFigures measure_handling(const std::string& preset, float step) {
@@ -276,21 +346,23 @@ HandlingFigures measure_handling(const std::string& preset, float step) {
     hold_on_slope(preset, out);
     climb(preset, out);
     pivot(preset, out);
+    park(preset, out);
     return out;
 }
 
 std::string handling_table(const std::vector<HandlingFigures>& rows) {
-    char line[400];
+    char line[480];
     std::snprintf(line, sizeof line,
-                  "%-15s%7s%7s%7s%6s%8s%7s%7s%7s%7s%7s%6s%7s%8s%7s%6s%7s%6s%7s%8s%5s\n", "preset",
+                  "%-15s%7s%7s%7s%6s%8s%7s%7s%7s%7s%7s%6s%7s%8s%7s%6s%7s%6s%7s%8s%5s%7s%7s%7s%7s%7s\n",
+                  "preset",
                   "step", "0-40s", "0-50s", "top", "yaw/s", "lean", "roll", "stop10", "rev_s",
                   "brk_g", "pitch", "hold", "release", "climb", "pivot", "pv_m", "up_v", "rock",
-                  "drift", "flip");
+                  "drift", "flip", "circle", "nudge", "head", "stop5", "side5");
     std::string out = line;
     for (const HandlingFigures& r : rows) {
         std::snprintf(line, sizeof line,
                       "%-15s%7.4f%7.1f%7.1f%6.0f%8.1f%7.1f%7.1f%7.2f%7.2f%7.2f%6.1f%7.3f%8.2f%7.1f"
-                      "%6.0f%7.2f%6.2f%7.2f%8.4f%5s\n",
+                      "%6.0f%7.2f%6.2f%7.2f%8.4f%5s%7.1f%7.2f%7.1f%7.2f%7.3f\n",
                       r.preset.c_str(), static_cast<double>(r.step), static_cast<double>(r.to_40_s),
                       static_cast<double>(r.to_50_s), static_cast<double>(r.top_kmh),
                       static_cast<double>(r.turn_yaw_rate), static_cast<double>(r.turn_lean_deg),
@@ -301,7 +373,10 @@ std::string handling_table(const std::vector<HandlingFigures>& rows) {
                       static_cast<double>(r.climb_m), static_cast<double>(r.pivot_deg),
                       static_cast<double>(r.pivot_move_m), static_cast<double>(r.rest_up_speed),
                       static_cast<double>(r.rest_rock_deg), static_cast<double>(r.rest_drift_m),
-                      r.rolled_over ? "yes" : "no");
+                      r.rolled_over ? "yes" : "no", static_cast<double>(r.park_circle_m),
+                      static_cast<double>(r.park_nudge_m),
+                      static_cast<double>(r.park_heading_deg), static_cast<double>(r.park_stop_m),
+                      static_cast<double>(r.park_side_m));
         out += line;
     }
     return out;

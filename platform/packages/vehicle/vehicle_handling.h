@@ -42,6 +42,15 @@ struct HandlingFigures {
     float rest_up_speed = 0.0f;
     float rest_rock_deg = 0.0f;
     float rest_drift_m = 0.0f;
+    // Parking, keys only, at about 5 km/h (W pressed below 4.5 and released above 5): the
+    // diameter of the circle its centre drives at full lock; how far sideways a tap of D and, a
+    // second later, one of A (0.25 s each) move it 4 s on, and the heading those taps leave;
+    // and, S pressed, the metres to rest and the sideways error over them.
+    float park_circle_m = 0.0f;
+    float park_nudge_m = 0.0f;
+    float park_heading_deg = 0.0f;  // the turn left by the taps
+    float park_stop_m = 0.0f;
+    float park_side_m = 0.0f;
     // The vehicle fell on its side or roof in any run.
     bool rolled_over = false;
     // Pose of the vehicle every fifth step of the acceleration and turn run.

@@ -58,7 +58,7 @@ const Preset kPresets[] = {
       .chassis_center = {0.0f, 1.7f, -0.4f}}},
     {"bike",
      {.mass = 220.0f, .motor_torque = 392.0f, .power = 8.8f, .brake_torque = 427.0f,
-      .handbrake_torque = 250.0f, .max_steer_angle = 30.0f, .top_speed = 110.0f,
+      .handbrake_torque = 250.0f, .max_steer_angle = 30.0f, .top_speed = 100.0f,
       .reverse_speed = 8.0f, .drive = VehicleDrive::kRear, .upright_assist = 1.0f},
      {.axles = {0.72f, -0.72f}, .track = 0.0f, .wheel_radius = 0.33f, .mount_height = 0.52f,
       .suspension_distance = 0.25f, .spring_frequency = 2.0f, .damping_ratio = 0.5f,

@@ -1,5 +1,6 @@
 #include "platform/physics/detail/vehicle_raycaster.h"
 
+#include <cmath>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/physics/detail/physics_scene.h"
@@ -7,8 +8,17 @@
 
 namespace platform::detail {
 
-void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to,
-                                btVehicleRaycasterResult& result) {
+namespace {
+
+// A hit whose normal is further than this (as a cosine) from facing the ray may be on the
+// rounded edge of a box, within the box's collision margin of it.
+constexpr btScalar kSquare = 0.995f;
+// How far (metres) such a ray is moved to cast again: beyond the margin (0.04 m by default).
+constexpr btScalar kEdgeShift = 0.05f;
+
+}  // namespace
+
+bool VehicleRaycaster::cast(const btVector3& from, const btVector3& to, Hit& hit) const {
     SolidRayCallback callback(from, to, [this](const Entry& e) {
         return &e != &self_ && e.body != self_.body && scene_.layers_collide(e.layer, self_.layer);
     });
@@ -17,12 +27,45 @@ void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to,
     callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     world_.rayTest(from, to, callback);
     if (!callback.hasHit()) {
+        return false;
+    }
+    hit.point = callback.m_hitPointWorld;
+    hit.normal = callback.m_hitNormalWorld.normalized();
+    hit.fraction = callback.m_closestHitFraction;
+    hit.object = callback.m_collisionObject;
+    return true;
+}
+
+void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to,
+                                btVehicleRaycasterResult& result) {
+    Hit hit;
+    if (!cast(from, to, hit)) {
         return nullptr;
     }
-    result.m_hitPointInWorld = callback.m_hitPointWorld;
-    result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
-    result.m_distFraction = callback.m_closestHitFraction;
-    return const_cast<btCollisionObject*>(callback.m_collisionObject);
+    // Near the joint of two boxes that meet flush, a ray hits the rounded edge of one of them,
+    // below its top, with a normal leaning across the joint; and a wheel pushes along its
+    // contact normal. Cast again a little across, towards the side the normal leans from: where
+    // that finds a face square to the ray at about the same height, the ground is flat and the
+    // wheel stands on that face. A real step (a kerb) is higher and keeps its edge.
+    const btVector3 down = (to - from).normalized();
+    const btScalar facing = -down.dot(hit.normal);
+    if (facing < kSquare) {
+        btVector3 across = hit.normal - down * down.dot(hit.normal);
+        if (across.length2() > 1e-8f) {
+            const btVector3 shift = -across.normalized() * kEdgeShift;
+            Hit again;
+            const btScalar length = (to - from).length();
+            if (cast(from + shift, to + shift, again) && -down.dot(again.normal) >= kSquare &&
+                std::abs(again.fraction - hit.fraction) * length < kEdgeShift) {
+                again.point -= shift;
+                hit = again;
+            }
+        }
+    }
+    result.m_hitPointInWorld = hit.point;
+    result.m_hitNormalInWorld = hit.normal;
+    result.m_distFraction = hit.fraction;
+    return const_cast<btCollisionObject*>(hit.object);
 }
 
 }  // namespace platform::detail

@@ -20,6 +20,14 @@ public:
                   btVehicleRaycasterResult& result) override;
 
 private:
+    struct Hit {
+        btVector3 point;
+        btVector3 normal;
+        btScalar fraction = 1.0f;
+        const btCollisionObject* object = nullptr;
+    };
+    bool cast(const btVector3& from, const btVector3& to, Hit& hit) const;
+
     PhysicsScene& scene_;
     btCollisionWorld& world_;
     const Entry& self_;

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "platform/packages/vehicle/vehicle_handling.h"
+#include "tests/support/case_name.h"
 
 namespace platform::testing {
 namespace {
@@ -14,6 +16,7 @@ namespace {
 constexpr float kAny = std::numeric_limits<float>::infinity();
 
 struct HandlingCase {
+    std::string name;
     const char* preset;
     float step;
     // Seconds from rest to the speed (40 km/h for the tank, 50 for the others).
@@ -23,8 +26,12 @@ struct HandlingCase {
     float max_top;
     bool climbs_30;
     bool pivots;
-    // The two-wheeler's turn at top speed is not yet held; its other figures are.
-    bool turns_at_top;
+    // The full-lock turn at top speed: the least mean lean into the turn and the largest roll
+    // either way, degrees. A car leans out a little; a two-wheeler leans in.
+    float min_lean;
+    float max_roll;
+    // Metres: the turning circle at 5 km/h.
+    float max_circle;
 };
 
 class Handling : public ::testing::TestWithParam<HandlingCase> {};
@@ -35,13 +42,12 @@ TEST_P(Handling, MeetsThePlayersFigures) {
     const float to_speed = std::string(c.preset) == "tank" ? f.to_40_s : f.to_50_s;
     EXPECT_GE(to_speed, c.min_to_speed);
     EXPECT_LE(to_speed, c.max_to_speed);
-    if (c.turns_at_top) {
-        EXPECT_GE(f.top_kmh, c.min_top);
-        EXPECT_LE(f.top_kmh, c.max_top);
-        EXPECT_FALSE(f.rolled_over);
-        EXPECT_LT(f.turn_max_roll_deg, 15.0f) << "leans, does not tip";
-        EXPECT_GT(std::abs(f.turn_yaw_rate), 3.0f) << "turns at full lock";
-    }
+    EXPECT_GE(f.top_kmh, c.min_top);
+    EXPECT_LE(f.top_kmh, c.max_top);
+    EXPECT_FALSE(f.rolled_over);
+    EXPECT_GE(f.turn_lean_deg, c.min_lean);
+    EXPECT_LT(f.turn_max_roll_deg, c.max_roll) << "leans, does not tip";
+    EXPECT_GT(std::abs(f.turn_yaw_rate), 3.0f) << "turns at full lock";
     EXPECT_LT(f.stop_from_10_m, 1.0f);
     EXPECT_GT(f.stop_from_10_m, 0.1f);
     EXPECT_GE(f.reverse_after_s, 0.25f) << "reverses only after rest and 0.3 s more";
@@ -57,9 +63,18 @@ TEST_P(Handling, MeetsThePlayersFigures) {
     if (c.pivots) {
         EXPECT_GT(f.pivot_deg, 90.0f) << "A from rest turns it left on the spot";
         EXPECT_LT(f.pivot_move_m, 0.5f);
-    } else if (c.turns_at_top) {
+    } else {
         EXPECT_LT(std::abs(f.pivot_deg), 2.0f) << "steering at rest does not turn a car";
     }
+    EXPECT_GT(f.park_circle_m, 0.0f) << "drives a full circle at 5 km/h";
+    EXPECT_LT(f.park_circle_m, c.max_circle);
+    // A bay leaves 0.75-1 m either side: one correction must move it well within that, and
+    // leave it pointing the way it went.
+    EXPECT_GT(f.park_nudge_m, 0.01f);
+    EXPECT_LT(f.park_nudge_m, 0.5f);
+    EXPECT_LT(std::abs(f.park_heading_deg), 1.0f);
+    EXPECT_LT(f.park_stop_m, 0.5f) << "stops from 5 km/h";
+    EXPECT_LT(std::abs(f.park_side_m), 0.02f) << "straight as it stops";
     EXPECT_LT(f.rest_up_speed, 0.05f);
     EXPECT_LT(f.rest_rock_deg, 0.5f) << "on a 2000 m box";
     EXPECT_LT(f.rest_drift_m, 0.01f);
@@ -68,19 +83,25 @@ TEST_P(Handling, MeetsThePlayersFigures) {
 std::vector<HandlingCase> cases() {
     std::vector<HandlingCase> out;
     for (const float step : {0.02f, 0.0334f}) {
-        out.push_back({"truck", step, 10.0f, 15.0f, 80.0f, 95.0f, false, false, true});
-        out.push_back({"trailer_truck", step, 10.0f, 15.0f, 80.0f, 95.0f, false, false, true});
-        out.push_back({"tank_transport", step, 10.0f, 15.0f, 80.0f, 95.0f, false, false, true});
-        out.push_back({"jeep", step, 4.0f, 6.0f, 100.0f, kAny, false, false, true});
-        out.push_back({"tank", step, 8.0f, 12.0f, 40.0f, 55.0f, true, true, true});
-        out.push_back({"bike", step, 2.0f, 4.5f, 0.0f, kAny, false, false, false});
+        const std::string at = step < 0.03f ? "_at_20ms" : "_at_33ms";
+        const auto row = [&](const char* preset, float min_to, float max_to, float min_top,
+                             float max_top, bool climbs, bool pivots, float min_lean,
+                             float max_roll, float max_circle) {
+            out.push_back({preset + at, preset, step, min_to, max_to, min_top, max_top, climbs,
+                           pivots, min_lean, max_roll, max_circle});
+        };
+        row("truck", 10.0f, 15.0f, 80.0f, 95.0f, false, false, -kAny, 15.0f, 18.0f);
+        row("trailer_truck", 10.0f, 15.0f, 80.0f, 95.0f, false, false, -kAny, 15.0f, 26.0f);
+        row("tank_transport", 10.0f, 15.0f, 80.0f, 95.0f, false, false, -kAny, 15.0f, 30.0f);
+        row("jeep", 4.0f, 6.0f, 100.0f, kAny, false, false, -kAny, 15.0f, 11.0f);
+        row("tank", 8.0f, 12.0f, 40.0f, 55.0f, true, true, -kAny, 15.0f, 5.0f);
+        row("bike", 2.0f, 4.0f, 90.0f, 110.0f, false, false, 15.0f, 45.0f, 9.0f);
     }
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Presets, Handling, ::testing::ValuesIn(cases()), [](const auto& p) {
-    return std::string(p.param.preset) + (p.param.step < 0.03f ? "_at_20ms" : "_at_33ms");
-});
+INSTANTIATE_TEST_SUITE_P(Presets, Handling, ::testing::ValuesIn(cases()),
+                         test_support::CaseName{});
 
 TEST(HandlingDeterminism, TwoRunsDriveTheSameTrajectoryBitForBit) {
     for (const char* preset : {"jeep", "tank", "bike"}) {
