@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/services/simulated_performance_device.h"
+
 namespace platform {
 
 struct HeadlessOptions {
@@ -33,6 +35,12 @@ struct HeadlessOptions {
     double ads_latency = 0.5;
     double ads_fill = 1.0;
     double ads_show_seconds = 3.0;
+    // The simulated device: memory in MB, 1 to kMaxMemoryMegabytes (nullopt: this machine's
+    // memory, and 1024 MB of graphics memory), and its display's refresh rates and low-memory
+    // warning.
+    std::optional<int> device_memory_mb;
+    std::optional<int> graphics_memory_mb;
+    SimulatedDisplaySettings display;
 };
 
 inline constexpr double kDefaultHeadlessSeconds = 10.0;
