@@ -91,6 +91,11 @@ AdaptivePerformance& AdaptivePerformance::of(Engine& engine) {
     return Services::of(engine).adaptive_performance();
 }
 
+AdaptivePerformance* AdaptivePerformance::find(Engine& engine) {
+    Services* services = engine.system<Services>();
+    return services != nullptr ? &services->adaptive_performance() : nullptr;
+}
+
 VariableRefreshRate* AdaptivePerformance::variable_refresh_rate() {
     if (!active_ || !backend_->variable_refresh_rate_available()) {
         return nullptr;

@@ -109,6 +109,8 @@ public:
 
     // Throws std::logic_error when the engine has no Services.
     static AdaptivePerformance& of(Engine& engine);
+    // nullptr when the engine has no Services.
+    static AdaptivePerformance* find(Engine& engine);
 
     bool active() const { return active_; }
     void set_active(bool active) { active_ = active; }
