@@ -95,14 +95,14 @@ int main(int argc, char** argv) {
     int graphics_memory = 0;
     std::string refresh_rates;
     double low_memory_at = 0.0;
-    auto* device_memory_option = headless_option(
-        app.add_option("--device-memory", device_memory,
-                       "Memory of the simulated device (default: this machine's)")
-            ->type_name("MB"));
-    auto* graphics_memory_option = headless_option(
-        app.add_option("--graphics-memory", graphics_memory,
-                       "Graphics memory of the simulated device (default 1024)")
-            ->type_name("MB"));
+    auto* device_memory_option =
+        headless_option(app.add_option("--device-memory", device_memory,
+                                       "Memory of the simulated device (default: this machine's)")
+                            ->type_name("MB"));
+    auto* graphics_memory_option =
+        headless_option(app.add_option("--graphics-memory", graphics_memory,
+                                       "Graphics memory of the simulated device (default 1024)")
+                            ->type_name("MB"));
     auto* refresh_rates_option = headless_option(
         app.add_option("--refresh-rates", refresh_rates,
                        "Refresh rates the simulated display can switch to, or none for a display "

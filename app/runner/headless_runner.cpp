@@ -56,14 +56,14 @@ std::string check_options(const HeadlessOptions& options) {
     } memories[] = {{"--device-memory", options.device_memory_mb},
                     {"--graphics-memory", options.graphics_memory_mb}};
     for (const auto& memory : memories) {
-        if (memory.megabytes && (*memory.megabytes < 1 || *memory.megabytes > kMaxMemoryMegabytes)) {
+        if (memory.megabytes &&
+            (*memory.megabytes < 1 || *memory.megabytes > kMaxMemoryMegabytes)) {
             return std::string(memory.option) + ": expected 1 to " +
                    std::to_string(kMaxMemoryMegabytes) + " MB, found " +
                    std::to_string(*memory.megabytes);
         }
     }
-    if (std::string problem = check_simulated_display_settings(options.display);
-        !problem.empty()) {
+    if (std::string problem = check_simulated_display_settings(options.display); !problem.empty()) {
         return problem;
     }
     std::error_code ec;

@@ -9,9 +9,8 @@
 
 namespace {
 
-const auto registration =
-    platform::register_component<LowMemory>("LowMemory").operation("OnLowMemory",
-                                                                   &LowMemory::OnLowMemory);
+const auto registration = platform::register_component<LowMemory>("LowMemory")
+                              .operation("OnLowMemory", &LowMemory::OnLowMemory);
 
 }  // namespace
 

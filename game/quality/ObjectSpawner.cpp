@@ -43,12 +43,18 @@ platform::Color hsv_to_rgb(float h, float s, float v) {
     const float q = v * (1.0f - s * f);
     const float t = v * (1.0f - s * (1.0f - f));
     switch (i % 6) {
-    case 0: return {v, t, p, 1.0f};
-    case 1: return {q, v, p, 1.0f};
-    case 2: return {p, v, t, 1.0f};
-    case 3: return {p, q, v, 1.0f};
-    case 4: return {t, p, v, 1.0f};
-    default: return {v, p, q, 1.0f};
+        case 0:
+            return {v, t, p, 1.0f};
+        case 1:
+            return {q, v, p, 1.0f};
+        case 2:
+            return {p, v, t, 1.0f};
+        case 3:
+            return {p, q, v, 1.0f};
+        case 4:
+            return {t, p, v, 1.0f};
+        default:
+            return {v, p, q, 1.0f};
     }
 }
 
@@ -61,7 +67,8 @@ void ObjectSpawner::on_first_frame() {
                              std::to_string(m_SpawnSize));
         return;
     }
-    const auto count = static_cast<std::size_t>(m_SpawnSize) * static_cast<std::size_t>(m_SpawnSize);
+    const auto count =
+        static_cast<std::size_t>(m_SpawnSize) * static_cast<std::size_t>(m_SpawnSize);
     m_Objects.assign(count, {});
     m_Positions.assign(count, {});
     const platform::Vec3 center = m_SpawnOrigin->transform().position();
@@ -72,8 +79,8 @@ void ObjectSpawner::on_first_frame() {
 
     for (int i = 0; i < m_SpawnSize; ++i) {
         for (int j = 0; j < m_SpawnSize; ++j) {
-            const platform::PrimitiveMesh shape =
-                kShapes[static_cast<std::size_t>(random.range(0, static_cast<int>(kShapes.size())))];
+            const platform::PrimitiveMesh shape = kShapes[static_cast<std::size_t>(
+                random.range(0, static_cast<int>(kShapes.size())))];
             platform::SceneObject& spawned = platform::create_primitive(engine(), shape);
             prepare(spawned);
             const auto index = static_cast<std::size_t>(i * m_SpawnSize + j);
@@ -95,9 +102,8 @@ void ObjectSpawner::on_first_frame() {
         }
         platform::Transform& t = piece.value()->transform();
         t.set_position(base + platform::Vec3{0.0f, kColumnPieceRise * static_cast<float>(k), 0.0f});
-        t.set_euler_angles({0.0f,
-                            static_cast<float>(k) * 360.0f / static_cast<float>(m_LongTriangleSize),
-                            0.0f});
+        t.set_euler_angles(
+            {0.0f, static_cast<float>(k) * 360.0f / static_cast<float>(m_LongTriangleSize), 0.0f});
         prepare(*piece.value());
     }
 }

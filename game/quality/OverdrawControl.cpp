@@ -24,7 +24,8 @@ const auto registration = platform::register_component<OverdrawControl>("Overdra
 void OverdrawControl::on_first_frame() {
     instances.clear();
     for (int i = 0; i < objectCount; ++i) {
-        platform::Result<platform::SceneObject*> copy = platform::instantiate_prefab(engine(), prefab);
+        platform::Result<platform::SceneObject*> copy =
+            platform::instantiate_prefab(engine(), prefab);
         if (!copy) {
             engine().log().write("OverdrawControl on " + object().path() +
                                  ": cannot copy the prefab: " + copy.error());

@@ -105,9 +105,9 @@ void QualitySettingsAdjusterScript::UseOriginalResolution() {
     if (!store.has_key(keys::GotOriginals)) {
         return;
     }
-    platform::Screen::of(engine()).set_resolution(
-        store.get_int(keys::OriginalResolutionWidth, 0),
-        store.get_int(keys::OriginalResolutionHeight, 0), false);
+    platform::Screen::of(engine()).set_resolution(store.get_int(keys::OriginalResolutionWidth, 0),
+                                                  store.get_int(keys::OriginalResolutionHeight, 0),
+                                                  false);
 }
 
 void QualitySettingsAdjusterScript::QualityChange() {

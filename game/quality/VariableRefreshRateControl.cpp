@@ -88,8 +88,8 @@ void VariableRefreshRateControl::on_frame() {
     platform::VariableRefreshRate* vrr = variable_refresh_rate(engine());
     notSupportedPanel->set_active(vrr == nullptr);
     platform::Screen& screen = platform::Screen::of(engine());
-    targetRefreshRateLabel->set_text("Target Refresh Rate: " +
-                                     std::to_string(screen.target_frame_rate()) + " Hz");
+    targetRefreshRateLabel->set_text(
+        "Target Refresh Rate: " + std::to_string(screen.target_frame_rate()) + " Hz");
     timeOuttimer -= engine().time().delta();
     if (timeOuttimer < 0.0f) {
         platform::Device::of(engine()).request_quit();
@@ -99,8 +99,8 @@ void VariableRefreshRateControl::on_frame() {
             didVRRSupportChange = false;
             UpdateDropdown();
         }
-        currentRefreshRate->set_text("Current refresh rate: " +
-                                     std::to_string(vrr->current_refresh_rate()) + " Hz");
+        currentRefreshRate->set_text(
+            "Current refresh rate: " + std::to_string(vrr->current_refresh_rate()) + " Hz");
     } else {
         UpdateDropdown();
         didVRRSupportChange = true;

@@ -76,8 +76,8 @@ AdaptivePerformance::AdaptivePerformance(Screen& screen,
     : screen_(screen),
       active_(settings.active),
       has_settings_(settings.has_settings),
-      backend_(std::make_unique<SimulatedPerformanceDevice>(settings.simulator,
-                                                            screen.refresh_rate())) {
+      backend_(
+          std::make_unique<SimulatedPerformanceDevice>(settings.simulator, screen.refresh_rate())) {
     settings_.scaler_settings.adaptive_lod = settings.adaptive_lod;
     lod_scale_ = settings.adaptive_lod.max_scale;
     frame_times_.reserve(kFrameTimingWindow);
@@ -121,8 +121,8 @@ void AdaptivePerformance::update(Engine& engine) {
         std::accumulate(frame_times_.begin(), frame_times_.end(), 0.0f) /
         static_cast<float>(frame_times_.size());
 
-    const int target_rate = screen_.target_frame_rate() > 0 ? screen_.target_frame_rate()
-                                                            : screen_.refresh_rate();
+    const int target_rate =
+        screen_.target_frame_rate() > 0 ? screen_.target_frame_rate() : screen_.refresh_rate();
     update_lod_scale(1.0f / static_cast<float>(std::max(target_rate, 1)));
     backend_->poll(engine);
     sync_refresh_rate();

@@ -39,8 +39,9 @@ Result<std::optional<std::vector<int>>> parse_refresh_rates(std::string_view tex
     }
     const std::string quoted = "\"" + std::string(text.substr(0, 60)) + "\"";
     if (text.empty()) {
-        return make_error("--refresh-rates: expected rates such as 60,90,120, or none; found "
-                          "nothing");
+        return make_error(
+            "--refresh-rates: expected rates such as 60,90,120, or none; found "
+            "nothing");
     }
     std::vector<int> rates;
     std::size_t start = 0;

@@ -101,7 +101,8 @@ struct SpawnCase {
     float corner_shift;
 };
 
-class SpawnerGrid : public PerformanceSampleTest, public ::testing::WithParamInterface<SpawnCase> {};
+class SpawnerGrid : public PerformanceSampleTest,
+                    public ::testing::WithParamInterface<SpawnCase> {};
 
 TEST_P(SpawnerGrid, FillsTheGridAndTheColumn) {
     const SpawnCase& c = GetParam();
@@ -134,8 +135,9 @@ TEST_P(SpawnerGrid, FillsTheGridAndTheColumn) {
     if (c.new_materials) {
         EXPECT_EQ(materials.size(), cells) << "each its own";
     } else {
-        EXPECT_EQ(materials, (std::set<const platform::Material*>{
-                                 spawner.m_MaterialList[0].get(), spawner.m_MaterialList[1].get()}));
+        EXPECT_EQ(materials,
+                  (std::set<const platform::Material*>{spawner.m_MaterialList[0].get(),
+                                                       spawner.m_MaterialList[1].get()}));
     }
     EXPECT_EQ(*spawner.m_MaterialList[0]->find_color("_BaseColor"), before);
 

@@ -60,8 +60,8 @@ TEST_F(QualityTest, SteadyFourFpsStepsFourTimesFiveSecondsApart) {
     EXPECT_TRUE(screen().full_screen());
     run(200, 4.0f);
     // 20 frames of 0.25 s are 5 s of low rate.
-    EXPECT_EQ(sizes, (std::vector<Size>{{2400, 1080}, {2280, 1026}, {2160, 972}, {2040, 918},
-                                        {1920, 864}}));
+    EXPECT_EQ(sizes, (std::vector<Size>{
+                         {2400, 1080}, {2280, 1026}, {2160, 972}, {2040, 918}, {1920, 864}}));
     EXPECT_EQ(changed_at, (std::vector<std::uint64_t>{0, 20, 40, 60, 80}));
     EXPECT_EQ(q.counter, 4);
     EXPECT_FALSE(screen().full_screen()) << "steps ask for a window";

@@ -39,7 +39,8 @@ protected:
         control = &screen_object.add_component<VariableRefreshRateControl>();
         control->supportedRefreshRates =
             &engine.create_object("Dropdown").add_component<platform::Dropdown>();
-        control->currentRefreshRate = &engine.create_object("Current").add_component<platform::Text>();
+        control->currentRefreshRate =
+            &engine.create_object("Current").add_component<platform::Text>();
         control->targetRefreshRate = &slider;
         control->targetRefreshRateLabel =
             &engine.create_object("Target").add_component<platform::Text>();

@@ -37,17 +37,17 @@ TEST_P(RefreshRatesOption, ParsesOrNamesTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefreshRatesOption,
-    ::testing::Values(
-        RatesCase{"three", "60,90,120", std::vector<int>{60, 90, 120}, ""},
-        RatesCase{"one", "144", std::vector<int>{144}, ""},
-        RatesCase{"none", "none", std::nullopt, ""},
-        RatesCase{"empty", "", std::nullopt, "found nothing"},
-        RatesCase{"empty_item", "60,,90", std::nullopt, "found \"60,,90\""},
-        RatesCase{"trailing_comma", "60,", std::nullopt, "--refresh-rates: expected whole rates"},
-        RatesCase{"zero", "0,60", std::nullopt, "1 to 1000 Hz"},
-        RatesCase{"too_high", "60,1001", std::nullopt, "1 to 1000 Hz"},
-        RatesCase{"fraction", "59.94", std::nullopt, "expected whole rates"},
-        RatesCase{"blank", "60, 90", std::nullopt, "expected whole rates"}),
+    ::testing::Values(RatesCase{"three", "60,90,120", std::vector<int>{60, 90, 120}, ""},
+                      RatesCase{"one", "144", std::vector<int>{144}, ""},
+                      RatesCase{"none", "none", std::nullopt, ""},
+                      RatesCase{"empty", "", std::nullopt, "found nothing"},
+                      RatesCase{"empty_item", "60,,90", std::nullopt, "found \"60,,90\""},
+                      RatesCase{"trailing_comma", "60,", std::nullopt,
+                                "--refresh-rates: expected whole rates"},
+                      RatesCase{"zero", "0,60", std::nullopt, "1 to 1000 Hz"},
+                      RatesCase{"too_high", "60,1001", std::nullopt, "1 to 1000 Hz"},
+                      RatesCase{"fraction", "59.94", std::nullopt, "expected whole rates"},
+                      RatesCase{"blank", "60, 90", std::nullopt, "expected whole rates"}),
     test_support::CaseName{});
 
 struct DisplayCase {
