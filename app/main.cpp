@@ -109,6 +109,31 @@ int main(int argc, char** argv) {
             ->type_name("SECONDS")
             ->capture_default_str());
 
+    int device_memory = 0;
+    int graphics_memory = 0;
+    std::string refresh_rates;
+    double low_memory_at = 0.0;
+    auto* device_memory_option =
+        headless_option(app.add_option("--device-memory", device_memory,
+                                       "Memory of the simulated device (default: this machine's)")
+                            ->type_name("MB"));
+    auto* graphics_memory_option =
+        headless_option(app.add_option("--graphics-memory", graphics_memory,
+                                       "Graphics memory of the simulated device (default 1024)")
+                            ->type_name("MB"));
+    auto* refresh_rates_option = headless_option(
+        app.add_option("--refresh-rates", refresh_rates,
+                       "Refresh rates the simulated display can switch to, or none for a display "
+                       "without a variable refresh rate (the default)")
+            ->type_name("60,90,120|none"));
+    headless_option(app.add_flag("--refuse-refresh-rate", options.display.refuse_refresh_rate,
+                                 "The simulated display refuses every change of refresh rate"));
+    auto* low_memory_option = headless_option(
+        app.add_option("--low-memory-at", low_memory_at,
+                       "Seconds after the start at which the simulated device warns that memory "
+                       "is short")
+            ->type_name("SECONDS"));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -185,6 +210,23 @@ int main(int argc, char** argv) {
         }
     }
     options.scene = scene;
+    if (device_memory_option->count() > 0) {
+        options.device_memory_mb = device_memory;
+    }
+    if (graphics_memory_option->count() > 0) {
+        options.graphics_memory_mb = graphics_memory;
+    }
+    if (refresh_rates_option->count() > 0) {
+        auto rates = platform::parse_refresh_rates(refresh_rates);
+        if (!rates) {
+            std::cerr << "army-transport: " << rates.error() << '\n';
+            return kExitUsage;
+        }
+        options.display.refresh_rates = std::move(rates).value();
+    }
+    if (low_memory_option->count() > 0) {
+        options.display.low_memory_at = low_memory_at;
+    }
     options.script = script;
     options.data_dir = data_dir;
     options.content_dir = content_dir;

@@ -15,6 +15,7 @@
 #include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
 #include "platform/render/frame_capture.h"
+#include "platform/services/screen.h"
 
 namespace platform {
 
@@ -423,6 +424,25 @@ void add_expectations(ScriptCommands& commands) {
                       runner.expect(near(found, expected),
                                     "expected time scale " + format_stored_value(expected) +
                                         ", found " + format_stored_value(found));
+                  }});
+    commands.add("expect resolution",
+                 {"WIDTH HEIGHT", 2, 2, [](ScriptRunner& runner, const Args& args) {
+                      const int width = ScriptRunner::int_argument(args[0]);
+                      const int height = ScriptRunner::int_argument(args[1]);
+                      const Screen& screen = Screen::of(runner.engine());
+                      runner.expect(screen.width() == width && screen.height() == height,
+                                    "expected the screen at " + std::to_string(width) + " x " +
+                                        std::to_string(height) + ", found " +
+                                        std::to_string(screen.width()) + " x " +
+                                        std::to_string(screen.height()));
+                  }});
+    commands.add("expect refresh-rate",
+                 {"HZ", 1, 1, [](ScriptRunner& runner, const Args& args) {
+                      const int expected = ScriptRunner::int_argument(args[0]);
+                      const int found = Screen::of(runner.engine()).refresh_rate();
+                      runner.expect(found == expected, "expected a refresh rate of " +
+                                                           std::to_string(expected) +
+                                                           " Hz, found " + std::to_string(found));
                   }});
 }
 

@@ -51,6 +51,22 @@ std::string check_options(const HeadlessOptions& options) {
     if (std::string problem = check_ad_simulator_settings(ad_settings(options)); !problem.empty()) {
         return problem;
     }
+    const struct {
+        const char* option;
+        std::optional<int> megabytes;
+    } memories[] = {{"--device-memory", options.device_memory_mb},
+                    {"--graphics-memory", options.graphics_memory_mb}};
+    for (const auto& memory : memories) {
+        if (memory.megabytes &&
+            (*memory.megabytes < 1 || *memory.megabytes > kMaxMemoryMegabytes)) {
+            return std::string(memory.option) + ": expected 1 to " +
+                   std::to_string(kMaxMemoryMegabytes) + " MB, found " +
+                   std::to_string(*memory.megabytes);
+        }
+    }
+    if (std::string problem = check_simulated_display_settings(options.display); !problem.empty()) {
+        return problem;
+    }
     std::error_code ec;
     if (options.content_dir.empty()) {
         return "no content folder given";
@@ -90,7 +106,13 @@ int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream
     // Never removed: the writer outlives the engine, whose teardown may still log.
     engine.log().add_sink([&writer](std::string_view line) { writer.write(line); });
     engine.set_store(open_store(data_dir, engine.log()));
-    install_runtime(engine);
+    RuntimeSettings runtime;
+    runtime.services.device.system_memory_mb = options.device_memory_mb;
+    if (options.graphics_memory_mb) {
+        runtime.services.device.graphics_memory_mb = *options.graphics_memory_mb;
+    }
+    runtime.services.adaptive_performance.simulator = options.display;
+    install_runtime(engine, std::move(runtime));
     install_ad_simulator(engine, ad_settings(options));
     AnalyticsSinkSettings analytics;
     analytics.events_file = data_dir / kEventsFileName;

@@ -12,6 +12,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/services/simulated_performance_device.h"
+
 namespace platform {
 
 class Engine;
@@ -42,6 +44,12 @@ struct HeadlessOptions {
     // Asked before each frame of a run without a script; false ends the run (the window was
     // closed). When set and no run time is given, the run lasts until it says false.
     std::function<bool()> keep_running;
+    // The simulated device: memory in MB, 1 to kMaxMemoryMegabytes (nullopt: this machine's
+    // memory, and 1024 MB of graphics memory), and its display's refresh rates and low-memory
+    // warning.
+    std::optional<int> device_memory_mb;
+    std::optional<int> graphics_memory_mb;
+    SimulatedDisplaySettings display;
 };
 
 inline constexpr double kDefaultHeadlessSeconds = 10.0;

@@ -35,6 +35,13 @@ public:
     int height() const { return height_; }
     bool full_screen() const { return full_screen_; }
     int refresh_rate() const { return refresh_rate_; }
+    // The display switched rate (the adaptive-performance service follows it); a rate below 1
+    // is ignored.
+    void set_refresh_rate(int hz) {
+        if (hz >= 1) {
+            refresh_rate_ = hz;
+        }
+    }
 
     // Takes effect at once. A size outside 1..kMaxResolution is refused with a log line and
     // changes nothing; returns whether it was taken.

@@ -9,10 +9,12 @@ namespace platform {
 Services::Services(Engine& engine, const ServiceSettings& settings)
     : screen_(engine.log(), settings.screen),
       device_(engine.log(), settings.device),
-      video_(engine, settings.video_backend) {}
+      video_(engine, settings.video_backend),
+      adaptive_performance_(screen_, settings.adaptive_performance) {}
 
-void Services::animate(Engine& /*engine*/) {
+void Services::animate(Engine& engine) {
     video_.watch_keys();
+    adaptive_performance_.update(engine);
 }
 
 Services& Services::of(Engine& engine) {

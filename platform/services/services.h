@@ -1,6 +1,7 @@
 #pragma once
 
-// The device services of one engine: the screen, the device and full-screen video. Installed
+// The device services of one engine: the screen, the device, full-screen video and adaptive
+// performance. Installed
 // once by whoever builds the engine (the runner, from its command line; a test, with what it
 // needs), never by game code:
 //
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "platform/core/engine_system.h"
+#include "platform/services/adaptive_performance.h"
 #include "platform/services/device.h"
 #include "platform/services/screen.h"
 #include "platform/services/video_player.h"
@@ -20,6 +22,7 @@ class Engine;
 struct ServiceSettings {
     ScreenSettings screen;
     DeviceSettings device;
+    AdaptivePerformanceSettings adaptive_performance;
     // A video backend plays full-screen videos and ends them; headless, a video lasts its
     // file's real length.
     bool video_backend = false;
@@ -35,14 +38,17 @@ public:
     Screen& screen() { return screen_; }
     Device& device() { return device_; }
     VideoPlayer& video() { return video_; }
+    AdaptivePerformance& adaptive_performance() { return adaptive_performance_; }
 
-    // Keys pressed during a video skip it (step 7, after the frame's hooks and sequences).
+    // Step 7, after the frame's hooks and sequences: keys pressed during a video skip it, and
+    // the adaptive-performance service takes the frame's time.
     void animate(Engine& engine) override;
 
 private:
     Screen screen_;
     Device device_;
     VideoPlayer video_;
+    AdaptivePerformance adaptive_performance_;
 };
 
 // Adds the services to `engine`; a second call throws std::logic_error.
