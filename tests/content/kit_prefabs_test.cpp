@@ -1,0 +1,387 @@
+// The shipped vehicle and HUD prefabs, loaded from the real content folder into one small scene:
+// each vehicle stands still and upright on flat ground and drives with the keys, the parts the
+// level scenes reach by index and by id are there, and the HUD fits every screen shape.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/levelflow/Gameplay_Script_Handler.h"
+#include "game/vehicles/ControlPanel.h"
+#include "game/vehicles/HeliRotorController.h"
+#include "game/vehicles/HelicopterController.h"
+#include "game/vehicles/RadarSystem.h"
+#include "game/vehicles/SubmarineController.h"
+#include "game/vehicles/carcontrolbuttonsanim.h"
+#include "game/world/CargoFallTriggerScript.h"
+#include "game/world/TireRotation.h"
+#include "platform/core/controls.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/packages/joystick/joystick.h"
+#include "platform/packages/vehicle/vehicle_controller.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/render/camera.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/screen.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/pointer_events.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "tests/support/case_name.h"
+#include "tests/support/status.h"
+
+namespace {
+
+const std::filesystem::path kTestDir = ARMY_TEST_DATA_DIR;
+const std::filesystem::path kContentDir = ARMY_CONTENT_DIR;
+constexpr float kFrame = 1.0f / 60.0f;
+
+class KitScene : public ::testing::Test {
+protected:
+    KitScene() {
+        platform::install_runtime(engine);
+        EXPECT_TRUE(test_support::succeeded(
+            engine.scenes().read_build_list(kTestDir / "scenes" / "build_list.json")));
+        EXPECT_TRUE(test_support::succeeded(engine.scenes().load_now("Vehicle_Kit")));
+    }
+
+    void advance(float seconds) {
+        const int count = static_cast<int>(std::lround(seconds / kFrame));
+        for (int i = 0; i < count; ++i) {
+            engine.run_frame(kFrame);
+        }
+    }
+
+    platform::SceneObject& find(const std::string& path) {
+        platform::SceneObject* found = engine.find(path);
+        if (found == nullptr) {
+            throw std::runtime_error("no object " + path);
+        }
+        return *found;
+    }
+
+    // As a touch does it: down and up on the button.
+    void click(const std::string& path) {
+        auto& button = find(path).require_component<platform::Button>();
+        button.pointer_down();
+        button.pointer_up(true);
+    }
+
+    // Lines that say something went wrong while loading or running.
+    std::vector<std::string> fault_lines() const {
+        std::vector<std::string> out;
+        for (const std::string& line : log.lines()) {
+            for (const char* word : {"exception", "error", "failed", "unknown", "has no", "needs",
+                                     "not found", "Blast"}) {
+                if (line.find(word) != std::string::npos) {
+                    out.push_back(line);
+                    break;
+                }
+            }
+        }
+        return out;
+    }
+
+    platform::Engine engine{platform::EngineConfig{7, kContentDir}};
+    platform::LogRecorder log{engine.log()};
+};
+
+struct GroundVehicle {
+    const char* name;
+    const char* preset;
+    std::size_t wheels;
+};
+
+const GroundVehicle kGroundVehicles[] = {
+    {"Truck", "truck", 4},          {"Jeep", "jeep", 4}, {"TrailerTruck", "trailer_truck", 6},
+    {"Tank", "tank", 10},           {"TankTransport", "tank_transport", 8},
+    {"Bike", "bike", 2},
+};
+
+std::vector<platform::SceneObject*> descendants(platform::SceneObject& root) {
+    std::vector<platform::SceneObject*> out{&root};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        for (std::size_t c = 0; c < out[i]->child_count(); ++c) {
+            out.push_back(&out[i]->child(c));
+        }
+    }
+    return out;
+}
+
+TEST_F(KitScene, LoadsAndRunsWithoutFaults) {
+    advance(2.0);
+    EXPECT_EQ(fault_lines(), std::vector<std::string>{});
+}
+
+TEST_F(KitScene, EachGroundVehicleIsBuiltAsTheLevelsIndexIt) {
+    for (const GroundVehicle& v : kGroundVehicles) {
+        SCOPED_TRACE(v.name);
+        platform::SceneObject& root = find(v.name);
+        EXPECT_EQ(root.tag(), "Player");
+        ASSERT_NE(root.get_component<platform::Rigidbody>(), nullptr);
+        const auto* controller = root.get_component<platform::VehicleController>();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->preset, v.preset);
+        ASSERT_EQ(root.child_count(), 8u);
+        EXPECT_NE(root.child(7).get_component<platform::Camera>(), nullptr)
+            << "child 7 is the intro camera";
+        std::size_t wheels = 0;
+        std::size_t turned = 0;
+        for (platform::SceneObject* o : descendants(root)) {
+            wheels += o->get_components<platform::WheelCollider>().size();
+            if (const auto* spin = o->get_component<TireRotation>()) {
+                ++turned;
+                EXPECT_TRUE(spin->Wheel) << o->path() << " turns no wheel";
+            }
+        }
+        EXPECT_EQ(wheels, v.wheels);
+        EXPECT_EQ(turned, v.wheels) << "every wheel has a turned model";
+    }
+}
+
+TEST_F(KitScene, VehiclesSettleUprightAndStayPut) {
+    advance(3.0);
+    std::vector<platform::Vec3> settled;
+    for (const GroundVehicle& v : kGroundVehicles) {
+        settled.push_back(find(v.name).transform().position());
+    }
+    advance(4.0);
+    for (std::size_t i = 0; i < std::size(kGroundVehicles); ++i) {
+        SCOPED_TRACE(kGroundVehicles[i].name);
+        const platform::Transform& t = find(kGroundVehicles[i].name).transform();
+        EXPECT_LT((t.position() - settled[i]).length(), 0.02f) << "drifts at rest";
+        EXPECT_GT(t.up().y, 0.995f) << "leans at rest";
+        EXPECT_NEAR(t.position().y, 0.0f, 0.15f) << "stands on its wheels on the ground";
+    }
+}
+
+TEST_F(KitScene, VehiclesDriveForwardWithTheKeys) {
+    advance(2.0);
+    std::vector<platform::Vec3> start;
+    for (const GroundVehicle& v : kGroundVehicles) {
+        start.push_back(find(v.name).transform().position());
+    }
+    engine.input().queue_key(platform::Key::kW, true);
+    advance(4.0);
+    engine.input().queue_key(platform::Key::kW, false);
+    for (std::size_t i = 0; i < std::size(kGroundVehicles); ++i) {
+        SCOPED_TRACE(kGroundVehicles[i].name);
+        const platform::Transform& t = find(kGroundVehicles[i].name).transform();
+        const platform::Vec3 moved = t.position() - start[i];
+        EXPECT_GT(moved.z, 5.0f) << "drives forward";
+        EXPECT_LT(std::abs(moved.x), 0.1f * moved.z) << "drives straight";
+        EXPECT_GT(t.up().y, 0.98f);
+    }
+}
+
+TEST_F(KitScene, TruckCargoRidesTheBed) {
+    platform::SceneObject& cargo = find("Truck/Load/Cargo");
+    EXPECT_EQ(cargo.tag(), "LevelFailTrigger");
+    ASSERT_NE(cargo.get_component<CargoFallTriggerScript>(), nullptr);
+    engine.input().queue_key(platform::Key::kW, true);
+    advance(4.0);
+    engine.input().queue_key(platform::Key::kW, false);
+    advance(3.0);
+    const platform::Vec3 on_bed =
+        cargo.transform().position() - find("Truck").transform().position();
+    EXPECT_NEAR(on_bed.y, 1.96f, 0.1f) << "the cargo rests on the bed";
+    // It may slide back against the tailgate under full throttle, never off the bed.
+    EXPECT_GT(on_bed.z, -3.45f);
+    EXPECT_LT(on_bed.z, 1.5f);
+    EXPECT_FALSE(find("GameplayHUD/Canvas/LevelFail").active_self());
+}
+
+TEST_F(KitScene, BikeCarriesRiderAndHiddenPassenger) {
+    EXPECT_TRUE(find("Bike/Crew/Rider").active_self());
+    EXPECT_FALSE(find("Bike/Crew/Passenger").active_self());
+}
+
+TEST_F(KitScene, ShipIsSteeredByTheHudAndCarriesTheRingTag) {
+    platform::SceneObject& ship = find("Ship");
+    EXPECT_EQ(ship.tag(), "Player");
+    EXPECT_EQ(find("Ship/Funnel").tag(), "Submarine");
+    EXPECT_NE(ship.child(7).get_component<platform::Camera>(), nullptr);
+    auto& steering = find("GameplayHUD/Canvas/SubmarineControls");
+    ASSERT_EQ(steering.get_component<SubmarineController>()->Movable.get(), &ship);
+    steering.set_active(true);
+    advance(0.5);
+    const platform::Vec3 start = ship.transform().position();
+    find("GameplayHUD/Canvas/SubmarineControls/Joystick")
+        .require_component<platform::Joystick>()
+        .deflect(0.0f, 1.0f);
+    advance(3.0);
+    const platform::Vec3 moved = ship.transform().position() - start;
+    EXPECT_GT(moved.z, 10.0f) << "the stick drives the ship ahead";
+    EXPECT_NEAR(moved.y, 0.0f, 1e-3f);
+    EXPECT_EQ(fault_lines(), std::vector<std::string>{});
+}
+
+TEST_F(KitScene, HelicopterSetHasItsParts) {
+    platform::SceneObject& model = find("HelicopterData/HeliModal");
+    EXPECT_EQ(model.tag(), "Player");
+    const auto* flight = model.get_component<HelicopterController>();
+    ASSERT_NE(flight, nullptr);
+    EXPECT_TRUE(flight->ControlPanel);
+    EXPECT_TRUE(flight->Gameplay_Script_handler);
+    EXPECT_TRUE(flight->HelicopterModel);
+    EXPECT_TRUE(flight->MainRotorController);
+    EXPECT_TRUE(flight->SubRotorController);
+    EXPECT_NE(find("HelicopterData/HeliModal/Router").get_component<HeliRotorController>(), nullptr);
+    EXPECT_NE(find("HelicopterData/HeliModal/TailRotor").get_component<HeliRotorController>(),
+              nullptr);
+    EXPECT_TRUE(find("HelicopterData/HeliModal/HeliBody").active_self());
+    EXPECT_FALSE(find("HelicopterData/HeliModal/BlastRouter").active_self());
+    EXPECT_FALSE(find("HelicopterData/HeliModal/BlastBody").active_self());
+    EXPECT_EQ(find("DummyHeli").get_component<platform::Rigidbody>(), nullptr);
+    EXPECT_NE(engine.find("HeliWreck"), nullptr);
+
+    // On the pad, engine up: the helicopter lifts off and does not crash.
+    auto& panel = find("GameplayHUD/Canvas/Helicontrol");
+    panel.set_active(true);
+    advance(0.5);
+    const float ground = model.transform().position().y;
+    panel.require_component<ControlPanel>().SpeedUpPressed();
+    advance(3.0);
+    EXPECT_GT(model.transform().position().y, ground + 1.0f) << "lifts off";
+    EXPECT_EQ(fault_lines(), std::vector<std::string>{});
+}
+
+TEST_F(KitScene, HudGivesTheControllerEveryObjectItNeeds) {
+    auto& hud = find("GameplayHUD/GamePlayScript");
+    const auto& gc = hud.require_component<Gameplay_Script_Handler>();
+    for (const auto* field : {&gc.objective_dailoug, &gc.gp_1, &gc.gp_2, &gc.gp_3, &gc.gp_4,
+                              &gc.pause_dailoug, &gc.level_fail, &gc.TimesUp_level_fail,
+                              &gc.level_complete, &gc.RateUsDialogue, &gc.LevelFailText,
+                              &gc.HitCountBox}) {
+        EXPECT_TRUE(*field);
+    }
+    // The objective text is the first child of the dialog's second child.
+    EXPECT_NE(gc.objective_dailoug->child(1).child(0).get_component<platform::Text>(), nullptr);
+    for (const char* dialog : {"ObjectiveDialog", "PauseDialog", "LevelFail", "TimesUpFail",
+                               "LevelComplete", "RateUsDialog", "LevelFailText",
+                               "VideoNotAvailable", "Drvcontrol", "Helicontrol",
+                               "SubmarineControls"}) {
+        EXPECT_FALSE(find(std::string("GameplayHUD/Canvas/") + dialog).active_self()) << dialog;
+    }
+    auto& drv = find("GameplayHUD/Canvas/Drvcontrol");
+    EXPECT_NE(drv.get_component<carcontrolbuttonsanim>(), nullptr);
+    for (const char* control : {"Race", "Brake", "Left", "Right", "HandBrake"}) {
+        EXPECT_NE(find(std::string("GameplayHUD/Canvas/Drvcontrol/") + control)
+                      .get_component<platform::PointerEvents>(),
+                  nullptr)
+            << control;
+    }
+    EXPECT_TRUE(find("GameplayHUD/Canvas/Helicontrol").require_component<ControlPanel>().joystickValue);
+    EXPECT_TRUE(find("GameplayHUD/Canvas/SubmarineControls")
+                    .require_component<SubmarineController>()
+                    .Joystick);
+    EXPECT_NE(find("GameplayHUD/Radar").get_component<RadarSystem>(), nullptr);
+    EXPECT_NE(find("GameplayHUD/Canvas/TimerText").get_component<platform::Text>(), nullptr);
+}
+
+TEST_F(KitScene, DialogsAndButtonsCallTheController) {
+    advance(0.1f);
+    auto& gc = find("GameplayHUD/GamePlayScript").require_component<Gameplay_Script_Handler>();
+    gc.display_objective_dailoug();
+    EXPECT_EQ(find("GameplayHUD/Canvas/ObjectiveDialog/Panel/ObjectiveText")
+                  .require_component<platform::Text>()
+                  .text(),
+              "Let's pickup your partner, waiting at checkpost!");
+    click("GameplayHUD/Canvas/ObjectiveDialog/Panel/OK");
+    EXPECT_FALSE(find("GameplayHUD/Canvas/ObjectiveDialog").active_self());
+    click("GameplayHUD/Canvas/PauseButton");
+    EXPECT_TRUE(find("GameplayHUD/Canvas/PauseDialog").active_self());
+    click("GameplayHUD/Canvas/PauseDialog/Panel/Resume");
+    EXPECT_FALSE(find("GameplayHUD/Canvas/PauseDialog").active_self());
+}
+
+struct ScreenShape {
+    const char* name;
+    int width;
+    int height;
+};
+
+class HudLayout : public KitScene, public ::testing::WithParamInterface<ScreenShape> {};
+
+// Every control of every control set lies inside the screen and apart from the others.
+TEST_P(HudLayout, EveryControlIsOnScreenAndApart) {
+    platform::Screen::of(engine).set_resolution(GetParam().width, GetParam().height, true);
+    advance(0.1f);
+    auto& canvas = find("GameplayHUD/Canvas").require_component<platform::Canvas>();
+    const platform::Vec2 size = canvas.size();
+    const auto bounds = [&](const std::string& path) {
+        const auto corners =
+            find("GameplayHUD/Canvas/" + path).require_component<platform::RectTransform>()
+                .canvas_corners();
+        platform::Vec2 lo = corners[0];
+        platform::Vec2 hi = corners[0];
+        for (const platform::Vec2& c : corners) {
+            lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+            hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+        }
+        return std::pair{lo, hi};
+    };
+    const std::vector<std::string> always = {"PauseButton", "CameraButton", "ResetButton",
+                                             "HornButton", "TimerText", "HitCountBox"};
+    const std::vector<std::vector<std::string>> sets = {
+        {"Drvcontrol/Race", "Drvcontrol/Brake", "Drvcontrol/Left", "Drvcontrol/Right",
+         "Drvcontrol/HandBrake"},
+        {"Helicontrol/Joystick", "Helicontrol/SpeedUp", "Helicontrol/SpeedDown",
+         "Helicontrol/TurnLeft", "Helicontrol/TurnRight"},
+        {"SubmarineControls/Joystick", "SubmarineControls/Up", "SubmarineControls/Down"},
+    };
+    for (const auto& set : sets) {
+        std::vector<std::string> shown = always;
+        shown.insert(shown.end(), set.begin(), set.end());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const auto [lo, hi] = bounds(shown[i]);
+            EXPECT_GE(lo.x, 0.0f) << shown[i];
+            EXPECT_GE(lo.y, 0.0f) << shown[i];
+            EXPECT_LE(hi.x, size.x) << shown[i];
+            EXPECT_LE(hi.y, size.y) << shown[i];
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                const auto [lo2, hi2] = bounds(shown[j]);
+                const bool apart = hi.x <= lo2.x || hi2.x <= lo.x || hi.y <= lo2.y || hi2.y <= lo.y;
+                EXPECT_TRUE(apart) << shown[i] << " overlaps " << shown[j];
+            }
+        }
+    }
+    for (const char* dialog : {"ObjectiveDialog/Panel", "PauseDialog/Panel", "LevelFail/Panel",
+                               "TimesUpFail/Panel", "LevelComplete/Panel", "RateUsDialog/Panel",
+                               "ObjectiveDialog/Title"}) {
+        const auto [lo, hi] = bounds(dialog);
+        EXPECT_TRUE(lo.x >= 0 && lo.y >= 0 && hi.x <= size.x && hi.y <= size.y) << dialog;
+    }
+
+    // The fourth gameplay button goes on some levels; nothing else moves.
+    std::vector<std::pair<platform::Vec2, platform::Vec2>> before;
+    for (const std::string& p : always) {
+        before.push_back(bounds(p));
+    }
+    find("GameplayHUD/Canvas/HornButton").set_active(false);
+    advance(0.1f);
+    for (std::size_t i = 0; i < always.size(); ++i) {
+        if (always[i] == "HornButton") {
+            continue;
+        }
+        const auto now = bounds(always[i]);
+        EXPECT_EQ(now.first.x, before[i].first.x) << always[i];
+        EXPECT_EQ(now.first.y, before[i].first.y) << always[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HudLayout,
+                         ::testing::Values(ScreenShape{"wide_16_9", 1280, 720},
+                                           ScreenShape{"classic_4_3", 1024, 768},
+                                           ScreenShape{"ultrawide_21_9", 2520, 1080},
+                                           ScreenShape{"phone_19_5_9", 2340, 1080}),
+                         test_support::CaseName{});
+
+}  // namespace
