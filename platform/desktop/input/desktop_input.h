@@ -1,0 +1,73 @@
+#pragma once
+
+// The input-event sink the window's SDL event loop calls: handle() for every event, then
+// update() once before each engine frame. Keys bound to an action and the gamepad controls
+// press the key the action drives (action_bindings.h); keys bound to nothing reach the engine
+// as they are. Game controllers are opened when SDL reports them, at start-up and when plugged
+// in later, and closed when unplugged; every open one adds to the actions. The mouse (pointer
+// 0) and fingers (pointers 1 and up) become the UI model's pointer events, y flipped to grow
+// upwards, and a press also skips a full-screen video that allows it. Main thread only.
+
+#include <SDL.h>
+
+#include <array>
+#include <functional>
+#include <map>
+
+#include "platform/desktop/input/action_bindings.h"
+
+namespace platform {
+
+class Engine;
+
+class DesktopInput {
+public:
+    // Loads the stored remapping from the engine's store; a bad stored value is logged.
+    explicit DesktopInput(Engine& engine);
+    ~DesktopInput();
+    DesktopInput(const DesktopInput&) = delete;
+    DesktopInput& operator=(const DesktopInput&) = delete;
+
+    // Window size in pixels, for flipping pointer y and placing fingers.
+    void set_window_size(int width, int height);
+    // True when the event was input this sink uses.
+    bool handle(const SDL_Event& event);
+    // Queues the key changes of the actions since the last update.
+    void update();
+
+    // 0..1: how far the action is pressed now, by any device.
+    float value(Action action) const;
+    const ActionBindings& bindings() const { return bindings_; }
+    // Replaces an action's keys and stores the remapping at once.
+    void remap(Action action, std::vector<Key> keys);
+    std::size_t gamepad_count() const { return pads_.size(); }
+
+    // Told of every key change this sink queues on the engine, as it queues it; for recording
+    // a run.
+    using KeyObserver = std::function<void(Key key, bool down)>;
+    void set_key_observer(KeyObserver observer) { observer_ = std::move(observer); }
+
+private:
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        std::array<float, SDL_CONTROLLER_AXIS_MAX> axes{};
+        std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons{};
+    };
+    void queue(Key key, bool down);
+    float pad_value(const Pad& pad, GamepadControl control) const;
+    void pointer(int id, bool down, bool up, float x, float y);
+
+    Engine& engine_;
+    ActionBindings bindings_;
+    std::array<bool, static_cast<std::size_t>(Key::kCount)> held_{};
+    std::map<SDL_JoystickID, Pad> pads_;
+    std::array<bool, static_cast<std::size_t>(Key::kCount)> driven_{};
+    int width_ = 1;
+    int height_ = 1;
+    KeyObserver observer_;
+};
+
+// The engine key of an SDL scancode, or nullopt for keys the engine has no name for.
+std::optional<Key> key_of_scancode(SDL_Scancode scancode);
+
+}  // namespace platform

@@ -1,0 +1,221 @@
+#include "platform/desktop/input/desktop_input.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/core/key_value_store.h"
+#include "platform/core/log.h"
+
+namespace platform {
+namespace {
+
+// A store backend that outlives the stores opened on it: one "restart" later the values are
+// still there.
+class Disk {
+public:
+    class Backend : public StoreBackend {
+    public:
+        explicit Backend(Disk& disk) : disk_(disk) {}
+        std::vector<StoredEntry> load_all() override {
+            std::vector<StoredEntry> out;
+            for (const auto& [k, v] : disk_.values_) {
+                out.push_back({k, v});
+            }
+            return out;
+        }
+        std::string put(const StoredEntry& e) override {
+            disk_.values_[e.key] = e.value;
+            return {};
+        }
+        std::string erase(std::string_view key) override {
+            disk_.values_.erase(std::string(key));
+            return {};
+        }
+
+    private:
+        Disk& disk_;
+    };
+    std::unique_ptr<KeyValueStore> open() {
+        return std::make_unique<KeyValueStore>(std::make_unique<Backend>(*this));
+    }
+    void put(const std::string& key, const std::string& value) { values_[key] = value; }
+
+private:
+    std::map<std::string, StoredValue> values_;
+};
+
+// One run of the game: an engine on the disk's store and the input sink.
+struct GameRun {
+    explicit GameRun(Disk& disk) : recorder(engine.log()) {
+        engine.set_store(disk.open());
+        input = std::make_unique<DesktopInput>(engine);
+    }
+    void key(SDL_Scancode code, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = code;
+        input->handle(e);
+    }
+    void axis(SDL_GameControllerAxis a, int value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = 7;
+        e.caxis.axis = static_cast<Uint8>(a);
+        e.caxis.value = static_cast<Sint16>(value);
+        input->handle(e);
+    }
+    void button(SDL_GameControllerButton b, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.which = 7;
+        e.cbutton.button = static_cast<Uint8>(b);
+        input->handle(e);
+    }
+    // The sink's update and the engine's sampling, as the window's loop runs them.
+    void frame() {
+        input->update();
+        engine.input().sample();
+    }
+
+    Engine engine;
+    LogRecorder recorder;
+    std::unique_ptr<DesktopInput> input;
+};
+
+struct AxisCase {
+    const char* name;
+    SDL_GameControllerAxis axis;
+    int raw;
+    Action action;
+    float expected;
+};
+
+const AxisCase kAxisCases[] = {
+    {"stick_inside_dead_zone", SDL_CONTROLLER_AXIS_LEFTX, 6000, Action::kSteerRight, 0.0f},
+    {"stick_inside_dead_zone_left", SDL_CONTROLLER_AXIS_LEFTX, -6000, Action::kSteerLeft, 0.0f},
+    {"stick_full_right", SDL_CONTROLLER_AXIS_LEFTX, 32767, Action::kSteerRight, 1.0f},
+    {"stick_full_left", SDL_CONTROLLER_AXIS_LEFTX, -32768, Action::kSteerLeft, 1.0f},
+    {"stick_right_is_not_left", SDL_CONTROLLER_AXIS_LEFTX, 32767, Action::kSteerLeft, 0.0f},
+    {"stick_past_dead_zone_is_stretched", SDL_CONTROLLER_AXIS_LEFTX, 19700, Action::kSteerRight,
+     0.5f},
+    {"trigger_inside_dead_zone", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 3000, Action::kThrottle, 0.0f},
+    {"trigger_full", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, Action::kThrottle, 1.0f},
+    {"left_trigger_full", SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, Action::kReverse, 1.0f},
+};
+
+TEST(DesktopInput, GamepadAxesThroughTheirDeadZones) {
+    Disk disk;
+    for (const AxisCase& c : kAxisCases) {
+        GameRun run(disk);
+        run.axis(c.axis, c.raw);
+        EXPECT_NEAR(run.input->value(c.action), c.expected, 5e-3f) << c.name;
+        run.frame();
+        EXPECT_EQ(run.engine.input().key(action_drives(c.action)), c.expected >= kPressedAt)
+            << c.name;
+    }
+}
+
+TEST(DesktopInput, DeadZoneMapping) {
+    EXPECT_EQ(apply_dead_zone(0.2f, 0.2f), 0.0f);
+    EXPECT_EQ(apply_dead_zone(-0.19f, 0.2f), 0.0f);
+    EXPECT_FLOAT_EQ(apply_dead_zone(1.0f, 0.2f), 1.0f);
+    EXPECT_FLOAT_EQ(apply_dead_zone(-1.5f, 0.2f), -1.0f);
+    EXPECT_FLOAT_EQ(apply_dead_zone(0.6f, 0.2f), 0.5f);
+    EXPECT_FLOAT_EQ(axis_unit(-32768), -1.0f);
+}
+
+TEST(DesktopInput, RemappedKeyDrivesTheActionAfterARestart) {
+    Disk disk;
+    {
+        GameRun first(disk);
+        first.input->remap(Action::kThrottle, {Key::kI});
+    }
+    GameRun second(disk);
+    EXPECT_EQ(second.input->bindings().keys(Action::kThrottle), std::vector<Key>{Key::kI});
+    second.key(SDL_SCANCODE_I, true);
+    second.frame();
+    EXPECT_TRUE(second.engine.input().key(Key::kUp));
+    second.key(SDL_SCANCODE_I, false);
+    second.frame();
+    EXPECT_FALSE(second.engine.input().key(Key::kUp));
+    // W no longer drives the throttle; it reaches the engine as a plain key.
+    second.key(SDL_SCANCODE_W, true);
+    second.frame();
+    EXPECT_FALSE(second.engine.input().key(Key::kUp));
+    EXPECT_TRUE(second.engine.input().key(Key::kW));
+}
+
+TEST(DesktopInput, BadStoredRemappingIsLoggedAndTheDefaultsKept) {
+    Disk disk;
+    disk.put("input.keys.Camera", "C Hyperspace");
+    GameRun run(disk);
+    EXPECT_TRUE(run.recorder.contains(
+        "input: input.keys.Camera = \"C Hyperspace\" names no key \"Hyperspace\"; keeping the "
+        "default keys of Camera"));
+    EXPECT_EQ(run.input->bindings().keys(Action::kCamera), std::vector<Key>{Key::kC});
+}
+
+struct BackCase {
+    const char* name;
+    std::function<void(GameRun&, bool)> press;
+};
+
+TEST(DesktopInput, EscapeAndTheGamepadBackButtonsReachTheBackKey) {
+    const BackCase cases[] = {
+        {"escape", [](GameRun& r, bool down) { r.key(SDL_SCANCODE_ESCAPE, down); }},
+        {"pad_b", [](GameRun& r, bool down) { r.button(SDL_CONTROLLER_BUTTON_B, down); }},
+        {"pad_start", [](GameRun& r, bool down) { r.button(SDL_CONTROLLER_BUTTON_START, down); }},
+    };
+    Disk disk;
+    for (const BackCase& c : cases) {
+        GameRun run(disk);
+        c.press(run, true);
+        run.frame();
+        EXPECT_TRUE(run.engine.input().key_down(Key::kEscape)) << c.name;
+        run.frame();
+        EXPECT_FALSE(run.engine.input().key_down(Key::kEscape)) << c.name << ": held, not again";
+        c.press(run, false);
+        run.frame();
+        EXPECT_TRUE(run.engine.input().key_up(Key::kEscape)) << c.name;
+    }
+}
+
+TEST(DesktopInput, DefaultKeysDriveTheKeysTheVehiclesRead) {
+    const struct {
+        SDL_Scancode code;
+        Key drives;
+    } cases[] = {
+        {SDL_SCANCODE_W, Key::kUp},     {SDL_SCANCODE_UP, Key::kUp},
+        {SDL_SCANCODE_S, Key::kDown},   {SDL_SCANCODE_A, Key::kLeft},
+        {SDL_SCANCODE_D, Key::kRight},  {SDL_SCANCODE_SPACE, Key::kDown},
+        {SDL_SCANCODE_LSHIFT, Key::kSpace}, {SDL_SCANCODE_R, Key::kR},
+        {SDL_SCANCODE_C, Key::kC},      {SDL_SCANCODE_RETURN, Key::kEnter},
+    };
+    Disk disk;
+    for (const auto& c : cases) {
+        GameRun run(disk);
+        run.key(c.code, true);
+        run.frame();
+        EXPECT_TRUE(run.engine.input().key(c.drives)) << SDL_GetScancodeName(c.code);
+    }
+}
+
+TEST(DesktopInput, TwoDevicesOnOneActionReleaseOnlyWhenBothLetGo) {
+    Disk disk;
+    GameRun run(disk);
+    run.key(SDL_SCANCODE_W, true);
+    run.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    run.frame();
+    run.key(SDL_SCANCODE_W, false);
+    run.frame();
+    EXPECT_TRUE(run.engine.input().key(Key::kUp));
+    run.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+    run.frame();
+    EXPECT_FALSE(run.engine.input().key(Key::kUp));
+}
+
+}  // namespace
+}  // namespace platform
