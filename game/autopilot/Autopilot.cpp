@@ -283,7 +283,6 @@ void Autopilot::start_level(Gameplay_Script_Handler& controller) {
     phase_ = Phase::kNone;
     hazard_taken_ = false;
     ended_ = false;
-    reported_no_route_ = false;
     reverse_until_ = -1.0;
     descending_ = false;
     complete_dialogs_ = fail_dialogs_ = times_up_dialogs_ = 0;
@@ -379,6 +378,18 @@ void Autopilot::play_level(Gameplay_Script_Handler& controller) {
                           " s on the way to bay " + std::to_string(bay_ + 1));
         return;
     }
+    const auto index = static_cast<std::size_t>(level_);
+    if (level_ < 1 || index >= controller.totalLevels.size() || !controller.totalLevels[index]) {
+        finish(false, level_label() + ": the gameplay scene has no root for it");
+        return;
+    }
+    auto* level = controller.totalLevels[index]->get_component<LevelsArchitecture>();
+    if (level == nullptr) {
+        finish(false, level_label() + ": " + controller.totalLevels[index]->path() +
+                          " has no LevelsArchitecture");
+        return;
+    }
+    note_bay(*level);
     if (shown(controller.objective_dailoug)) {
         release_all();
         if (click(*controller.objective_dailoug, "Ok_dailoug_pressed")) {
@@ -391,18 +402,28 @@ void Autopilot::play_level(Gameplay_Script_Handler& controller) {
         click(*controller.pause_dailoug, "resume_game_play");
         return;
     }
-    const auto index = static_cast<std::size_t>(level_);
-    if (level_ < 1 || index >= controller.totalLevels.size() || !controller.totalLevels[index]) {
-        finish(false, level_label() + ": the gameplay scene has no root for it");
-        return;
-    }
-    auto* level = controller.totalLevels[index]->get_component<LevelsArchitecture>();
-    if (level == nullptr) {
-        finish(false, level_label() + ": " + controller.totalLevels[index]->path() +
-                          " has no LevelsArchitecture");
-        return;
-    }
     drive(controller, *level);
+}
+
+void Autopilot::note_bay(LevelsArchitecture& level) {
+    int bay = -1;
+    for (std::size_t i = 0; i < level.ParkingObjects.size(); ++i) {
+        if (shown(level.ParkingObjects[i])) {
+            bay = static_cast<int>(i);
+            break;
+        }
+    }
+    if (bay == bay_) {
+        return;
+    }
+    if (bay_ >= 0) {
+        say(level_label() + ": bay " + std::to_string(bay_ + 1) + " reached at " +
+            seconds_text(level_seconds()) + " s");
+    }
+    bay_ = bay;
+    point_ = 0;
+    descending_ = false;
+    release_all();
 }
 
 std::optional<Autopilot::Leg> Autopilot::leg_for(LevelsArchitecture& level, int bay) {
@@ -429,23 +450,7 @@ void Autopilot::drive(Gameplay_Script_Handler& controller, LevelsArchitecture& l
             return;
         }
     }
-    int bay = -1;
-    for (std::size_t i = 0; i < level.ParkingObjects.size(); ++i) {
-        if (shown(level.ParkingObjects[i])) {
-            bay = static_cast<int>(i);
-            break;
-        }
-    }
-    if (bay != bay_) {
-        if (bay_ >= 0) {
-            say(level_label() + ": bay " + std::to_string(bay_ + 1) + " reached at " +
-                seconds_text(level_seconds()) + " s");
-        }
-        bay_ = bay;
-        point_ = 0;
-        descending_ = false;
-        release_all();
-    }
+    const int bay = bay_;
 
     Phase phase = Phase::kNone;
     SceneObject* body = nullptr;
@@ -486,11 +491,16 @@ void Autopilot::drive(Gameplay_Script_Handler& controller, LevelsArchitecture& l
     }
     const std::optional<Leg> leg = leg_for(level, bay);
     if (!leg) {
-        if (!reported_no_route_) {
-            reported_no_route_ = true;
-            finish(false, level_label() + ": " + level.object().path() +
-                              " has no AutopilotRoute for bay " + std::to_string(bay + 1));
+        if (bay < 0) {
+            // Between the last bay and the completion dialog, or a level whose goal is not a
+            // bay and has no route: stand still and let the level or the time limit decide.
+            if (auto* car = body->get_component<platform::VehicleController>(); car != nullptr) {
+                hold_key(Key::kSpace, true);
+            }
+            return;
         }
+        finish(false, level_label() + ": " + level.object().path() +
+                          " has no AutopilotRoute for bay " + std::to_string(bay + 1));
         return;
     }
     if (leg->hazard != AutopilotFailure::kNone && !hazard_taken_) {

@@ -78,6 +78,8 @@ private:
     void count_dialogs(Gameplay_Script_Handler& controller);
     bool settle_after_end(Gameplay_Script_Handler& controller);
     void drive(Gameplay_Script_Handler& controller, LevelsArchitecture& level);
+    // Logs a bay the level has closed since the last frame and follows the one now open.
+    void note_bay(LevelsArchitecture& level);
     std::optional<Leg> leg_for(LevelsArchitecture& level, int bay);
 
     void drive_land(platform::SceneObject& vehicle, platform::Vec3 goal, bool final_goal);
@@ -115,7 +117,6 @@ private:
     bool end_complete_ = false;
     int xp_at_start_ = 0;
     int unlock_at_start_ = 0;
-    bool reported_no_route_ = false;
     double start_height_ = 0.0;
     float current_speed_ = 0.0f;
     float current_altitude_ = 0.0f;
