@@ -14,6 +14,7 @@
 #include "game/levelflow/LevelsArchitecture.h"
 #include "game/levelflow/StoredKeys.h"
 #include "game/vehicles/ControlPanel.h"
+#include "game/vehicles/HelicopterController.h"
 #include "game/vehicles/SubmarineController.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/controls.h"
@@ -326,7 +327,7 @@ bool Autopilot::settle_after_end(Gameplay_Script_Handler& controller) {
                                 std::to_string(times_up_dialogs_) + " time-up";
     const int xp = engine_.store().get_int(keys::XP, 0);
     const int unlock = engine_.store().get_int(keys::unlockLevel, 1);
-    say(level_label() + ": " + dialogs + "; XP " + std::to_string(xp) + ", unlockLevel " +
+    say(level_label() + ": " + dialogs + ": XP " + std::to_string(xp) + ", unlockLevel " +
         std::to_string(unlock));
     const int endings = complete_dialogs_ + fail_dialogs_ + times_up_dialogs_;
     if (end_complete_) {
@@ -336,6 +337,10 @@ bool Autopilot::settle_after_end(Gameplay_Script_Handler& controller) {
             finish(false, "done: " + level_label() + " ended more than once");
         } else if (!failure_wanted && completed_ >= settings_.levels) {
             finish(true, "done: " + std::to_string(completed_) + " levels complete");
+        } else if (failure_wanted && completed_ >= settings_.levels) {
+            finish(false, "done: none of the " + std::to_string(completed_) +
+                              " levels played offers the " +
+                              std::string(autopilot_failure_name(settings_.fail)) + " failure");
         } else if (!click(controller.level_complete.get() != nullptr ? *controller.level_complete
                                                                       : controller.object(),
                           "next_button_pressed")) {
@@ -343,11 +348,35 @@ bool Autopilot::settle_after_end(Gameplay_Script_Handler& controller) {
         }
         return false;
     }
-    const bool wanted = settings_.fail != AutopilotFailure::kNone && hazard_taken_;
+    // The ending must be the one provoked: a countdown running out while heading for the water
+    // is not the water failure.
+    const bool timed_out = times_up_dialogs_ > 0;
+    const bool wanted = settings_.fail != AutopilotFailure::kNone && hazard_taken_ &&
+                        timed_out == (settings_.fail == AutopilotFailure::kTimeout) &&
+                        failure_shows_its_cause(controller);
     finish(wanted && endings == 1,
            "done: " + level_label() + " failed" + (wanted ? " as asked" : "") + ", " +
                std::to_string(completed_) + " levels complete before it");
     return false;
+}
+
+// Where the scene keeps a trace of the failure, it must be the one asked for: a helicopter that
+// blew up, three obstacle hits.
+bool Autopilot::failure_shows_its_cause(Gameplay_Script_Handler& controller) const {
+    if (settings_.fail == AutopilotFailure::kHits) {
+        return controller.HitCount >= 3;
+    }
+    if (settings_.fail != AutopilotFailure::kCrash) {
+        return true;
+    }
+    const auto index = static_cast<std::size_t>(level_);
+    auto* level = index < controller.totalLevels.size() && controller.totalLevels[index]
+                      ? controller.totalLevels[index]->get_component<LevelsArchitecture>()
+                      : nullptr;
+    auto* helicopter = level != nullptr && level->HeliModal
+                           ? level->HeliModal->get_component<HelicopterController>()
+                           : nullptr;
+    return helicopter != nullptr && helicopter->isBlast;
 }
 
 void Autopilot::play_level(Gameplay_Script_Handler& controller) {
@@ -613,11 +642,12 @@ void Autopilot::fly(SceneObject& body, SceneObject& panel, Vec3 goal, bool final
     const float error = heading_error(body, goal);
     const float height = body.transform().position().y;
     const float cruise = static_cast<float>(start_height_) + current_altitude_;
-    if (final_goal && (distance < 3.0f || current_hazard_ == AutopilotFailure::kCrash)) {
-        descending_ = descending_ || distance < 3.0f;
-    }
+    // The helicopter carries its speed a long way: a landing starts within a few metres, a
+    // crash anywhere near the spot.
+    const float descend_within = current_hazard_ == AutopilotFailure::kCrash ? 10.0f : 4.0f;
+    descending_ = descending_ || (final_goal && distance < descend_within);
     if (descending_) {
-        deflect(panel, 0.0f, current_hazard_ == AutopilotFailure::kCrash ? 1.0f : 0.0f);
+        deflect(panel, 0.0f, 0.0f);
         hold_button(panel, "SpeedUpPressed", false);
         hold_button(panel, "SpeedDownPressed", true);
         hold_button(panel, "TrunedLeftButtonPressed", false);
@@ -626,8 +656,12 @@ void Autopilot::fly(SceneObject& body, SceneObject& panel, Vec3 goal, bool final
     }
     hold_button(panel, "SpeedUpPressed", height < cruise - 0.5f);
     hold_button(panel, "SpeedDownPressed", height > cruise + 1.5f);
-    hold_button(panel, "TrunedRightButtonPressed", error > 5.0f);
-    hold_button(panel, "TrunedLeftButtonPressed", error < -5.0f);
+    // The turn buttons yaw hard only while the forward stick is off; the stick's sideways
+    // deflection banks the turn in flight.
     const bool airborne = height > start_height_ + 1.0;
-    deflect(panel, 0.0f, airborne && std::abs(error) < 30.0f ? 1.0f : 0.0f);
+    const bool turning = std::abs(error) > 15.0f;
+    hold_button(panel, "TrunedRightButtonPressed", airborne && turning && error > 0.0f);
+    hold_button(panel, "TrunedLeftButtonPressed", airborne && turning && error < 0.0f);
+    const float sideways = std::abs(error) < kSteerDeadZone ? 0.0f : (error > 0.0f ? 1.0f : -1.0f);
+    deflect(panel, airborne ? sideways : 0.0f, airborne && !turning ? 1.0f : 0.0f);
 }

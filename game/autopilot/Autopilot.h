@@ -77,6 +77,7 @@ private:
     void end_level(Gameplay_Script_Handler& controller, bool complete, std::string_view how);
     void count_dialogs(Gameplay_Script_Handler& controller);
     bool settle_after_end(Gameplay_Script_Handler& controller);
+    bool failure_shows_its_cause(Gameplay_Script_Handler& controller) const;
     void drive(Gameplay_Script_Handler& controller, LevelsArchitecture& level);
     // Logs a bay the level has closed since the last frame and follows the one now open.
     void note_bay(LevelsArchitecture& level);
