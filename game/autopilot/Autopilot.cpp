@@ -306,9 +306,11 @@ void Autopilot::count_dialogs(Gameplay_Script_Handler& controller) {
     edge(shown(controller.TimesUp_level_fail), times_up_up_, times_up_dialogs_);
 }
 
-void Autopilot::end_level(Gameplay_Script_Handler& /*controller*/, bool complete,
+void Autopilot::end_level(Gameplay_Script_Handler& controller, bool complete,
                           std::string_view how) {
     release_all();
+    // Read as the dialog shows: a wreck after a water failure does not make it a crash.
+    cause_shown_ = !complete && failure_shows_its_cause(controller);
     ended_ = true;
     ended_at_ = now();
     end_complete_ = complete;
@@ -353,7 +355,7 @@ bool Autopilot::settle_after_end(Gameplay_Script_Handler& controller) {
     const bool timed_out = times_up_dialogs_ > 0;
     const bool wanted = settings_.fail != AutopilotFailure::kNone && hazard_taken_ &&
                         timed_out == (settings_.fail == AutopilotFailure::kTimeout) &&
-                        failure_shows_its_cause(controller);
+                        cause_shown_;
     finish(wanted && endings == 1,
            "done: " + level_label() + " failed" + (wanted ? " as asked" : "") + ", " +
                std::to_string(completed_) + " levels complete before it");

@@ -116,6 +116,7 @@ private:
     double ended_at_ = 0.0;
     std::string end_line_;
     bool end_complete_ = false;
+    bool cause_shown_ = false;
     int xp_at_start_ = 0;
     int unlock_at_start_ = 0;
     double start_height_ = 0.0;
