@@ -159,8 +159,8 @@ int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream
         return result.exit_code();
     }
 
-    const double seconds = options.seconds.value_or(options.driver ? kDefaultDriverSeconds
-                                                                    : kDefaultHeadlessSeconds);
+    const double seconds =
+        options.seconds.value_or(options.driver ? kDefaultDriverSeconds : kDefaultHeadlessSeconds);
     const float step = 1.0f / static_cast<float>(options.fps);
     const auto frames = static_cast<std::int64_t>(std::ceil(seconds * options.fps - 1e-6));
     if (options.driver) {

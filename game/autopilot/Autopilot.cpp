@@ -143,7 +143,9 @@ Autopilot::Autopilot(platform::Engine& engine, AutopilotSettings settings)
 
 Autopilot::~Autopilot() = default;
 
-void Autopilot::say(const std::string& line) { engine_.log().write("autopilot: " + line); }
+void Autopilot::say(const std::string& line) {
+    engine_.log().write("autopilot: " + line);
+}
 
 void Autopilot::finish(bool succeeded, const std::string& line) {
     release_all();
@@ -152,17 +154,24 @@ void Autopilot::finish(bool succeeded, const std::string& line) {
     say(line);
 }
 
-double Autopilot::now() const { return engine_.time().real_time(); }
+double Autopilot::now() const {
+    return engine_.time().real_time();
+}
 
-double Autopilot::level_seconds() const { return now() - level_start_; }
+double Autopilot::level_seconds() const {
+    return now() - level_start_;
+}
 
-std::string Autopilot::level_label() const { return "level " + std::to_string(level_); }
+std::string Autopilot::level_label() const {
+    return "level " + std::to_string(level_);
+}
 
 bool Autopilot::before_frame() {
     if (finished_) {
         return false;
     }
-    if (Gameplay_Script_Handler::gsh && Gameplay_Script_Handler::gsh->object().active_in_hierarchy()) {
+    if (Gameplay_Script_Handler::gsh &&
+        Gameplay_Script_Handler::gsh->object().active_in_hierarchy()) {
         play_level(*Gameplay_Script_Handler::gsh);
     } else {
         release_all();
@@ -344,7 +353,7 @@ bool Autopilot::settle_after_end(Gameplay_Script_Handler& controller) {
                               " levels played offers the " +
                               std::string(autopilot_failure_name(settings_.fail)) + " failure");
         } else if (!click(controller.level_complete.get() != nullptr ? *controller.level_complete
-                                                                      : controller.object(),
+                                                                     : controller.object(),
                           "next_button_pressed")) {
             return true;
         }
@@ -354,11 +363,10 @@ bool Autopilot::settle_after_end(Gameplay_Script_Handler& controller) {
     // is not the water failure.
     const bool timed_out = times_up_dialogs_ > 0;
     const bool wanted = settings_.fail != AutopilotFailure::kNone && hazard_taken_ &&
-                        timed_out == (settings_.fail == AutopilotFailure::kTimeout) &&
-                        cause_shown_;
-    finish(wanted && endings == 1,
-           "done: " + level_label() + " failed" + (wanted ? " as asked" : "") + ", " +
-               std::to_string(completed_) + " levels complete before it");
+                        timed_out == (settings_.fail == AutopilotFailure::kTimeout) && cause_shown_;
+    finish(wanted && endings == 1, "done: " + level_label() + " failed" +
+                                       (wanted ? " as asked" : "") + ", " +
+                                       std::to_string(completed_) + " levels complete before it");
     return false;
 }
 
@@ -536,10 +544,10 @@ void Autopilot::drive(Gameplay_Script_Handler& controller, LevelsArchitecture& l
     }
     if (leg->hazard != AutopilotFailure::kNone && !hazard_taken_) {
         hazard_taken_ = true;
-        say(level_label() + ": heading for the " + std::string(autopilot_failure_name(leg->hazard)) +
-            " failure");
+        say(level_label() + ": heading for the " +
+            std::string(autopilot_failure_name(leg->hazard)) + " failure");
     }
-    const float reach = phase == Phase::kLand ? kReachLand
+    const float reach = phase == Phase::kLand   ? kReachLand
                         : phase == Phase::kShip ? kReachShip
                                                 : kReachAir;
     while (point_ < leg->points.size() && ground_distance(*body, leg->points[point_]) < reach &&
@@ -550,7 +558,8 @@ void Autopilot::drive(Gameplay_Script_Handler& controller, LevelsArchitecture& l
     bool final_goal = false;
     if (point_ < leg->points.size()) {
         goal = leg->points[point_];
-        final_goal = point_ + 1 == leg->points.size() && (bay < 0 || leg->hazard != AutopilotFailure::kNone);
+        final_goal =
+            point_ + 1 == leg->points.size() && (bay < 0 || leg->hazard != AutopilotFailure::kNone);
     } else if (bay >= 0) {
         goal = level.ParkingObjects[static_cast<std::size_t>(bay)]->transform().position();
         final_goal = true;
