@@ -34,6 +34,8 @@ using platform::Vec3;
 constexpr double kClickInterval = 0.4;
 // Seconds the bot keeps watching after a level ended, to see that no second ending shows.
 constexpr double kSettleSeconds = 3.0;
+// Seconds a button the bot needs may stay missing before it gives up.
+constexpr double kGiveUpOnButtonSeconds = 5.0;
 // How close (metres, on the ground plane) a way point counts as passed.
 constexpr float kReachLand = 4.0f;
 constexpr float kReachShip = 3.0f;
@@ -293,6 +295,7 @@ void Autopilot::start_level(Gameplay_Script_Handler& controller) {
     phase_ = Phase::kNone;
     hazard_taken_ = false;
     ended_ = false;
+    reported_ = false;
     reverse_until_ = -1.0;
     descending_ = false;
     complete_dialogs_ = fail_dialogs_ = times_up_dialogs_ = 0;
@@ -323,27 +326,37 @@ void Autopilot::end_level(Gameplay_Script_Handler& controller, bool complete,
     ended_ = true;
     ended_at_ = now();
     end_complete_ = complete;
-    end_line_ = std::string(how);
     say(level_label() + ": " + std::string(how) + " at " + seconds_text(level_seconds()) + " s");
 }
 
-// After an ending the bot looks on for a while: a second ending dialog would be a fault. Returns
-// true while it is still looking.
-bool Autopilot::settle_after_end(Gameplay_Script_Handler& controller) {
+// After an ending the bot looks on for a while, since a second ending dialog would be a fault;
+// then it reports the level once and either ends the run or presses "Next".
+void Autopilot::settle_after_end(Gameplay_Script_Handler& controller) {
     if (now() - ended_at_ < kSettleSeconds) {
-        return true;
+        return;
     }
-    const std::string dialogs = "end dialogs: " + std::to_string(complete_dialogs_) +
-                                " complete, " + std::to_string(fail_dialogs_) + " failure, " +
-                                std::to_string(times_up_dialogs_) + " time-up";
-    const int xp = engine_.store().get_int(keys::XP, 0);
-    const int unlock = engine_.store().get_int(keys::unlockLevel, 1);
-    say(level_label() + ": " + dialogs + ": XP " + std::to_string(xp) + ", unlockLevel " +
-        std::to_string(unlock));
-    const int endings = complete_dialogs_ + fail_dialogs_ + times_up_dialogs_;
-    if (end_complete_) {
-        ++completed_;
+    if (!reported_) {
+        reported_ = true;
+        const int xp = engine_.store().get_int(keys::XP, 0);
+        const int unlock = engine_.store().get_int(keys::unlockLevel, 1);
+        say(level_label() + ": end dialogs: " + std::to_string(complete_dialogs_) + " complete, " +
+            std::to_string(fail_dialogs_) + " failure, " + std::to_string(times_up_dialogs_) +
+            " time-up: XP " + std::to_string(xp) + ", unlockLevel " + std::to_string(unlock));
+        const int endings = complete_dialogs_ + fail_dialogs_ + times_up_dialogs_;
         const bool failure_wanted = settings_.fail != AutopilotFailure::kNone;
+        if (!end_complete_) {
+            // The ending must be the one provoked: a countdown running out while heading for
+            // the water is not the water failure.
+            const bool timed_out = times_up_dialogs_ > 0;
+            const bool wanted = failure_wanted && hazard_taken_ &&
+                                timed_out == (settings_.fail == AutopilotFailure::kTimeout) &&
+                                cause_shown_;
+            finish(wanted && endings == 1,
+                   "done: " + level_label() + " failed" + (wanted ? " as asked" : "") + ", " +
+                       std::to_string(completed_) + " levels complete before it");
+            return;
+        }
+        ++completed_;
         if (endings != 1) {
             finish(false, "done: " + level_label() + " ended more than once");
         } else if (!failure_wanted && completed_ >= settings_.levels) {
@@ -352,22 +365,19 @@ bool Autopilot::settle_after_end(Gameplay_Script_Handler& controller) {
             finish(false, "done: none of the " + std::to_string(completed_) +
                               " levels played offers the " +
                               std::string(autopilot_failure_name(settings_.fail)) + " failure");
-        } else if (!click(controller.level_complete.get() != nullptr ? *controller.level_complete
-                                                                     : controller.object(),
-                          "next_button_pressed")) {
-            return true;
         }
-        return false;
+        if (finished_) {
+            return;
+        }
     }
-    // The ending must be the one provoked: a countdown running out while heading for the water
-    // is not the water failure.
-    const bool timed_out = times_up_dialogs_ > 0;
-    const bool wanted = settings_.fail != AutopilotFailure::kNone && hazard_taken_ &&
-                        timed_out == (settings_.fail == AutopilotFailure::kTimeout) && cause_shown_;
-    finish(wanted && endings == 1, "done: " + level_label() + " failed" +
-                                       (wanted ? " as asked" : "") + ", " +
-                                       std::to_string(completed_) + " levels complete before it");
-    return false;
+    if (click(*controller.level_complete, "next_button_pressed")) {
+        return;
+    }
+    if (now() - ended_at_ > kSettleSeconds + kGiveUpOnButtonSeconds) {
+        finish(false, level_label() + ": the completion dialog " +
+                          controller.level_complete->path() +
+                          " has no button calling next_button_pressed");
+    }
 }
 
 // Where the scene keeps a trace of the failure, it must be the one asked for: a helicopter that
@@ -441,7 +451,7 @@ void Autopilot::play_level(Gameplay_Script_Handler& controller) {
         click(*controller.pause_dailoug, "resume_game_play");
         return;
     }
-    drive(controller, *level);
+    drive(*level);
 }
 
 void Autopilot::note_bay(LevelsArchitecture& level) {
@@ -481,7 +491,7 @@ std::optional<Autopilot::Leg> Autopilot::leg_for(LevelsArchitecture& level, int 
     return std::nullopt;
 }
 
-void Autopilot::drive(Gameplay_Script_Handler& controller, LevelsArchitecture& level) {
+void Autopilot::drive(LevelsArchitecture& level) {
     for (AutopilotHazard* hazard : level.object().get_components<AutopilotHazard>()) {
         if (!AutopilotHazard::known_kind(hazard->kind)) {
             finish(false, level.object().path() + ": AutopilotHazard.kind \"" + hazard->kind +
@@ -583,7 +593,6 @@ void Autopilot::drive(Gameplay_Script_Handler& controller, LevelsArchitecture& l
         case Phase::kNone:
             break;
     }
-    (void)controller;
 }
 
 void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {

@@ -76,9 +76,9 @@ private:
     void start_level(Gameplay_Script_Handler& controller);
     void end_level(Gameplay_Script_Handler& controller, bool complete, std::string_view how);
     void count_dialogs(Gameplay_Script_Handler& controller);
-    bool settle_after_end(Gameplay_Script_Handler& controller);
+    void settle_after_end(Gameplay_Script_Handler& controller);
     bool failure_shows_its_cause(Gameplay_Script_Handler& controller) const;
-    void drive(Gameplay_Script_Handler& controller, LevelsArchitecture& level);
+    void drive(LevelsArchitecture& level);
     // Logs a bay the level has closed since the last frame and follows the one now open.
     void note_bay(LevelsArchitecture& level);
     std::optional<Leg> leg_for(LevelsArchitecture& level, int bay);
@@ -114,7 +114,7 @@ private:
     bool hazard_taken_ = false;
     bool ended_ = false;
     double ended_at_ = 0.0;
-    std::string end_line_;
+    bool reported_ = false;
     bool end_complete_ = false;
     bool cause_shown_ = false;
     int xp_at_start_ = 0;
