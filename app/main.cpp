@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "app/runner/component_listing.h"
 #include "app/runner/headless_runner.h"
 #include "app/runner/option_values.h"
+#include "game/autopilot/Autopilot.h"
 #include "platform/core/component_registry.h"
 #include "platform/services/ads/ad_simulator.h"
 
@@ -28,6 +30,17 @@ std::uint64_t random_seed() {
     const std::uint64_t high = device();
     return (high << 32) ^ device();
 }
+
+class AutopilotDriver : public platform::HeadlessDriver {
+public:
+    AutopilotDriver(platform::Engine& engine, AutopilotSettings settings)
+        : autopilot_(engine, settings) {}
+    bool before_frame() override { return autopilot_.before_frame(); }
+    int exit_code() const override { return autopilot_.exit_code(); }
+
+private:
+    Autopilot autopilot_;
+};
 
 }  // namespace
 
@@ -133,6 +146,22 @@ int main(int argc, char** argv) {
                        "Seconds after the start at which the simulated device warns that memory "
                        "is short")
             ->type_name("SECONDS"));
+    bool autopilot = false;
+    std::string autopilot_fail;
+    std::string autopilot_levels = "1";
+    auto* autopilot_flag = headless_option(app.add_flag(
+        "--autopilot", autopilot,
+        "Play from the menu like a player: the highest open level, then \"Next\" for each "
+        "further level asked for"));
+    autopilot_flag->excludes("--script");
+    headless_option(app.add_option("--autopilot-fail", autopilot_fail,
+                                   "Provoke this failure on the first level that offers it")
+                        ->check(CLI::IsMember({"cargo", "water", "hits", "timeout", "crash"}))
+                        ->needs(autopilot_flag));
+    auto* autopilot_levels_option = headless_option(
+        app.add_option("--autopilot-levels", autopilot_levels, "Levels to complete (default 1)")
+            ->type_name("1..100")
+            ->needs(autopilot_flag));
 
     try {
         app.parse(argc, argv);
@@ -208,6 +237,20 @@ int main(int argc, char** argv) {
                 return usage(option, wrong);
             }
         }
+    }
+    if (autopilot) {
+        AutopilotSettings settings;
+        if (std::string wrong =
+                platform::read_option_whole(autopilot_levels, 1, 100, settings.levels);
+            !wrong.empty()) {
+            return usage(autopilot_levels_option, wrong);
+        }
+        if (!autopilot_fail.empty()) {
+            settings.fail = *autopilot_failure_named(autopilot_fail);
+        }
+        options.driver = [settings](platform::Engine& engine) {
+            return std::make_unique<AutopilotDriver>(engine, settings);
+        };
     }
     options.scene = scene;
     if (device_memory_option->count() > 0) {

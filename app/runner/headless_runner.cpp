@@ -1,6 +1,9 @@
 #include "app/runner/headless_runner.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <system_error>
@@ -48,6 +51,9 @@ std::string check_options(const HeadlessOptions& options) {
     if (options.seconds && !options.script.empty()) {
         return "give either a script or a run time, not both: the script says how long to run";
     }
+    if (options.driver && !options.script.empty()) {
+        return "give either a script or a driver, not both";
+    }
     if (std::string problem = check_ad_simulator_settings(ad_settings(options)); !problem.empty()) {
         return problem;
     }
@@ -75,6 +81,35 @@ std::string check_options(const HeadlessOptions& options) {
         return "the content folder " + options.content_dir.string() + " is not a folder";
     }
     return {};
+}
+
+int run_driven(Engine& engine, std::unique_ptr<HeadlessDriver> driver, std::int64_t frames,
+               float step, std::ostream& err) {
+    const auto wall_start = std::chrono::steady_clock::now();
+    const std::clock_t cpu_start = std::clock();
+    bool done = false;
+    std::int64_t frame = 0;
+    for (; frame < frames && !done; ++frame) {
+        done = !driver->before_frame();
+        if (!done) {
+            engine.run_frame(step);
+        }
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    const double played = engine.time().real_time();
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "army-transport: %.1f s played in %.2f s of wall time (%.2f s of CPU), %.0f "
+                  "times real time",
+                  played, wall, cpu, wall > 0.0 ? played / wall : 0.0);
+    err << line << '\n';
+    if (!done) {
+        err << "army-transport: the run time ran out before the driver finished\n";
+        return 1;
+    }
+    return driver->exit_code();
 }
 
 }  // namespace
@@ -155,9 +190,13 @@ int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream
         return result.exit_code();
     }
 
-    const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
+    const double seconds =
+        options.seconds.value_or(options.driver ? kDefaultDriverSeconds : kDefaultHeadlessSeconds);
     const float step = 1.0f / static_cast<float>(options.fps);
     const auto frames = static_cast<std::int64_t>(std::ceil(seconds * options.fps - 1e-6));
+    if (options.driver) {
+        return run_driven(engine, options.driver(engine), frames, step, err);
+    }
     const bool until_closed = options.keep_running && !options.seconds;
     for (std::int64_t i = 0; until_closed || i < frames; ++i) {
         if (options.keep_running && !options.keep_running()) {

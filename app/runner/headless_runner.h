@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,6 +18,18 @@
 namespace platform {
 
 class Engine;
+
+// Plays a run in place of a script (the autopilot). Made once the first scene has loaded and
+// asked before every frame; the run ends when it answers false or the run time is over.
+class HeadlessDriver {
+public:
+    virtual ~HeadlessDriver() = default;
+    virtual bool before_frame() = 0;
+    // The run's exit code once the driver has finished: 0 when it did what it was asked.
+    virtual int exit_code() const = 0;
+};
+
+using HeadlessDriverFactory = std::function<std::unique_ptr<HeadlessDriver>(Engine&)>;
 
 struct HeadlessOptions {
     // A build-list name or index; empty for build index 0.
@@ -50,10 +63,14 @@ struct HeadlessOptions {
     std::optional<int> device_memory_mb;
     std::optional<int> graphics_memory_mb;
     SimulatedDisplaySettings display;
+    // Set for a driven run; not allowed with a script. `seconds` is then the most it may take
+    // (kDefaultDriverSeconds when not given).
+    HeadlessDriverFactory driver;
 };
 
 inline constexpr double kDefaultHeadlessSeconds = 10.0;
 inline constexpr int kMaxHeadlessFps = 1000;
+inline constexpr double kDefaultDriverSeconds = 3600.0;
 
 // Every platform log line goes to `out` as it is written, and so do the script's FAIL lines,
 // dumps and closing summary. Problems that stop the run go to `err`. Returns 0 when the run

@@ -1,0 +1,687 @@
+#include "game/autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "game/ads/ConsentScript.h"
+#include "game/autopilot/AutopilotRoute.h"
+#include "game/frontend/Menus_Script_Handler.h"
+#include "game/levelflow/GameConstants.h"
+#include "game/levelflow/Gameplay_Script_Handler.h"
+#include "game/levelflow/LevelsArchitecture.h"
+#include "game/levelflow/StoredKeys.h"
+#include "game/vehicles/ControlPanel.h"
+#include "game/vehicles/HelicopterController.h"
+#include "game/vehicles/SubmarineController.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/controls.h"
+#include "platform/core/scene.h"
+#include "platform/packages/vehicle/vehicle_controller.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/button.h"
+#include "platform/ui/pointer_events.h"
+
+namespace {
+
+using platform::Key;
+using platform::SceneObject;
+using platform::Vec3;
+
+// A player needs a moment between two taps; the same button is never hammered every frame.
+constexpr double kClickInterval = 0.4;
+// Seconds the bot keeps watching after a level ended, to see that no second ending shows.
+constexpr double kSettleSeconds = 3.0;
+// Seconds a button the bot needs may stay missing before it gives up.
+constexpr double kGiveUpOnButtonSeconds = 5.0;
+// How close (metres, on the ground plane) a way point counts as passed.
+constexpr float kReachLand = 4.0f;
+constexpr float kReachShip = 3.0f;
+constexpr float kReachAir = 3.0f;
+// Headings within this many degrees of the goal need no steering.
+constexpr float kSteerDeadZone = 3.0f;
+
+constexpr std::array<std::pair<std::string_view, AutopilotFailure>, 5> kFailureNames{{
+    {"cargo", AutopilotFailure::kCargo},
+    {"water", AutopilotFailure::kWater},
+    {"hits", AutopilotFailure::kHits},
+    {"timeout", AutopilotFailure::kTimeout},
+    {"crash", AutopilotFailure::kCrash},
+}};
+
+std::string seconds_text(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    return text;
+}
+
+bool shown(const platform::Handle<SceneObject>& object) {
+    return object && object->active_in_hierarchy();
+}
+
+// Degrees from the object's heading to the goal on the ground plane; positive to the right.
+float heading_error(const SceneObject& object, Vec3 goal) {
+    const Vec3 position = object.transform().position();
+    const Vec3 forward = object.transform().forward();
+    const float to_goal = std::atan2(goal.x - position.x, goal.z - position.z);
+    const float facing = std::atan2(forward.x, forward.z);
+    float error = (to_goal - facing) * 180.0f / std::numbers::pi_v<float>;
+    while (error > 180.0f) {
+        error -= 360.0f;
+    }
+    while (error < -180.0f) {
+        error += 360.0f;
+    }
+    return error;
+}
+
+float ground_distance(const SceneObject& object, Vec3 goal) {
+    const Vec3 position = object.transform().position();
+    return std::hypot(goal.x - position.x, goal.z - position.z);
+}
+
+bool binds(const platform::Event& event, std::string_view operation) {
+    return std::any_of(event.bindings().begin(), event.bindings().end(), [&](const auto& binding) {
+        return binding.target && binding.operation != nullptr &&
+               binding.operation->name == operation;
+    });
+}
+
+// The enabled control on an active object under `root` whose tap or press calls `operation`.
+platform::Component* bound_control(SceneObject& root, std::string_view operation) {
+    if (!root.active_in_hierarchy()) {
+        return nullptr;
+    }
+    for (platform::Component* component : root.get_components<platform::Component>()) {
+        if (!component->enabled()) {
+            continue;
+        }
+        if (auto* button = dynamic_cast<platform::Button*>(component);
+            button != nullptr && binds(button->on_click(), operation)) {
+            return component;
+        }
+        if (auto* pointer = dynamic_cast<platform::PointerEvents*>(component);
+            pointer != nullptr && binds(pointer->on_pointer_down(), operation)) {
+            return component;
+        }
+    }
+    for (std::size_t i = 0; i < root.child_count(); ++i) {
+        if (platform::Component* found = bound_control(root.child(i), operation)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+template <typename T>
+T* first_in(SceneObject& root) {
+    return root.get_component_in_children<T>(false);
+}
+
+}  // namespace
+
+std::optional<AutopilotFailure> autopilot_failure_named(std::string_view name) {
+    for (const auto& [text, failure] : kFailureNames) {
+        if (text == name) {
+            return failure;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view autopilot_failure_name(AutopilotFailure failure) {
+    for (const auto& [text, kind] : kFailureNames) {
+        if (kind == failure) {
+            return text;
+        }
+    }
+    return "none";
+}
+
+Autopilot::Autopilot(platform::Engine& engine, AutopilotSettings settings)
+    : engine_(engine), settings_(settings) {}
+
+Autopilot::~Autopilot() = default;
+
+void Autopilot::say(const std::string& line) {
+    engine_.log().write("autopilot: " + line);
+}
+
+void Autopilot::finish(bool succeeded, const std::string& line) {
+    release_all();
+    finished_ = true;
+    succeeded_ = succeeded;
+    say(line);
+}
+
+double Autopilot::now() const {
+    return engine_.time().real_time();
+}
+
+double Autopilot::level_seconds() const {
+    return now() - level_start_;
+}
+
+std::string Autopilot::level_label() const {
+    return "level " + std::to_string(level_);
+}
+
+bool Autopilot::before_frame() {
+    if (finished_) {
+        return false;
+    }
+    if (Gameplay_Script_Handler::gsh &&
+        Gameplay_Script_Handler::gsh->object().active_in_hierarchy()) {
+        play_level(*Gameplay_Script_Handler::gsh);
+    } else {
+        release_all();
+        play_menu();
+    }
+    return !finished_;
+}
+
+bool Autopilot::click(SceneObject& root, std::string_view operation) {
+    if (now() - last_click_ < kClickInterval) {
+        return false;
+    }
+    platform::Component* component = bound_control(root, operation);
+    auto* pointer = dynamic_cast<platform::PointerControl*>(component);
+    if (pointer == nullptr || !pointer->accepts_pointer()) {
+        return false;
+    }
+    const platform::Handle<platform::Component> handle(component);
+    last_click_ = now();
+    pointer->pointer_down();
+    if (auto* still = dynamic_cast<platform::PointerControl*>(handle.get())) {
+        still->pointer_up(true);
+    }
+    return true;
+}
+
+void Autopilot::hold_button(SceneObject& root, std::string_view operation, bool held) {
+    platform::Component* component = bound_control(root, operation);
+    if (component == nullptr) {
+        return;
+    }
+    const platform::Handle<platform::Component> handle(component);
+    const auto found = std::find(held_buttons_.begin(), held_buttons_.end(), handle);
+    auto* pointer = dynamic_cast<platform::PointerControl*>(component);
+    if (held && found == held_buttons_.end()) {
+        held_buttons_.push_back(handle);
+        pointer->pointer_down();
+    } else if (!held && found != held_buttons_.end()) {
+        held_buttons_.erase(found);
+        pointer->pointer_up(true);
+    }
+}
+
+void Autopilot::deflect(SceneObject& root, float horizontal, float vertical) {
+    auto* stick = first_in<platform::Joystick>(root);
+    if (stick == nullptr) {
+        return;
+    }
+    const platform::Handle<platform::Component> handle(stick);
+    if (std::find(deflected_.begin(), deflected_.end(), handle) == deflected_.end()) {
+        deflected_.push_back(handle);
+    }
+    stick->deflect(std::clamp(horizontal, -1.0f, 1.0f), std::clamp(vertical, -1.0f, 1.0f));
+}
+
+void Autopilot::hold_key(Key key, bool held) {
+    const auto found = std::find(held_keys_.begin(), held_keys_.end(), key);
+    if (held && found == held_keys_.end()) {
+        held_keys_.push_back(key);
+        engine_.input().queue_key(key, true);
+    } else if (!held && found != held_keys_.end()) {
+        held_keys_.erase(found);
+        engine_.input().queue_key(key, false);
+    }
+}
+
+void Autopilot::release_all() {
+    for (const Key key : held_keys_) {
+        engine_.input().queue_key(key, false);
+    }
+    held_keys_.clear();
+    for (const auto& handle : held_buttons_) {
+        if (auto* pointer = dynamic_cast<platform::PointerControl*>(handle.get())) {
+            pointer->pointer_up(true);
+        }
+    }
+    held_buttons_.clear();
+    for (const auto& handle : deflected_) {
+        if (auto* stick = dynamic_cast<platform::StickControl*>(handle.get())) {
+            stick->deflect(0.0f, 0.0f);
+        }
+    }
+    deflected_.clear();
+}
+
+void Autopilot::play_menu() {
+    if (auto* consent = engine_.find_object_of_type<ConsentScript>()) {
+        click(consent->object(), "Yes");
+        return;
+    }
+    auto* menu = engine_.find_object_of_type<Menus_Script_Handler>();
+    if (menu == nullptr || shown(menu->loadingScreenObject)) {
+        return;
+    }
+    if (shown(menu->level_selection)) {
+        const int level = engine_.store().get_int(keys::unlockLevel, 1);
+        const auto index = static_cast<std::size_t>(level - 1);
+        if (level < 1 || index >= menu->level.size() || !menu->level[index]) {
+            finish(false, "the menu has no button for level " + std::to_string(level));
+            return;
+        }
+        if (click(*menu->level[index], "PlayLevel")) {
+            say("menu: level " + std::to_string(level) + " chosen");
+        }
+        return;
+    }
+    if (shown(menu->main_menu_screen)) {
+        click(*menu->main_menu_screen, "playButton");
+    }
+}
+
+void Autopilot::start_level(Gameplay_Script_Handler& controller) {
+    release_all();
+    controller_ = platform::Handle<Gameplay_Script_Handler>(&controller);
+    level_ = controller.selectedLevel_Prefs;
+    level_start_ = now();
+    bay_ = -2;
+    point_ = 0;
+    phase_ = Phase::kNone;
+    hazard_taken_ = false;
+    ended_ = false;
+    reported_ = false;
+    reverse_until_ = -1.0;
+    descending_ = false;
+    complete_dialogs_ = fail_dialogs_ = times_up_dialogs_ = 0;
+    complete_up_ = fail_up_ = times_up_up_ = false;
+    xp_at_start_ = engine_.store().get_int(keys::XP, 0);
+    unlock_at_start_ = engine_.store().get_int(keys::unlockLevel, 1);
+    say(level_label() + ": started, XP " + std::to_string(xp_at_start_) + ", unlockLevel " +
+        std::to_string(unlock_at_start_));
+}
+
+void Autopilot::count_dialogs(Gameplay_Script_Handler& controller) {
+    const auto edge = [](bool now_up, bool& was_up, int& count) {
+        if (now_up && !was_up) {
+            ++count;
+        }
+        was_up = now_up;
+    };
+    edge(shown(controller.level_complete), complete_up_, complete_dialogs_);
+    edge(shown(controller.level_fail), fail_up_, fail_dialogs_);
+    edge(shown(controller.TimesUp_level_fail), times_up_up_, times_up_dialogs_);
+}
+
+void Autopilot::end_level(Gameplay_Script_Handler& controller, bool complete,
+                          std::string_view how) {
+    release_all();
+    // Read as the dialog shows: a wreck after a water failure does not make it a crash.
+    cause_shown_ = !complete && failure_shows_its_cause(controller);
+    ended_ = true;
+    ended_at_ = now();
+    end_complete_ = complete;
+    say(level_label() + ": " + std::string(how) + " at " + seconds_text(level_seconds()) + " s");
+}
+
+// After an ending the bot looks on for a while, since a second ending dialog would be a fault;
+// then it reports the level once and either ends the run or presses "Next".
+void Autopilot::settle_after_end(Gameplay_Script_Handler& controller) {
+    if (now() - ended_at_ < kSettleSeconds) {
+        return;
+    }
+    if (!reported_) {
+        reported_ = true;
+        const int xp = engine_.store().get_int(keys::XP, 0);
+        const int unlock = engine_.store().get_int(keys::unlockLevel, 1);
+        say(level_label() + ": end dialogs: " + std::to_string(complete_dialogs_) + " complete, " +
+            std::to_string(fail_dialogs_) + " failure, " + std::to_string(times_up_dialogs_) +
+            " time-up: XP " + std::to_string(xp) + ", unlockLevel " + std::to_string(unlock));
+        const int endings = complete_dialogs_ + fail_dialogs_ + times_up_dialogs_;
+        const bool failure_wanted = settings_.fail != AutopilotFailure::kNone;
+        if (!end_complete_) {
+            // The ending must be the one provoked: a countdown running out while heading for
+            // the water is not the water failure.
+            const bool timed_out = times_up_dialogs_ > 0;
+            const bool wanted = failure_wanted && hazard_taken_ &&
+                                timed_out == (settings_.fail == AutopilotFailure::kTimeout) &&
+                                cause_shown_;
+            finish(wanted && endings == 1,
+                   "done: " + level_label() + " failed" + (wanted ? " as asked" : "") + ", " +
+                       std::to_string(completed_) + " levels complete before it");
+            return;
+        }
+        ++completed_;
+        if (endings != 1) {
+            finish(false, "done: " + level_label() + " ended more than once");
+        } else if (!failure_wanted && completed_ >= settings_.levels) {
+            finish(true, "done: " + std::to_string(completed_) + " levels complete");
+        } else if (failure_wanted && completed_ >= settings_.levels) {
+            finish(false, "done: none of the " + std::to_string(completed_) +
+                              " levels played offers the " +
+                              std::string(autopilot_failure_name(settings_.fail)) + " failure");
+        }
+        if (finished_) {
+            return;
+        }
+    }
+    if (click(*controller.level_complete, "next_button_pressed")) {
+        return;
+    }
+    if (now() - ended_at_ > kSettleSeconds + kGiveUpOnButtonSeconds) {
+        finish(false, level_label() + ": the completion dialog " +
+                          controller.level_complete->path() +
+                          " has no button calling next_button_pressed");
+    }
+}
+
+// Where the scene keeps a trace of the failure, it must be the one asked for: a helicopter that
+// blew up, three obstacle hits.
+bool Autopilot::failure_shows_its_cause(Gameplay_Script_Handler& controller) const {
+    if (settings_.fail == AutopilotFailure::kHits) {
+        return controller.HitCount >= 3;
+    }
+    if (settings_.fail != AutopilotFailure::kCrash) {
+        return true;
+    }
+    const auto index = static_cast<std::size_t>(level_);
+    auto* level = index < controller.totalLevels.size() && controller.totalLevels[index]
+                      ? controller.totalLevels[index]->get_component<LevelsArchitecture>()
+                      : nullptr;
+    auto* helicopter = level != nullptr && level->HeliModal
+                           ? level->HeliModal->get_component<HelicopterController>()
+                           : nullptr;
+    return helicopter != nullptr && helicopter->isBlast;
+}
+
+void Autopilot::play_level(Gameplay_Script_Handler& controller) {
+    if (controller_.get() != &controller) {
+        start_level(controller);
+    }
+    count_dialogs(controller);
+    if (shown(controller.RateUsDialogue)) {
+        click(*controller.RateUsDialogue, "NotNowClicked");
+        return;
+    }
+    if (ended_) {
+        settle_after_end(controller);
+        return;
+    }
+    if (shown(controller.level_complete)) {
+        end_level(controller, true, "complete");
+        return;
+    }
+    if (shown(controller.level_fail) || shown(controller.TimesUp_level_fail)) {
+        end_level(controller, false,
+                  shown(controller.TimesUp_level_fail) ? "failed: time is up"
+                                                       : "failed: the failure dialog shows");
+        return;
+    }
+    if (level_seconds() > settings_.level_limit_seconds) {
+        finish(false, level_label() + ": gave up after " + seconds_text(level_seconds()) +
+                          " s on the way to bay " + std::to_string(bay_ + 1));
+        return;
+    }
+    const auto index = static_cast<std::size_t>(level_);
+    if (level_ < 1 || index >= controller.totalLevels.size() || !controller.totalLevels[index]) {
+        finish(false, level_label() + ": the gameplay scene has no root for it");
+        return;
+    }
+    auto* level = controller.totalLevels[index]->get_component<LevelsArchitecture>();
+    if (level == nullptr) {
+        finish(false, level_label() + ": " + controller.totalLevels[index]->path() +
+                          " has no LevelsArchitecture");
+        return;
+    }
+    note_bay(*level);
+    if (shown(controller.objective_dailoug)) {
+        release_all();
+        if (click(*controller.objective_dailoug, "Ok_dailoug_pressed")) {
+            say(level_label() + ": objective confirmed at " + seconds_text(level_seconds()) + " s");
+        }
+        return;
+    }
+    if (shown(controller.pause_dailoug)) {
+        release_all();
+        click(*controller.pause_dailoug, "resume_game_play");
+        return;
+    }
+    drive(*level);
+}
+
+void Autopilot::note_bay(LevelsArchitecture& level) {
+    int bay = -1;
+    for (std::size_t i = 0; i < level.ParkingObjects.size(); ++i) {
+        if (shown(level.ParkingObjects[i])) {
+            bay = static_cast<int>(i);
+            break;
+        }
+    }
+    if (bay == bay_) {
+        return;
+    }
+    if (bay_ >= 0) {
+        say(level_label() + ": bay " + std::to_string(bay_ + 1) + " reached at " +
+            seconds_text(level_seconds()) + " s");
+    }
+    bay_ = bay;
+    point_ = 0;
+    descending_ = false;
+    release_all();
+}
+
+std::optional<Autopilot::Leg> Autopilot::leg_for(LevelsArchitecture& level, int bay) {
+    if (settings_.fail != AutopilotFailure::kNone && settings_.fail != AutopilotFailure::kTimeout) {
+        for (AutopilotHazard* hazard : level.object().get_components<AutopilotHazard>()) {
+            if (hazard->bay == bay && autopilot_failure_named(hazard->kind) == settings_.fail) {
+                return Leg{hazard->points, bay, hazard->speed, 10.0f, settings_.fail};
+            }
+        }
+    }
+    for (AutopilotRoute* route : level.object().get_components<AutopilotRoute>()) {
+        if (route->bay == bay) {
+            return Leg{route->points, bay, route->speed, route->altitude, AutopilotFailure::kNone};
+        }
+    }
+    return std::nullopt;
+}
+
+void Autopilot::drive(LevelsArchitecture& level) {
+    for (AutopilotHazard* hazard : level.object().get_components<AutopilotHazard>()) {
+        if (!AutopilotHazard::known_kind(hazard->kind)) {
+            finish(false, level.object().path() + ": AutopilotHazard.kind \"" + hazard->kind +
+                              "\" is not water, hits, cargo or crash");
+            return;
+        }
+    }
+    const int bay = bay_;
+
+    Phase phase = Phase::kNone;
+    SceneObject* body = nullptr;
+    SceneObject* controls = nullptr;
+    const auto vehicle_index = static_cast<std::size_t>(GameConstants::vehicleNo);
+    if (shown(level.Helicontrol) && level.HeliModal) {
+        phase = Phase::kHelicopter;
+        body = level.HeliModal.get();
+        controls = level.Helicontrol.get();
+    } else if (shown(level.submarineControls) && vehicle_index < level.vehicle.size() &&
+               shown(level.vehicle[vehicle_index])) {
+        phase = Phase::kShip;
+        body = level.vehicle[vehicle_index].get();
+        controls = level.submarineControls.get();
+    } else if (shown(level.Drvcontrol) && vehicle_index < level.vehicle.size() &&
+               shown(level.vehicle[vehicle_index])) {
+        phase = Phase::kLand;
+        body = level.vehicle[vehicle_index].get();
+    }
+    if (phase != phase_) {
+        release_all();
+        phase_ = phase;
+        point_ = 0;
+        if (body != nullptr) {
+            start_height_ = body->transform().position().y;
+        }
+    }
+    if (phase == Phase::kNone || body == nullptr) {
+        return;
+    }
+    if (settings_.fail == AutopilotFailure::kTimeout) {
+        // Waiting out the countdown: the controls stay untouched.
+        if (!hazard_taken_) {
+            hazard_taken_ = true;
+            say(level_label() + ": waiting for the countdown to run out");
+        }
+        return;
+    }
+    const std::optional<Leg> leg = leg_for(level, bay);
+    if (!leg) {
+        if (bay < 0) {
+            // Between the last bay and the completion dialog, or a level whose goal is not a
+            // bay and has no route: stand still and let the level or the time limit decide.
+            if (auto* car = body->get_component<platform::VehicleController>(); car != nullptr) {
+                hold_key(Key::kSpace, true);
+            }
+            return;
+        }
+        finish(false, level_label() + ": " + level.object().path() +
+                          " has no AutopilotRoute for bay " + std::to_string(bay + 1));
+        return;
+    }
+    if (leg->hazard != AutopilotFailure::kNone && !hazard_taken_) {
+        hazard_taken_ = true;
+        say(level_label() + ": heading for the " +
+            std::string(autopilot_failure_name(leg->hazard)) + " failure");
+    }
+    const float reach = phase == Phase::kLand   ? kReachLand
+                        : phase == Phase::kShip ? kReachShip
+                                                : kReachAir;
+    while (point_ < leg->points.size() && ground_distance(*body, leg->points[point_]) < reach &&
+           !(leg->hazard != AutopilotFailure::kNone && point_ + 1 == leg->points.size())) {
+        ++point_;
+    }
+    Vec3 goal;
+    bool final_goal = false;
+    if (point_ < leg->points.size()) {
+        goal = leg->points[point_];
+        final_goal =
+            point_ + 1 == leg->points.size() && (bay < 0 || leg->hazard != AutopilotFailure::kNone);
+    } else if (bay >= 0) {
+        goal = level.ParkingObjects[static_cast<std::size_t>(bay)]->transform().position();
+        final_goal = true;
+    } else {
+        finish(false, level_label() + ": the route's last leg has no way point");
+        return;
+    }
+    current_speed_ = leg->speed;
+    current_altitude_ = leg->altitude;
+    current_hazard_ = leg->hazard;
+    switch (phase) {
+        case Phase::kLand:
+            drive_land(*body, goal, final_goal);
+            break;
+        case Phase::kShip:
+            sail(*body, *controls, goal, final_goal);
+            break;
+        case Phase::kHelicopter:
+            fly(*body, *controls, goal, final_goal);
+            break;
+        case Phase::kNone:
+            break;
+    }
+}
+
+void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
+    auto* car = vehicle.get_component<platform::VehicleController>();
+    auto* body = vehicle.get_component<platform::Rigidbody>();
+    if (car == nullptr) {
+        finish(false, level_label() + ": " + vehicle.path() + " has no VehicleController to drive");
+        return;
+    }
+    const float distance = ground_distance(vehicle, goal);
+    const float error = heading_error(vehicle, goal);
+    const float speed = car->forward_speed_kmh();
+    const bool hits = current_hazard_ == AutopilotFailure::kHits;
+    if (hits && final_goal && distance < 2.0f && reverse_until_ < now()) {
+        reverse_until_ = now() + 2.0;
+    }
+    if (reverse_until_ >= now()) {
+        hold_key(Key::kW, false);
+        hold_key(Key::kA, false);
+        hold_key(Key::kD, false);
+        hold_key(Key::kS, true);
+        return;
+    }
+    hold_key(Key::kS, false);
+    const bool parked = body != nullptr && body->is_kinematic;
+    const bool at_bay = final_goal && current_hazard_ == AutopilotFailure::kNone && distance < 1.5f;
+    if (parked || at_bay) {
+        hold_key(Key::kW, false);
+        hold_key(Key::kA, false);
+        hold_key(Key::kD, false);
+        hold_key(Key::kSpace, true);
+        return;
+    }
+    hold_key(Key::kSpace, false);
+    hold_key(Key::kD, error > kSteerDeadZone);
+    hold_key(Key::kA, error < -kSteerDeadZone);
+    float wanted = current_speed_;
+    if (final_goal && current_hazard_ == AutopilotFailure::kNone) {
+        wanted = std::min(wanted, std::max(6.0f, 2.0f * distance));
+    }
+    if (std::abs(error) > 45.0f) {
+        wanted = std::min(wanted, 10.0f);
+    }
+    hold_key(Key::kW, speed < wanted);
+    hold_key(Key::kS, speed > wanted + 8.0f);
+}
+
+void Autopilot::sail(SceneObject& ship, SceneObject& controls, Vec3 goal, bool final_goal) {
+    const float distance = ground_distance(ship, goal);
+    const float error = heading_error(ship, goal);
+    if (final_goal && distance < 1.5f) {
+        deflect(controls, 0.0f, 0.0f);
+        return;
+    }
+    float ahead = std::clamp(current_speed_, 0.0f, 1.0f);
+    if (final_goal) {
+        ahead = std::min(ahead, std::max(0.25f, distance / 10.0f));
+    }
+    if (std::abs(error) > 60.0f) {
+        ahead = std::min(ahead, 0.3f);
+    }
+    deflect(controls, std::abs(error) < kSteerDeadZone ? 0.0f : error / 30.0f, ahead);
+}
+
+void Autopilot::fly(SceneObject& body, SceneObject& panel, Vec3 goal, bool final_goal) {
+    const float distance = ground_distance(body, goal);
+    const float error = heading_error(body, goal);
+    const float height = body.transform().position().y;
+    const float cruise = static_cast<float>(start_height_) + current_altitude_;
+    // The helicopter carries its speed a long way: a landing starts within a few metres, a
+    // crash anywhere near the spot.
+    const float descend_within = current_hazard_ == AutopilotFailure::kCrash ? 10.0f : 4.0f;
+    descending_ = descending_ || (final_goal && distance < descend_within);
+    if (descending_) {
+        deflect(panel, 0.0f, 0.0f);
+        hold_button(panel, "SpeedUpPressed", false);
+        hold_button(panel, "SpeedDownPressed", true);
+        hold_button(panel, "TrunedLeftButtonPressed", false);
+        hold_button(panel, "TrunedRightButtonPressed", false);
+        return;
+    }
+    hold_button(panel, "SpeedUpPressed", height < cruise - 0.5f);
+    hold_button(panel, "SpeedDownPressed", height > cruise + 1.5f);
+    // The turn buttons yaw hard only while the forward stick is off; the stick's sideways
+    // deflection banks the turn in flight.
+    const bool airborne = height > start_height_ + 1.0;
+    const bool turning = std::abs(error) > 15.0f;
+    hold_button(panel, "TrunedRightButtonPressed", airborne && turning && error > 0.0f);
+    hold_button(panel, "TrunedLeftButtonPressed", airborne && turning && error < 0.0f);
+    const float sideways = std::abs(error) < kSteerDeadZone ? 0.0f : (error > 0.0f ? 1.0f : -1.0f);
+    deflect(panel, airborne ? sideways : 0.0f, airborne && !turning ? 1.0f : 0.0f);
+}
