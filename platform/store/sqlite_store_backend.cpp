@@ -388,11 +388,11 @@ std::vector<StoredEntry> SqliteStoreBackend::load_all() {
     return entries;
 }
 
-std::string SqliteStoreBackend::put(const StoredEntry& entry) {
+Status SqliteStoreBackend::put(const StoredEntry& entry) {
     const std::string& key = entry.key;
     if (const float* f = std::get_if<float>(&entry.value); f && std::isnan(*f)) {
         // SQLite would store NaN as NULL.
-        return "could not write " + quoted_key(key) + ": NaN is not a storable float";
+        return make_error("could not write " + quoted_key(key) + ": NaN is not a storable float");
     }
     ResetOnExit reset(put_);
     int code = sqlite3_bind_text64(put_, 1, key.c_str(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -410,10 +410,13 @@ std::string SqliteStoreBackend::put(const StoredEntry& entry) {
     if (code == SQLITE_OK) {
         code = sqlite3_step(put_);
     }
-    return code == SQLITE_DONE ? std::string() : failure("write", key);
+    if (code != SQLITE_DONE) {
+        return failure("write", key);
+    }
+    return {};
 }
 
-std::string SqliteStoreBackend::erase(std::string_view key) {
+Status SqliteStoreBackend::erase(std::string_view key) {
     ResetOnExit reset(erase_);
     // A default string_view has no data pointer, which SQLite would bind as NULL, not "".
     const char* text = key.empty() ? "" : key.data();
@@ -421,11 +424,15 @@ std::string SqliteStoreBackend::erase(std::string_view key) {
     if (code == SQLITE_OK) {
         code = sqlite3_step(erase_);
     }
-    return code == SQLITE_DONE ? std::string() : failure("delete", key);
+    if (code != SQLITE_DONE) {
+        return failure("delete", key);
+    }
+    return {};
 }
 
-std::string SqliteStoreBackend::failure(std::string_view action, std::string_view key) const {
-    return "could not " + std::string(action) + " " + quoted_key(key) + ": " + error_text(db_);
+Error SqliteStoreBackend::failure(std::string_view action, std::string_view key) const {
+    return make_error("could not " + std::string(action) + " " + quoted_key(key) + ": " +
+                      error_text(db_));
 }
 
 }  // namespace platform

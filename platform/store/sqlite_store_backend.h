@@ -52,9 +52,9 @@ public:
     // beyond float) are left out and stay in the file untouched; load_problems() lists them.
     std::vector<StoredEntry> load_all() override;
 
-    // Both return "could not write \"KEY\": reason" (or "delete") on failure, empty on success.
-    std::string put(const StoredEntry& entry) override;
-    std::string erase(std::string_view key) override;
+    // A failure's message is "could not write \"KEY\": reason" (or "delete").
+    Status put(const StoredEntry& entry) override;
+    Status erase(std::string_view key) override;
 
     // What the last load_all left out, one item per row ("\"KEY\" (why)"), or why it stopped.
     const std::vector<std::string>& load_problems() const { return load_problems_; }
@@ -62,7 +62,7 @@ public:
 private:
     SqliteStoreBackend(sqlite3* db, sqlite3_stmt* put, sqlite3_stmt* erase);
 
-    std::string failure(std::string_view action, std::string_view key) const;
+    Error failure(std::string_view action, std::string_view key) const;
 
     sqlite3* db_;
     sqlite3_stmt* put_;
