@@ -182,7 +182,9 @@ TEST_F(OpenStoreTest, BadFileIsMovedAsideAndTheStoreStartsEmpty) {
         const fs::path wal(file.native() + "-wal");
         ASSERT_EQ(fs::exists(wal), c.has_wal);
         const std::string bytes = read_bytes(file);
+        const fs::path shm(file.native() + "-shm");
         const std::string wal_bytes = c.has_wal ? read_bytes(wal) : "";
+        const bool had_shm = fs::exists(shm);
         const fs::path moved = dir.path() / kMovedName;
 
         Log log;
@@ -205,6 +207,11 @@ TEST_F(OpenStoreTest, BadFileIsMovedAsideAndTheStoreStartsEmpty) {
         if (c.has_wal) {
             const fs::path moved_wal(moved.native() + "-wal");
             EXPECT_TRUE(read_bytes(moved_wal) == wal_bytes) << moved_wal << " differs";
+        }
+        // The -shm is an index SQLite rebuilds from the -wal while it looks at the file, so
+        // only that it went along is known.
+        if (had_shm) {
+            EXPECT_TRUE(fs::exists(moved.native() + "-shm")) << "the -shm was left behind";
         }
 
         recorder.clear();

@@ -53,9 +53,9 @@ inline void write_bytes(const std::filesystem::path& path, const std::string& by
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A child process that opens `file` in exclusive locking mode, writes `sql` and keeps the file
-// locked against every reader and writer until the holder is destroyed. ready() says whether
-// the child got that far.
+// A child process that opens `file` in exclusive locking mode, runs `sql` (a write, which takes
+// the lock) and keeps the file locked against every reader and writer until the holder is
+// destroyed. ready() says whether the child got that far.
 class LockHolder {
 public:
     LockHolder(const std::filesystem::path& file, const std::string& sql) {
