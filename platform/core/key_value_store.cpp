@@ -16,6 +16,12 @@ void KeyValueStore::set_error_handler(std::function<void(const std::string&)> ha
     on_error_ = std::move(handler);
 }
 
+void KeyValueStore::report(const Status& written) const {
+    if (!written.ok() && on_error_) {
+        on_error_(written.error());
+    }
+}
+
 const StoredValue* KeyValueStore::find(std::string_view key) const {
     const auto it = values_.find(key);
     return it == values_.end() ? nullptr : &it->second;
@@ -50,10 +56,7 @@ bool KeyValueStore::has_key(std::string_view key) const { return find(key) != nu
 void KeyValueStore::put(std::string_view key, StoredValue value) {
     auto [it, inserted] = values_.insert_or_assign(std::string(key), std::move(value));
     if (backend_) {
-        const std::string error = backend_->put(StoredEntry{it->first, it->second});
-        if (!error.empty() && on_error_) {
-            on_error_(error);
-        }
+        report(backend_->put(StoredEntry{it->first, it->second}));
     }
 }
 
@@ -64,10 +67,7 @@ void KeyValueStore::delete_key(std::string_view key) {
     }
     values_.erase(it);
     if (backend_) {
-        const std::string error = backend_->erase(key);
-        if (!error.empty() && on_error_) {
-            on_error_(error);
-        }
+        report(backend_->erase(key));
     }
 }
 

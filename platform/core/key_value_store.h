@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace platform {
 
 using StoredValue = std::variant<int, float, std::string>;
@@ -25,14 +27,14 @@ struct StoredEntry {
 };
 
 // Where a store keeps its values. load_all is called once when the store is opened; put and
-// erase after every change. A backend reports failure by returning an error message; the store
-// keeps the value in memory and reports the message to its error handler.
+// erase after every change. When put or erase fails, the store keeps the change in memory and
+// hands the error's one-line message to its error handler.
 class StoreBackend {
 public:
     virtual ~StoreBackend() = default;
     virtual std::vector<StoredEntry> load_all() = 0;
-    virtual std::string put(const StoredEntry& entry) = 0;
-    virtual std::string erase(std::string_view key) = 0;
+    virtual Status put(const StoredEntry& entry) = 0;
+    virtual Status erase(std::string_view key) = 0;
 };
 
 class KeyValueStore {
@@ -61,6 +63,7 @@ public:
 private:
     void put(std::string_view key, StoredValue value);
     const StoredValue* find(std::string_view key) const;
+    void report(const Status& written) const;
 
     std::unique_ptr<StoreBackend> backend_;
     std::map<std::string, StoredValue, std::less<>> values_;

@@ -129,14 +129,73 @@ void log_load_problems(Log& log, const fs::path& file, const std::vector<std::st
     log.write(line);
 }
 
-}  // namespace
+// The values of a file that could not be opened for writing, with the changes of this run kept
+// beside them in memory.
+class ReadOnlyFile : public StoreBackend {
+public:
+    ReadOnlyFile(std::vector<StoredEntry> entries, fs::path file, Log& log)
+        : entries_(std::move(entries)), file_(std::move(file)), log_(log) {}
 
-std::unique_ptr<KeyValueStore> open_store(const fs::path& data_dir, Log& log) {
-    return open_store(data_dir, log, std::chrono::system_clock::now());
+    std::vector<StoredEntry> load_all() override { return std::move(entries_); }
+    Status put(const StoredEntry& /*entry*/) override { return keep_in_memory(); }
+    Status erase(std::string_view /*key*/) override { return keep_in_memory(); }
+
+private:
+    Status keep_in_memory() {
+        if (!told_) {
+            told_ = true;
+            log_.write("store: " + file_.string() +
+                       " is read-only for this run; changes stay in memory and are lost at exit");
+        }
+        return {};
+    }
+
+    std::vector<StoredEntry> entries_;
+    fs::path file_;
+    Log& log_;
+    bool told_ = false;
+};
+
+std::unique_ptr<KeyValueStore> read_only_or_memory(const fs::path& file, Log& log,
+                                                   const std::string& reason) {
+    const std::string failed = "could not open " + file.string() + " (" + reason + ")";
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) {
+        return memory_only(log, failed);
+    }
+    auto read = SqliteStoreBackend::read_values(file);
+    if (!read) {
+        return memory_only(log, failed + " nor read it (" + read.error() + ")");
+    }
+    StoreFileValues& values = read.value();
+    const std::size_t count = values.entries.size();
+    const char* how = "";
+    switch (values.source) {
+        case StoreFileValues::Source::kFile: break;
+        case StoreFileValues::Source::kCopy: how = " from a copy of it"; break;
+        case StoreFileValues::Source::kFileAlone:
+            how = " from the file alone, without what its -wal or -journal held";
+            break;
+    }
+    log.write("store: " + failed + "; read its " + std::to_string(count) + " value" +
+              (count == 1 ? "" : "s") + how + " and left it untouched; it is read-only for this run");
+    auto store = std::make_unique<KeyValueStore>(
+        std::make_unique<ReadOnlyFile>(std::move(values.entries), file, log));
+    log_load_problems(log, file, values.problems);
+    return store;
 }
+
+}  // namespace
 
 std::unique_ptr<KeyValueStore> open_store(const fs::path& data_dir, Log& log,
                                           std::chrono::system_clock::time_point now) {
+    StoreOpenOptions options;
+    options.now = now;
+    return open_store(data_dir, log, options);
+}
+
+std::unique_ptr<KeyValueStore> open_store(const fs::path& data_dir, Log& log,
+                                          const StoreOpenOptions& options) {
     if (data_dir.empty()) {
         return memory_only(log, "no data folder is known (neither XDG_DATA_HOME nor HOME is set)");
     }
@@ -148,14 +207,14 @@ std::unique_ptr<KeyValueStore> open_store(const fs::path& data_dir, Log& log,
     }
 
     const fs::path file = store_file_path(data_dir);
-    auto opened = SqliteStoreBackend::open(file);
+    auto opened = SqliteStoreBackend::open(file, options.lock_wait);
     if (opened.status == SqliteStoreBackend::OpenStatus::kCannotOpen) {
-        return memory_only(log, "could not open " + file.string() + " (" + opened.reason + ")");
+        return read_only_or_memory(file, log, opened.reason);
     }
     if (opened.status == SqliteStoreBackend::OpenStatus::kNotAStore) {
         const std::string found =
             file.filename().string() + " was not a readable store (" + opened.reason + ")";
-        const MoveAside moved = move_aside(file, local_stamp(now));
+        const MoveAside moved = move_aside(file, local_stamp(options.now));
         if (moved.moved_to.empty()) {
             return memory_only(log, found + " and could not be moved aside (" + moved.error + ")");
         }
@@ -163,7 +222,7 @@ std::unique_ptr<KeyValueStore> open_store(const fs::path& data_dir, Log& log,
         if (!moved.error.empty()) {
             return memory_only(log, found + "; " + moved_to + " but " + moved.error);
         }
-        opened = SqliteStoreBackend::open(file);
+        opened = SqliteStoreBackend::open(file, options.lock_wait);
         if (opened.status != SqliteStoreBackend::OpenStatus::kOpened) {
             return memory_only(log, found + "; " + moved_to + " but could not start a new store (" +
                                         opened.reason + ")");

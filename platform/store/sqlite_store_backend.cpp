@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <stdlib.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -16,9 +19,6 @@
 
 namespace platform {
 namespace {
-
-// Another running copy of the game may hold the write lock for the length of one of its writes.
-constexpr int kBusyTimeoutMs = 2000;
 
 struct CloseDb {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -132,8 +132,9 @@ std::string upper(std::string text) {
     return text;
 }
 
-// Integrity and shape, read only: on any finding the file is as it was found.
-std::optional<OpenResult> check_store(sqlite3* db) {
+// Integrity and shape, read only: on any finding the file is as it was found. An empty database
+// gets its table when `create_table` is set; otherwise `*empty` says it has none.
+std::optional<OpenResult> check_store(sqlite3* db, bool create_table, bool* empty = nullptr) {
     Statement statement;
     int code = prepare(db, "PRAGMA quick_check(1)", statement);
     if (code == SQLITE_OK) {
@@ -165,6 +166,12 @@ std::optional<OpenResult> check_store(sqlite3* db) {
         }
         if (sqlite3_column_int64(statement.get(), 0) != 0) {
             return not_a_store("it is a database with other tables and no prefs table");
+        }
+        if (!create_table) {
+            if (empty != nullptr) {
+                *empty = true;
+            }
+            return std::nullopt;
         }
         // A new, empty file goes to WAL before its first write: creating the table in rollback
         // journal mode and converting afterwards costs about a dozen fdatasyncs.
@@ -275,9 +282,159 @@ std::optional<OpenResult> check_file_size(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
+std::vector<StoredEntry> load_rows(sqlite3* db, std::vector<std::string>& problems) {
+    std::vector<StoredEntry> entries;
+    Statement statement;
+    int code = prepare(db, "SELECT key, value FROM prefs ORDER BY key", statement);
+    while (code == SQLITE_OK || code == SQLITE_ROW) {
+        code = sqlite3_step(statement.get());
+        if (code != SQLITE_ROW) {
+            break;
+        }
+        sqlite3_stmt* row = statement.get();
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+            problems.emplace_back("a row whose key is not text");
+            continue;
+        }
+        std::string key = column_string(row, 0);
+        switch (sqlite3_column_type(row, 1)) {
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 value = sqlite3_column_int64(row, 1);
+                if (value < INT_MIN || value > INT_MAX) {
+                    problems.push_back(quoted_key(key) +
+                                             " (an integer beyond the int range)");
+                } else {
+                    entries.push_back({std::move(key), static_cast<int>(value)});
+                }
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double value = sqlite3_column_double(row, 1);
+                if (std::isfinite(value) && std::fabs(value) > FLT_MAX) {
+                    problems.push_back(quoted_key(key) + " (a real beyond the float range)");
+                } else {
+                    entries.push_back({std::move(key), static_cast<float>(value)});
+                }
+                break;
+            }
+            case SQLITE_TEXT:
+                entries.push_back({std::move(key), column_string(row, 1)});
+                break;
+            case SQLITE_BLOB:
+                problems.push_back(quoted_key(key) + " (a blob)");
+                break;
+            default:
+                problems.push_back(quoted_key(key) + " (no value)");
+                break;
+        }
+    }
+    if (code != SQLITE_DONE) {
+        problems.push_back("reading stopped early: " + error_text(db));
+    }
+    return entries;
+}
+
+// The values of the store open on `db`, or why there are none to read.
+Result<StoreFileValues> read_open_store(sqlite3* db) {
+    bool empty = false;
+    if (auto problem = check_store(db, false, &empty)) {
+        return make_error(std::move(problem->reason));
+    }
+    StoreFileValues values;
+    if (!empty) {
+        values.entries = load_rows(db, values.problems);
+    }
+    return values;
+}
+
+// `name` is a path, or a URI when `flags` has SQLITE_OPEN_URI.
+Result<StoreFileValues> read_database(const std::string& name, int flags) {
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    Connection db(raw);
+    if (opened != SQLITE_OK) {
+        return make_error(error_text(db.get()));
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+    return read_open_store(db.get());
+}
+
+std::filesystem::path with_suffix(const std::filesystem::path& path, const char* suffix) {
+    return std::filesystem::path(path.native() + suffix);
+}
+
+class RemoveOnExit {
+public:
+    explicit RemoveOnExit(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    ~RemoveOnExit() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    RemoveOnExit(const RemoveOnExit&) = delete;
+    RemoveOnExit& operator=(const RemoveOnExit&) = delete;
+
+private:
+    std::filesystem::path folder_;
+};
+
+// A copy opened for writing replays the -wal's committed changes and rolls back what a
+// -journal says was left half done, as the file's own connection would.
+Result<StoreFileValues> read_copy(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path temp = fs::temp_directory_path(error);
+    if (error) {
+        return make_error("no temporary folder for a copy (" + error.message() + ")");
+    }
+    std::string pattern = (temp / "army-store-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return make_error("could not make a folder for a copy in " + temp.string() + " (" +
+                          std::generic_category().message(errno) + ")");
+    }
+    const RemoveOnExit cleanup{fs::path(pattern)};
+    const fs::path copy = fs::path(pattern) / file.filename();
+    for (const char* suffix : {"", "-wal", "-journal"}) {
+        const fs::path from = with_suffix(file, suffix);
+        if (*suffix != '\0' && !fs::exists(from, error)) {
+            continue;
+        }
+        fs::copy_file(from, with_suffix(copy, suffix), error);
+        if (error) {
+            return make_error("could not copy " + from.filename().string() + " to " +
+                              temp.string() + " (" + error.message() + ")");
+        }
+    }
+    auto values = read_database(copy.native(), SQLITE_OPEN_READWRITE);
+    if (values) {
+        values.value().source = StoreFileValues::Source::kCopy;
+    }
+    return values;
+}
+
+// A URI that names `file` whatever characters its path holds, and tells SQLite the file never
+// changes: it takes no locks and reads neither -wal nor -shm nor -journal.
+std::string immutable_uri(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    std::string uri = "file:";
+    for (const char c : (error ? file : absolute).native()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            uri += escaped;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 }  // namespace
 
-SqliteStoreBackend::OpenResult SqliteStoreBackend::open(const std::filesystem::path& file) {
+SqliteStoreBackend::OpenResult SqliteStoreBackend::open(const std::filesystem::path& file,
+                                                        std::chrono::milliseconds lock_wait) {
     if (auto problem = check_file_size(file)) {
         return std::move(*problem);
     }
@@ -292,11 +449,11 @@ SqliteStoreBackend::OpenResult SqliteStoreBackend::open(const std::filesystem::p
     sqlite3_extended_result_codes(db.get(), 1);
     // Until the file is known to be ours, closing must not checkpoint a WAL into it.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), static_cast<int>(lock_wait.count()));
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
         return {nullptr, OpenStatus::kCannotOpen, "the file is read-only"};
     }
-    if (auto problem = check_store(db.get())) {
+    if (auto problem = check_store(db.get(), true)) {
         return std::move(*problem);
     }
 
@@ -326,6 +483,27 @@ SqliteStoreBackend::OpenResult SqliteStoreBackend::open(const std::filesystem::p
     return {std::move(backend), OpenStatus::kOpened, {}};
 }
 
+Result<StoreFileValues> SqliteStoreBackend::read_values(const std::filesystem::path& file) {
+    if (auto problem = check_file_size(file)) {
+        return make_error(std::move(problem->reason));
+    }
+    auto direct = read_database(file.native(), SQLITE_OPEN_READONLY);
+    if (direct) {
+        return direct;
+    }
+    auto copied = read_copy(file);
+    if (copied) {
+        return copied;
+    }
+    auto alone = read_database(immutable_uri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (alone) {
+        alone.value().source = StoreFileValues::Source::kFileAlone;
+        return alone;
+    }
+    return make_error(direct.error() + "; nor from a copy: " + copied.error() +
+                      "; nor from the file alone: " + alone.error());
+}
+
 SqliteStoreBackend::SqliteStoreBackend(sqlite3* db, sqlite3_stmt* put, sqlite3_stmt* erase)
     : db_(db), put_(put), erase_(erase) {}
 
@@ -337,62 +515,14 @@ SqliteStoreBackend::~SqliteStoreBackend() {
 
 std::vector<StoredEntry> SqliteStoreBackend::load_all() {
     load_problems_.clear();
-    std::vector<StoredEntry> entries;
-    Statement statement;
-    int code = prepare(db_, "SELECT key, value FROM prefs ORDER BY key", statement);
-    while (code == SQLITE_OK || code == SQLITE_ROW) {
-        code = sqlite3_step(statement.get());
-        if (code != SQLITE_ROW) {
-            break;
-        }
-        sqlite3_stmt* row = statement.get();
-        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
-            load_problems_.emplace_back("a row whose key is not text");
-            continue;
-        }
-        std::string key = column_string(row, 0);
-        switch (sqlite3_column_type(row, 1)) {
-            case SQLITE_INTEGER: {
-                const sqlite3_int64 value = sqlite3_column_int64(row, 1);
-                if (value < INT_MIN || value > INT_MAX) {
-                    load_problems_.push_back(quoted_key(key) +
-                                             " (an integer beyond the int range)");
-                } else {
-                    entries.push_back({std::move(key), static_cast<int>(value)});
-                }
-                break;
-            }
-            case SQLITE_FLOAT: {
-                const double value = sqlite3_column_double(row, 1);
-                if (std::isfinite(value) && std::fabs(value) > FLT_MAX) {
-                    load_problems_.push_back(quoted_key(key) + " (a real beyond the float range)");
-                } else {
-                    entries.push_back({std::move(key), static_cast<float>(value)});
-                }
-                break;
-            }
-            case SQLITE_TEXT:
-                entries.push_back({std::move(key), column_string(row, 1)});
-                break;
-            case SQLITE_BLOB:
-                load_problems_.push_back(quoted_key(key) + " (a blob)");
-                break;
-            default:
-                load_problems_.push_back(quoted_key(key) + " (no value)");
-                break;
-        }
-    }
-    if (code != SQLITE_DONE) {
-        load_problems_.push_back("reading stopped early: " + error_text(db_));
-    }
-    return entries;
+    return load_rows(db_, load_problems_);
 }
 
-std::string SqliteStoreBackend::put(const StoredEntry& entry) {
+Status SqliteStoreBackend::put(const StoredEntry& entry) {
     const std::string& key = entry.key;
     if (const float* f = std::get_if<float>(&entry.value); f && std::isnan(*f)) {
         // SQLite would store NaN as NULL.
-        return "could not write " + quoted_key(key) + ": NaN is not a storable float";
+        return make_error("could not write " + quoted_key(key) + ": NaN is not a storable float");
     }
     ResetOnExit reset(put_);
     int code = sqlite3_bind_text64(put_, 1, key.c_str(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -410,10 +540,13 @@ std::string SqliteStoreBackend::put(const StoredEntry& entry) {
     if (code == SQLITE_OK) {
         code = sqlite3_step(put_);
     }
-    return code == SQLITE_DONE ? std::string() : failure("write", key);
+    if (code != SQLITE_DONE) {
+        return failure("write", key);
+    }
+    return {};
 }
 
-std::string SqliteStoreBackend::erase(std::string_view key) {
+Status SqliteStoreBackend::erase(std::string_view key) {
     ResetOnExit reset(erase_);
     // A default string_view has no data pointer, which SQLite would bind as NULL, not "".
     const char* text = key.empty() ? "" : key.data();
@@ -421,11 +554,15 @@ std::string SqliteStoreBackend::erase(std::string_view key) {
     if (code == SQLITE_OK) {
         code = sqlite3_step(erase_);
     }
-    return code == SQLITE_DONE ? std::string() : failure("delete", key);
+    if (code != SQLITE_DONE) {
+        return failure("delete", key);
+    }
+    return {};
 }
 
-std::string SqliteStoreBackend::failure(std::string_view action, std::string_view key) const {
-    return "could not " + std::string(action) + " " + quoted_key(key) + ": " + error_text(db_);
+Error SqliteStoreBackend::failure(std::string_view action, std::string_view key) const {
+    return make_error("could not " + std::string(action) + " " + quoted_key(key) + ": " +
+                      error_text(db_));
 }
 
 }  // namespace platform

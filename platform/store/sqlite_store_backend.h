@@ -6,9 +6,10 @@
 //
 // Every put and erase is a transaction of its own and has reached the file when it returns: a
 // crash or kill of the process loses nothing that was acknowledged. Writes are not fsynced one
-// by one, so a power cut may lose the last few. One connection, main thread only; a write waits
-// up to 2 s for another running copy of the game that holds the file's write lock.
+// by one, so a power cut may lose the last few. One connection, main thread only; opening and
+// each write wait up to `lock_wait` for another program that holds the file's lock.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,20 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace platform {
+
+// The values of a store file that was read without writing to it.
+struct StoreFileValues {
+    std::vector<StoredEntry> entries;
+    std::vector<std::string> problems;  // as SqliteStoreBackend::load_problems
+    enum class Source {
+        kFile,
+        kCopy,  // the file could not be read in place (locked, or a -wal that needs a writer)
+        // Neither worked (no room for a copy either): the file alone, without the changes in
+        // its -wal or the undo of a -journal.
+        kFileAlone,
+    };
+    Source source = Source::kFile;
+};
 
 class SqliteStoreBackend : public StoreBackend {
 public:
@@ -42,7 +57,16 @@ public:
     // Opens the store at `file`, creating the file and its table when the file is absent or an
     // empty database. The file is checked (integrity, table shape) before anything is written
     // to it.
-    static OpenResult open(const std::filesystem::path& file);
+    static OpenResult open(const std::filesystem::path& file,
+                           std::chrono::milliseconds lock_wait);
+
+    // Reads the values of the store at `file` without writing to it, to its side files or to
+    // its folder: for a file that cannot be opened for writing (read-only, locked, on a full
+    // disk). A file that cannot be read in place is read from a copy of it and its -wal and
+    // -journal in the temporary folder, which is removed again, and failing that from the
+    // file alone. An empty database reads as no values; anything that is not a readable store
+    // is an error.
+    static Result<StoreFileValues> read_values(const std::filesystem::path& file);
 
     ~SqliteStoreBackend() override;
     SqliteStoreBackend(const SqliteStoreBackend&) = delete;
@@ -52,9 +76,9 @@ public:
     // beyond float) are left out and stay in the file untouched; load_problems() lists them.
     std::vector<StoredEntry> load_all() override;
 
-    // Both return "could not write \"KEY\": reason" (or "delete") on failure, empty on success.
-    std::string put(const StoredEntry& entry) override;
-    std::string erase(std::string_view key) override;
+    // A failure's message is "could not write \"KEY\": reason" (or "delete").
+    Status put(const StoredEntry& entry) override;
+    Status erase(std::string_view key) override;
 
     // What the last load_all left out, one item per row ("\"KEY\" (why)"), or why it stopped.
     const std::vector<std::string>& load_problems() const { return load_problems_; }
@@ -62,7 +86,7 @@ public:
 private:
     SqliteStoreBackend(sqlite3* db, sqlite3_stmt* put, sqlite3_stmt* erase);
 
-    std::string failure(std::string_view action, std::string_view key) const;
+    Error failure(std::string_view action, std::string_view key) const;
 
     sqlite3* db_;
     sqlite3_stmt* put_;

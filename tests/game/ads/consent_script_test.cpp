@@ -8,7 +8,10 @@
 #include "ads_test_support.h"
 #include "game/levelflow/StoredKeys.h"
 #include "platform/services/device.h"
+#include "platform/store/open_store.h"
+#include "platform/store/store_location.h"
 #include "platform/services/screen.h"
+#include "tests/platform/store/store_test_support.h"
 #include "tests/support/status.h"
 
 namespace {
@@ -109,6 +112,27 @@ TEST_F(ConsentScriptTest, ALaterRunHidesTheDialogBeforeItIsDrawnAndGoesOn) {
     engine.store().set_int(keys::ConsentAccepted, 1);
     add_consent();
     EXPECT_EQ(count("Zumo Plugin::Initialize Calling"), 0u) << "not before the first frame";
+    frames(1);
+    EXPECT_FALSE(dialog().active_self());
+    EXPECT_EQ(count("Zumo Plugin::Initialize Calling"), 1u);
+    EXPECT_NEAR(seconds_until_scene_changes(), 1.0, 1.5 * kFrame);
+    EXPECT_EQ(scene(), "Consent_Menu");
+}
+
+// Another program holding the store file locked must not make the game ask again.
+TEST_F(ConsentScriptTest, AnAnswerInAStoreThatCannotBeWrittenIsHonoured) {
+    platform::store_test::TempDir data;
+    {
+        platform::Log scratch;
+        platform::open_store(data.path(), scratch)->set_int(keys::ConsentAccepted, 1);
+    }
+    platform::store_test::LockHolder holder(platform::store_file_path(data.path()),
+                                            "INSERT INTO prefs VALUES ('Locked', 1);");
+    ASSERT_TRUE(holder.ready());
+    platform::StoreOpenOptions options;
+    options.lock_wait = std::chrono::milliseconds(0);
+    engine.set_store(platform::open_store(data.path(), engine.log(), options));
+    add_consent();
     frames(1);
     EXPECT_FALSE(dialog().active_self());
     EXPECT_EQ(count("Zumo Plugin::Initialize Calling"), 1u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,6 +121,51 @@ TEST(KeyValueStoreTypeRules, OnSqliteAfterReopen) {
         expect_case(*reopened, c);
         EXPECT_TRUE(recorder.lines().empty()) << recorder.lines().front();
     }
+}
+
+// Fails the writes of keys starting with "bad" and records what reached it.
+class PickyBackend : public StoreBackend {
+public:
+    explicit PickyBackend(std::vector<std::string>& written) : written_(written) {}
+    std::vector<StoredEntry> load_all() override { return {{"badKept", 7}}; }
+    Status put(const StoredEntry& entry) override {
+        written_.push_back("put " + entry.key);
+        return refuse(entry.key);
+    }
+    Status erase(std::string_view key) override {
+        written_.push_back("erase " + std::string(key));
+        return refuse(key);
+    }
+
+private:
+    static Status refuse(std::string_view key) {
+        if (key.starts_with("bad")) {
+            return make_error("refused " + std::string(key));
+        }
+        return {};
+    }
+    std::vector<std::string>& written_;
+};
+
+TEST(KeyValueStoreBackend, FailedWritesReachTheHandlerAndStayInMemory) {
+    std::vector<std::string> written;
+    std::vector<std::string> errors;
+    KeyValueStore store(std::make_unique<PickyBackend>(written));
+    store.set_error_handler([&errors](const std::string& message) { errors.push_back(message); });
+    store.set_int("good", 1);
+    store.set_int("badXP", 2);
+    store.set_float("badMusic", 0.5f);
+    store.delete_key("badKept");
+    store.delete_key("good");
+    store.delete_key("absent");
+    EXPECT_EQ(written, (std::vector<std::string>{"put good", "put badXP", "put badMusic",
+                                                 "erase badKept", "erase good"}));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{"refused badXP", "refused badMusic", "refused badKept"}));
+    EXPECT_EQ(store.get_int("badXP"), 2);
+    EXPECT_EQ(store.get_float("badMusic"), 0.5f);
+    EXPECT_FALSE(store.has_key("badKept"));
+    EXPECT_FALSE(store.has_key("good"));
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -21,6 +26,7 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using store_test::LockHolder;
 using store_test::read_bytes;
 using store_test::TempDir;
 using store_test::write_bytes;
@@ -176,7 +182,9 @@ TEST_F(OpenStoreTest, BadFileIsMovedAsideAndTheStoreStartsEmpty) {
         const fs::path wal(file.native() + "-wal");
         ASSERT_EQ(fs::exists(wal), c.has_wal);
         const std::string bytes = read_bytes(file);
+        const fs::path shm(file.native() + "-shm");
         const std::string wal_bytes = c.has_wal ? read_bytes(wal) : "";
+        const bool had_shm = fs::exists(shm);
         const fs::path moved = dir.path() / kMovedName;
 
         Log log;
@@ -199,6 +207,11 @@ TEST_F(OpenStoreTest, BadFileIsMovedAsideAndTheStoreStartsEmpty) {
         if (c.has_wal) {
             const fs::path moved_wal(moved.native() + "-wal");
             EXPECT_TRUE(read_bytes(moved_wal) == wal_bytes) << moved_wal << " differs";
+        }
+        // The -shm is an index SQLite rebuilds from the -wal while it looks at the file, so
+        // only that it went along is known.
+        if (had_shm) {
+            EXPECT_TRUE(fs::exists(moved.native() + "-shm")) << "the -shm was left behind";
         }
 
         recorder.clear();
@@ -294,6 +307,168 @@ TEST_F(OpenStoreTest, UnusableFolderOrFileGivesAMemoryOnlyStore) {
         EXPECT_EQ(recorder.lines(), std::vector<std::string>{c.line(data_dir)});
         EXPECT_EQ(tree(root.path()), before);
     }
+}
+
+// Everything in the folder with its bytes, to show a file was left as it was found.
+std::map<std::string, std::string> folder_bytes(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = read_bytes(entry.path());
+    }
+    return files;
+}
+
+void store_values(const fs::path& data_dir) {
+    Log log;
+    const auto store = open_store(data_dir, log);
+    store->set_int("ConsentAccepted", 1);
+    store->set_int("XP", 1500);
+}
+
+// What a run over a store it may not write sees and says: the values, then each log line.
+std::string run_over_unwritable(const fs::path& data_dir) {
+    Log log;
+    LogRecorder recorder(log);
+    StoreOpenOptions options;
+    options.lock_wait = std::chrono::milliseconds(0);
+    const auto store = open_store(data_dir, log, options);
+    std::string seen = "ConsentAccepted " + std::to_string(store->get_int("ConsentAccepted")) +
+                       ", XP " + std::to_string(store->get_int("XP"));
+    store->set_int("XP", 2000);
+    store->set_int("XP", 2500);
+    store->delete_key("ConsentAccepted");
+    seen += " -> XP " + std::to_string(store->get_int("XP")) + ", ConsentAccepted " +
+            (store->has_key("ConsentAccepted") ? "kept" : "deleted");
+    for (const std::string& line : recorder.lines()) {
+        seen += "\n" + line;
+    }
+    return seen;
+}
+
+std::string expected_run(const fs::path& file, const std::string& how) {
+    return "ConsentAccepted 1, XP 1500 -> XP 2500, ConsentAccepted deleted\nstore: could not open " +
+           file.string() + " (" + how + " and left it untouched; it is read-only for this run\n" +
+           "store: " + file.string() +
+           " is read-only for this run; changes stay in memory and are lost at exit";
+}
+
+TEST_F(OpenStoreTest, LockedStoreIsReadFromACopyAndLeftAsItWas) {
+    store_values(dir_.path());
+    std::map<std::string, std::string> before;
+    {
+        // The holder's own write stays in its -wal: the copy must replay it.
+        LockHolder holder(file(), "INSERT INTO prefs VALUES ('Locked', 1);");
+        ASSERT_TRUE(holder.ready());
+        before = folder_bytes(dir_.path());
+        ASSERT_TRUE(before.contains("prefs.sqlite3-wal"));
+        std::string seen = run_over_unwritable(dir_.path());
+        EXPECT_EQ(seen, expected_run(file(), "database is locked); read its 3 values from a copy "
+                                             "of it"));
+        EXPECT_TRUE(folder_bytes(dir_.path()) == before) << "the folder changed";
+    }
+    Log log;
+    LogRecorder recorder(log);
+    const auto store = open_store(dir_.path(), log);
+    EXPECT_EQ(store->get_int("XP"), 1500);
+    EXPECT_EQ(store->get_int("ConsentAccepted"), 1);
+    EXPECT_EQ(store->get_int("Locked"), 1);
+    EXPECT_TRUE(recorder.lines().empty()) << recorder.lines().front();
+}
+
+// Runs `run` in a child process after `limit`, and returns what it returned; empty when the
+// limit could not be set.
+std::optional<std::string> in_child(const std::function<bool()>& limit,
+                                    const std::function<std::string()>& run) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return std::nullopt;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (limit()) {
+            const std::string seen = run();
+            if (write(fds[1], seen.data(), seen.size()) < 0) {
+                _exit(2);
+            }
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string seen;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = read(fds[0], buffer, sizeof buffer)) != 0) {
+        if (got > 0) {
+            seen.append(buffer, static_cast<std::size_t>(got));
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (pid <= 0 || seen.empty()) {
+        return std::nullopt;
+    }
+    return seen;
+}
+
+TEST_F(OpenStoreTest, ReadOnlyStoreIsReadAndLeftAsItWas) {
+    store_values(dir_.path());
+    // A file nobody may write in a folder only its owner may write to.
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+    const auto before = folder_bytes(dir_.path());
+    const fs::path data_dir = dir_.path();
+    // Root may write anything; nobody may not.
+    const auto seen = in_child(
+        [] {
+            constexpr uid_t kNobody = 65534;
+            return geteuid() != 0 || (setgid(kNobody) == 0 && setuid(kNobody) == 0);
+        },
+        [&data_dir] { return run_over_unwritable(data_dir); });
+    if (!seen) {
+        GTEST_SKIP() << "could not give up the privilege to write a read-only file";
+    }
+    // A read-only reader of a WAL database needs a -shm it may not create here.
+    EXPECT_EQ(*seen,
+              expected_run(file(), "the file is read-only); read its 2 values from a copy of it"));
+    EXPECT_TRUE(folder_bytes(dir_.path()) == before) << "the folder changed";
+}
+
+TEST_F(OpenStoreTest, StoreOnAFullDiskIsReadAndLeftAsItWas) {
+    store_values(dir_.path());
+    const auto before = folder_bytes(dir_.path());
+    ASSERT_EQ(before.size(), 1u);
+    const fs::path data_dir = dir_.path();
+    // No file may grow past 1 KiB, the temporary folder's included: like a disk with no room.
+    const auto seen = in_child(
+        [] {
+            const rlimit limit{1024, 1024};
+            return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        [&data_dir] { return run_over_unwritable(data_dir); });
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->starts_with(
+        "ConsentAccepted 1, XP 1500 -> XP 2500, ConsentAccepted deleted\nstore: could not open " +
+        file().string() + " (disk I/O error"))
+        << *seen;
+    EXPECT_NE(seen->find("; read its 2 values from the file alone"), std::string::npos) << *seen;
+    EXPECT_TRUE(seen->ends_with("\nstore: " + file().string() +
+                                " is read-only for this run; changes stay in memory and are lost "
+                                "at exit"))
+        << *seen;
+    // The first try to open it for writing may leave an empty -wal and an index (-shm).
+    auto after = folder_bytes(dir_.path());
+    after.erase("prefs.sqlite3-shm");
+    if (after.contains("prefs.sqlite3-wal") && after["prefs.sqlite3-wal"].empty()) {
+        after.erase("prefs.sqlite3-wal");
+    }
+    EXPECT_TRUE(after == before) << "the folder changed";
 }
 
 TEST_F(OpenStoreTest, CreatesMissingDataFolders) {
