@@ -26,11 +26,11 @@ public:
             }
             return out;
         }
-        std::string put(const StoredEntry& e) override {
+        Status put(const StoredEntry& e) override {
             disk_.values_[e.key] = e.value;
             return {};
         }
-        std::string erase(std::string_view key) override {
+        Status erase(std::string_view key) override {
             disk_.values_.erase(std::string(key));
             return {};
         }
