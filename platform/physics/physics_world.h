@@ -18,10 +18,10 @@
 // collider against another, and `other` is the object that carries the other side (the body's
 // object for a body). A trigger reports enter once, stay every step while the pair overlaps (the
 // entering step included), and exit once. Collisions need a dynamic body on one side and no
-// trigger; they report enter and exit. Triggers detect bodies (dynamic or kinematic) and
-// the colliders of bodies, not other static colliders or other triggers. Two sides collide or
-// detect each other only when their objects' layers do in the layer matrix (everything by
-// default).
+// trigger; they report enter and exit. A trigger detects bodies (dynamic or kinematic), never
+// another trigger; a trigger that rides a body (on its object or below it) also detects static
+// colliders and terrain, while a static trigger does not. Two sides collide or detect each
+// other only when their objects' layers do in the layer matrix (everything by default).
 //
 // Handlers may deactivate, destroy or move objects. A collider, body or object that is disabled,
 // deactivated or destroyed leaves the world at once and its pairs are dropped without an exit

@@ -1,16 +1,20 @@
-// The shipped vehicle and HUD prefabs, loaded from the real content folder into one small scene:
+// The shipped vehicle and HUD prefabs, loaded from the real content folder into small scenes:
 // each vehicle stands still and upright on flat ground and drives with the keys, the parts the
-// level scenes reach by index and by id are there, and the HUD fits every screen shape.
+// level scenes reach by index and by id are there, the HUD fits every screen shape, and the
+// truck's cargo fails a level that is being played when it falls off the bed.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/levelflow/Gameplay_Script_Handler.h"
+#include "game/levelflow/TimeScript.h"
 #include "game/vehicles/ControlPanel.h"
 #include "game/vehicles/HeliRotorController.h"
 #include "game/vehicles/HelicopterController.h"
@@ -28,6 +32,7 @@
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/camera.h"
 #include "platform/runtime/runtime.h"
+#include "platform/services/analytics/analytics_sink.h"
 #include "platform/services/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -36,6 +41,7 @@
 #include "platform/ui/text.h"
 #include "tests/support/case_name.h"
 #include "tests/support/status.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -179,23 +185,6 @@ TEST_F(KitScene, VehiclesDriveForwardWithTheKeys) {
         EXPECT_LT(std::abs(moved.x), 0.1f * moved.z) << "drives straight";
         EXPECT_GT(t.up().y, 0.98f);
     }
-}
-
-TEST_F(KitScene, TruckCargoRidesTheBed) {
-    platform::SceneObject& cargo = find("Truck/Load/Cargo");
-    EXPECT_EQ(cargo.tag(), "LevelFailTrigger");
-    ASSERT_NE(cargo.get_component<CargoFallTriggerScript>(), nullptr);
-    engine.input().queue_key(platform::Key::kW, true);
-    advance(4.0);
-    engine.input().queue_key(platform::Key::kW, false);
-    advance(3.0);
-    const platform::Vec3 on_bed =
-        cargo.transform().position() - find("Truck").transform().position();
-    EXPECT_NEAR(on_bed.y, 1.96f, 0.1f) << "the cargo rests on the bed";
-    // It may slide back against the tailgate under full throttle, never off the bed.
-    EXPECT_GT(on_bed.z, -3.45f);
-    EXPECT_LT(on_bed.z, 1.5f);
-    EXPECT_FALSE(find("GameplayHUD/Canvas/LevelFail").active_self());
 }
 
 TEST_F(KitScene, BikeCarriesRiderAndHiddenPassenger) {
@@ -382,6 +371,121 @@ INSTANTIATE_TEST_SUITE_P(Screens, HudLayout,
                                            ScreenShape{"classic_4_3", 1024, 768},
                                            ScreenShape{"ultrawide_21_9", 2520, 1080},
                                            ScreenShape{"phone_19_5_9", 2340, 1080}),
+                         test_support::CaseName{});
+
+// The truck in the root of level 1 of a scene whose gameplay controller plays that level, with
+// analytics written to a scratch file. Beside the truck's stand at z = 0 on the terrain: a plain
+// pad (z = 30) and a pad under water (z = -30), both to the truck's right (+x).
+class TruckLevel : public ::testing::Test {
+protected:
+    TruckLevel() {
+        platform::install_runtime(engine);
+        platform::AnalyticsSinkSettings analytics;
+        analytics.events_file = folder.path() / platform::kEventsFileName;
+        platform::install_analytics_sink(engine, std::move(analytics));
+        EXPECT_TRUE(test_support::succeeded(
+            engine.scenes().read_build_list(kTestDir / "scenes" / "build_list.json")));
+        EXPECT_TRUE(test_support::succeeded(engine.scenes().load_now("Truck_Level")));
+        // The level architecture would start the countdown from the level's time; at 0 it would
+        // end the level on the first frame.
+        find("GameplayHUD/GamePlayScript").require_component<TimeScript>().TimerVal = 600.0f;
+    }
+
+    void advance(float seconds) {
+        const int count = static_cast<int>(std::lround(seconds / kFrame));
+        for (int i = 0; i < count; ++i) {
+            engine.run_frame(kFrame);
+        }
+    }
+
+    platform::SceneObject& find(const std::string& path) {
+        platform::SceneObject* found = engine.find(path);
+        if (found == nullptr) {
+            throw std::runtime_error("no object " + path);
+        }
+        return *found;
+    }
+
+    platform::SceneObject& truck() { return find("Levels/Level 1/Truck"); }
+    platform::SceneObject& cargo() { return find("Levels/Level 1/Truck/Load/Cargo"); }
+    bool failed() { return find("GameplayHUD/Canvas/LevelFail").active_self(); }
+
+    // Lifts the cargo clear of the bed's sides, then throws it off to the truck's right.
+    void push_cargo_off() {
+        auto& body = cargo().require_component<platform::Rigidbody>();
+        body.set_velocity({0.0f, 4.0f, 0.0f});
+        advance(0.2f);
+        body.set_velocity({5.0f, 0.0f, 0.0f});
+    }
+
+    int events_named(std::string_view name) {
+        std::ifstream in(folder.path() / platform::kEventsFileName);
+        std::string line;
+        int count = 0;
+        const std::string quoted = "\"" + std::string(name) + "\"";
+        while (std::getline(in, line)) {
+            count += line.find(quoted) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+    test_support::TempDir folder;
+    platform::Engine engine{platform::EngineConfig{7, kContentDir}};
+    platform::LogRecorder log{engine.log()};
+};
+
+TEST_F(TruckLevel, CargoRidesTheBedWithoutFailingTheLevel) {
+    EXPECT_EQ(cargo().tag(), "LevelFailTrigger");
+    ASSERT_NE(cargo().get_component<CargoFallTriggerScript>(), nullptr);
+    engine.input().queue_key(platform::Key::kW, true);
+    advance(4.0);
+    engine.input().queue_key(platform::Key::kW, false);
+    advance(3.0);
+    const platform::Vec3 on_bed = cargo().transform().position() - truck().transform().position();
+    EXPECT_NEAR(on_bed.y, 1.96f, 0.1f) << "the cargo rests on the bed";
+    // It may slide back against the tailgate under full throttle, never off the bed.
+    EXPECT_GT(on_bed.z, -3.45f);
+    EXPECT_LT(on_bed.z, 1.5f);
+    EXPECT_GT(truck().transform().position().z, 5.0f) << "the truck drove";
+    EXPECT_FALSE(failed());
+    EXPECT_EQ(events_named("Level_Fail1"), 0);
+}
+
+struct CargoLanding {
+    const char* name;
+    float stand_z;  // of the truck
+    bool fails;
+};
+
+class CargoOffTheBed : public TruckLevel, public ::testing::WithParamInterface<CargoLanding> {};
+
+TEST_P(CargoOffTheBed, FailsTheLevelOnceOnTheTerrainOrInWater) {
+    const CargoLanding& c = GetParam();
+    truck().transform().set_position({0.0f, 0.0f, c.stand_z});
+    engine.notify_teleport(truck());
+    advance(2.0);
+    ASSERT_FALSE(failed());
+
+    push_cargo_off();
+    advance(2.0);
+    const platform::Vec3 landed = cargo().transform().position();
+    EXPECT_GT(landed.x, 3.0f) << "off the bed";
+    EXPECT_LT(std::abs(landed.z - c.stand_z), 2.0f);
+    EXPECT_LT(landed.y, 1.2f) << "down from the bed";
+    EXPECT_EQ(failed(), c.fails);
+    EXPECT_EQ(events_named("Level_Fail1"), c.fails ? 1 : 0);
+
+    // The cargo lies there for many more steps; the level ends once.
+    advance(3.0);
+    EXPECT_EQ(failed(), c.fails);
+    EXPECT_EQ(events_named("Level_Fail1"), c.fails ? 1 : 0);
+    EXPECT_EQ(events_named("Level_Complete1"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Landings, CargoOffTheBed,
+                         ::testing::Values(CargoLanding{"onto_the_terrain", 0.0f, true},
+                                           CargoLanding{"onto_a_plain_pad", 30.0f, false},
+                                           CargoLanding{"into_water", -30.0f, true}),
                          test_support::CaseName{});
 
 }  // namespace

@@ -236,24 +236,6 @@ TEST(Collisions, TwoStaticCollidersAndAStaticTriggerReportNothing) {
     EXPECT_EQ(zone_log.trigger_enters, 0);
 }
 
-TEST(Collisions, ATriggerRidingABodyDetectsStaticColliders) {
-    PhysicsTestScene scene;
-    scene.ground();
-    SceneObject& cargo = scene.object("Cargo", {0.0f, 2.0f, 0.0f});
-    cargo.add_component<Rigidbody>();
-    cargo.add_component<BoxCollider>();
-    SceneObject& sensor = scene.object("Sensor", {0.0f, -0.6f, 0.0f}, &cargo);
-    auto& box = sensor.add_component<BoxCollider>();
-    box.is_trigger = true;
-    box.size = {0.8f, 0.4f, 0.8f};
-    auto& log = sensor.add_component<ContactLog>();
-    scene.steps(100);
-    EXPECT_EQ(log.trigger_enters, 1);
-    EXPECT_EQ(log.last_other_tag, "Terren");
-    EXPECT_GT(log.trigger_stays, 20);
-    EXPECT_EQ(log.trigger_exits, 0);
-}
-
 TEST(Collisions, AnExceptionInAHandlerIsLoggedAndTheOthersStillRun) {
     class Thrower : public Component {
     public:
