@@ -35,7 +35,7 @@ def ground_vehicle(preset, mesh_path, with_passenger=False, with_cargo=False):
          "fields": {"mesh_asset": mesh_path, "materials": ["materials/kit/vertex_colour.json"]}}]}]
     sides = [0.0] if track == 0 else [-track / 2, track / 2]
     wheels = [(x, z) for z in axles for x in sides]
-    for i in range(6):
+    for i in range(5):
         if i < len(wheels):
             x, z = wheels[i]
             children.append({"id": ids(), "name": f"Wheel{i}",
@@ -46,7 +46,7 @@ def ground_vehicle(preset, mesh_path, with_passenger=False, with_cargo=False):
         else:
             children.append({"id": ids(), "name": f"Part{i}"})
     extra = []
-    for x, z in wheels[6:]:
+    for x, z in wheels[5:]:
         extra.append({"id": ids(), "name": "Wheel", "transform": {"position": [x, mount, z]},
                       "components": [{"id": ids(), "type": "WheelCollider",
                                       "fields": {"radius": radius, "suspension_distance": 0.3}}]})
