@@ -1,0 +1,193 @@
+// The shipped gameplay scene content/scenes/Level1.json, level by level: the opening of each root
+// on the real content, with the whole runtime and the ad simulator on a manual clock.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/levelflow/GameConstants.h"
+#include "game/levelflow/LevelsArchitecture.h"
+#include "game/levelflow/StoredKeys.h"
+#include "platform/audio/headless_audio_backend.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/packages/vehicle/vehicle_camera.h"
+#include "platform/render/camera.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/ads/ad_simulator.h"
+#include "platform/services/analytics/analytics_sink.h"
+#include "platform/ui/text.h"
+#include "tests/support/case_name.h"
+#include "tests/support/status.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const std::filesystem::path kContent = ARMY_CONTENT_DIR;
+constexpr float kFrame = 1.0f / 60.0f;
+
+enum class Controls { kDriving, kShip, kHelicopter };
+
+struct Opening {
+    std::string name;
+    int level;
+    std::string vehicle;  // under Vehicles/; "" for the helicopter
+    int vehicle_no;
+    bool cut_scene;
+    Controls controls;
+    std::string objective;
+};
+
+const std::string kRelief =
+    "Let\u2019s transport army relief to the army base while taking care of obstacles!";
+const std::string kShipDuty = "Follow the Checkpoints and take cruise Ship to final Dock destination!";
+
+const Opening kOpenings[] = {
+    {"level_1", 1, "Bike", LevelsArchitecture::kBike, true, Controls::kDriving,
+     "Let's pickup your partner, waiting at checkpost!"},
+    {"level_2", 2, "Truck", LevelsArchitecture::kTruck, true, Controls::kDriving, kRelief},
+    {"level_3", 3, "Jeep", LevelsArchitecture::kJeep, true, Controls::kDriving,
+     "Drive the Jeep to the US Army helicopter!"},
+    {"level_4", 4, "", 0, true, Controls::kHelicopter,
+     "Fly Army helicopter and land safely on the Cruise Ship!"},
+    {"level_5", 5, "Ship", LevelsArchitecture::kShip, false, Controls::kShip, kShipDuty},
+    {"level_6", 6, "Jeep", LevelsArchitecture::kJeep, false, Controls::kDriving,
+     "Let\u2019s perform the US Army Jeep transportation Duty!"},
+    {"level_7", 7, "Tank", LevelsArchitecture::kTank, false, Controls::kDriving,
+     "Drive Army Tank to Cruise Ship for Battle!"},
+    {"level_8", 8, "Ship", LevelsArchitecture::kShip, false, Controls::kShip, kShipDuty},
+    {"level_9", 9, "Tank", LevelsArchitecture::kTank, false, Controls::kDriving,
+     "Let\u2019s perform the Tank transportation Duty!"},
+    {"level_10", 10, "Jeep", LevelsArchitecture::kJeep, false, Controls::kDriving,
+     "Time to fulfil your US Army Jeep transportation mission!"},
+    {"level_11", 11, "Truck", LevelsArchitecture::kTruck, false, Controls::kDriving, kRelief},
+    {"level_12", 12, "Bike", LevelsArchitecture::kBike, true, Controls::kDriving,
+     "Let\u2019s fulfil your US army transportation Duty!"},
+    {"level_13", 13, "Jeep", LevelsArchitecture::kJeep, false, Controls::kDriving,
+     "Pickup Your mate and head towards the checkpost"},
+};
+
+class Level1Content : public ::testing::TestWithParam<Opening> {
+protected:
+    Level1Content() {
+        platform::RuntimeSettings runtime;
+        runtime.audio = std::make_unique<platform::HeadlessAudioBackend>();
+        platform::install_runtime(engine, std::move(runtime));
+        platform::AdSimulatorSettings ads;
+        ads.clock = platform::AdClock::kManual;
+        platform::install_ad_simulator(engine, ads);
+        platform::AnalyticsSinkSettings analytics;
+        analytics.events_file = folder.path() / platform::kEventsFileName;
+        platform::install_analytics_sink(engine, std::move(analytics));
+        EXPECT_TRUE(test_support::succeeded(
+            engine.scenes().read_build_list(kContent / "scenes" / "build_list.json")));
+        GameConstants::vehicleNo = -1;
+    }
+
+    platform::SceneObject& find(const std::string& path) {
+        platform::SceneObject* found = engine.find(path);
+        if (found == nullptr) {
+            throw std::runtime_error("no object " + path + " in the scene");
+        }
+        return *found;
+    }
+    bool active(const std::string& path) { return find(path).active_in_hierarchy(); }
+
+    test_support::TempDir folder;
+    platform::Engine engine{platform::EngineConfig{7, kContent}};
+    platform::LogRecorder log{engine.log()};
+};
+
+TEST_P(Level1Content, OpensAsItsLevelArchitectureSays) {
+    const Opening& c = GetParam();
+    engine.store().set_int(keys::Selected_level, c.level);
+    ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("Level1")));
+    const std::string root = "Levels/Level" + std::to_string(c.level);
+    auto* architecture = find(root).get_component<LevelsArchitecture>();
+    ASSERT_NE(architecture, nullptr);
+    // The cut-scene runs 5 s, the camera hands over 3 s later, the objective shows 2 s after the
+    // vehicle and the controls 1 s after that: 9 s covers every opening.
+    bool cut_scene_seen = false;
+    for (int frame = 0; frame < 9 * 60; ++frame) {
+        engine.run_frame(kFrame);
+        if (frame == 60 && c.cut_scene) {
+            cut_scene_seen = architecture->cutScene->active_in_hierarchy();
+        }
+    }
+    EXPECT_TRUE(active(root));
+    if (c.cut_scene) {
+        EXPECT_TRUE(cut_scene_seen) << "no cut-scene one second in";
+        EXPECT_FALSE(architecture->cutScene->active_in_hierarchy());
+        EXPECT_TRUE(architecture->SceneStart->active_in_hierarchy());
+    }
+
+    if (!c.vehicle.empty()) {
+        platform::SceneObject& vehicle = find("Vehicles/" + c.vehicle);
+        EXPECT_TRUE(vehicle.active_in_hierarchy());
+        EXPECT_EQ(GameConstants::vehicleNo, c.vehicle_no);
+        const platform::Vec3 at = vehicle.transform().position();
+        const platform::Vec3 spawn = architecture->truckspawn->transform().position();
+        // Standing at its spawn: settled on its wheels (or afloat), not fallen through.
+        EXPECT_LT(std::hypot(at.x - spawn.x, at.z - spawn.z), 2.0f);
+        EXPECT_NEAR(at.y, spawn.y, 2.0f);
+        EXPECT_TRUE(architecture->ParkingObjects.at(0)->active_in_hierarchy());
+    } else {
+        EXPECT_TRUE(active("HelicopterData"));
+        ASSERT_GE(architecture->ParkingObjects.size(), 2u);
+        EXPECT_TRUE(architecture->ParkingObjects[1]->active_in_hierarchy())
+            << "level 4 takes its first target from the scene";
+    }
+
+    switch (c.controls) {
+        case Controls::kDriving: {
+            EXPECT_TRUE(active("Canvas/Drvcontrol"));
+            EXPECT_TRUE(active("Canvas/Accelerate"));
+            EXPECT_TRUE(active("Canvas/Brake"));
+            EXPECT_TRUE(active("VhMainCam"));
+            auto* rig = find("VhMainCam").get_component<platform::VehicleCamera>();
+            EXPECT_EQ(rig->target.get(), &find("Vehicles/" + c.vehicle));
+            platform::SceneObject& vehicle = find("Vehicles/" + c.vehicle);
+            ASSERT_GT(vehicle.child_count(), 7u);
+            EXPECT_EQ(vehicle.child(7).name(), "IntroCamera");
+            // The truck's opening leaves its intro camera on; the rig must draw over it.
+            if (vehicle.child(7).active_in_hierarchy()) {
+                EXPECT_EQ(c.vehicle, "Truck");
+                EXPECT_LT(vehicle.child(7).get_component<platform::Camera>()->depth,
+                          find("VhMainCam/Pivot/RigCamera").get_component<platform::Camera>()->depth);
+            }
+            break;
+        }
+        case Controls::kShip:
+            EXPECT_TRUE(active("Canvas/SubmarineControls"));
+            EXPECT_TRUE(active("Canvas/ShipLeft"));
+            EXPECT_FALSE(active("Canvas/Drvcontrol"));
+            break;
+        case Controls::kHelicopter:
+            EXPECT_TRUE(active("Canvas/Helicontrol"));
+            EXPECT_TRUE(active("Canvas/ShipLeft"));
+            EXPECT_FALSE(active("Canvas/Drvcontrol"));
+            break;
+    }
+
+    EXPECT_TRUE(active("Canvas/ObjectiveDialog"));
+    EXPECT_EQ(find("Canvas/ObjectiveDialog/Panel/ObjectiveText").get_component<platform::Text>()->text(),
+              c.objective);
+
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find("exception"), std::string::npos) << line;
+        EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+        EXPECT_EQ(line.find(" has no "), std::string::npos) << line;
+        EXPECT_EQ(line.find("error"), std::string::npos) << line;
+        EXPECT_EQ(line.find("samples are"), std::string::npos) << line;
+        EXPECT_EQ(line.find("no clip"), std::string::npos) << line;
+        EXPECT_EQ(line.find("no file"), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Level1Content, ::testing::ValuesIn(kOpenings),
+                         test_support::CaseName{});
+
+}  // namespace
