@@ -314,9 +314,9 @@ struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
         }
         ad->destroyed = true;
         ad->visible = false;
-        if (presentation && presentation->ad == ad) {
-            presentation.reset();
-        }
+        // A full-screen ad on screen stays up until the player closes it, as a device's does:
+        // the game replaces its rewarded video as soon as it has the reward, while the video
+        // still shows. It raises no more events.
         forget(ad);
     }
 

@@ -131,6 +131,8 @@ public:
 
     // --- What is on screen ------------------------------------------------------------------
 
+    // A full-screen ad whose object is destroyed while it shows stays up, raising no more
+    // events, until it is closed (or closes itself).
     std::optional<HouseAd> house_ad() const;
     std::vector<ShownBanner> banners() const;
     // The player taps the house ad's close button. A rewarded video closed before its countdown
