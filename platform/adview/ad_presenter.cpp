@@ -99,6 +99,10 @@ void AdPresenter::build(Engine& engine) {
     canvas.set_sort_order(kSortOrder);
     root_ = Handle<SceneObject>(&root);
     canvas_ = Handle<Canvas>(&canvas);
+    // First, so that the full-screen ads after it are drawn over the banners.
+    SceneObject& banners = engine.create_object("Banners", &root);
+    stretch(add_rect(banners));
+    banner_parent_ = Handle<SceneObject>(&banners);
 
     for (const Look& look : kLooks) {
         SceneObject& object = engine.create_object(look.name, &root);
@@ -116,8 +120,13 @@ void AdPresenter::build(Engine& engine) {
         add_text(title, look.title, TextAlignment::kMiddleCenter, kSand);
 
         SceneObject& badge = engine.create_object("Badge", &object);
-        add_text(badge, "Ad", TextAlignment::kMiddleCenter, kInk);
-        badge.add_component<Image>().set_color(kSand);
+        add_rect(badge);
+        Image& badge_back = badge.add_component<Image>();
+        badge_back.set_color(kSand);
+        badge_back.set_raycast_target(false);
+        SceneObject& badge_label = engine.create_object("Label", &badge);
+        add_text(badge_label, "Ad", TextAlignment::kMiddleCenter, kInk);
+        stretch(*badge_label.get_component<RectTransform>());
 
         FullScreen screen;
         screen.format = look.format;
@@ -150,7 +159,8 @@ void AdPresenter::build(Engine& engine) {
 AdPresenter::BannerSlot& AdPresenter::banner_slot(Engine& engine, std::size_t index) {
     while (banners_.size() <= index) {
         SceneObject& object =
-            engine.create_object("Banner" + std::to_string(banners_.size() + 1), root_.get());
+            engine.create_object("Banner" + std::to_string(banners_.size() + 1),
+                                 banner_parent_.get());
         add_rect(object);
         object.add_component<Image>().set_sprite("ads/banner.png");
         SceneObject& label = engine.create_object("Label", &object);
@@ -185,7 +195,7 @@ void AdPresenter::layout_full_screen(FullScreen& screen, float density) {
     }
     const Vec2 badge{28.0f * density, 16.0f * density};
     place(*screen.badge, {{margin, size.y - margin - badge.y}, badge});
-    if (Text* text = screen.badge->object().get_component<Text>()) {
+    if (Text* text = screen.badge->object().child(0).get_component<Text>()) {
         text->set_font_size(static_cast<int>(std::lround(11.0f * density)));
     }
     if (screen.countdown) {
@@ -210,7 +220,7 @@ void AdPresenter::refresh(Engine& engine) {
     AdSimulator* sim = engine.system<AdSimulator>();
     const std::optional<HouseAd> house = sim ? sim->house_ad() : std::nullopt;
     const std::vector<ShownBanner> shown = sim ? sim->banners() : std::vector<ShownBanner>{};
-    if (!root_ || !canvas_) {
+    if (!root_ || !canvas_ || !banner_parent_) {
         if (!house && shown.empty()) {
             cover(engine, false);
             return;

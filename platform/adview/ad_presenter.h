@@ -3,8 +3,8 @@
 // The ad simulator's house ads as the player sees them: UI objects on a canvas above every
 // other, under the persistent root "HouseAds", made the first time an ad is on screen and kept.
 //
-//     HouseAds/Banner1, Banner2, ...          one per banner on screen, where banner_rect() says
-//     HouseAds/Interstitial, RewardedVideo, AppOpen
+//     HouseAds/Banners/Banner1, Banner2, ...  one per banner on screen, where banner_rect() says
+//     HouseAds/Interstitial, RewardedVideo, AppOpen   drawn over the banners
 //         Art, Title, Badge, Countdown (rewarded videos only), Close (with its Label)
 //
 // Every frame (step 9, after the simulator has followed the clock in step 7) the objects follow
@@ -81,6 +81,7 @@ private:
 
     Handle<SceneObject> root_;
     Handle<Canvas> canvas_;
+    Handle<SceneObject> banner_parent_;
     std::vector<FullScreen> full_screens_;
     std::vector<BannerSlot> banners_;
     bool covering_ = false;

@@ -192,12 +192,12 @@ TEST_F(AdPresenterTest, ABannerShowsWhereItsRectangleSaysAndGoesWhenDestroyed) {
     auto banner = sim->create_banner("unit-b", BannerSize::standard(), BannerPosition::kTop);
     banner->load(AdRequest());
     frames(1);
-    EXPECT_FALSE(active("HouseAds/Banner1")) << "not before its load has filled";
+    EXPECT_FALSE(active("HouseAds/Banners/Banner1")) << "not before its load has filled";
     sim->advance(kLatency);
     frames(1);
-    ASSERT_TRUE(active("HouseAds/Banner1"));
+    ASSERT_TRUE(active("HouseAds/Banners/Banner1"));
     const auto corners =
-        engine.find("HouseAds/Banner1")->get_component<RectTransform>()->canvas_corners();
+        engine.find("HouseAds/Banners/Banner1")->get_component<RectTransform>()->canvas_corners();
     EXPECT_EQ(corners[0], (Vec2{800, 930}));
     EXPECT_EQ(corners[2], (Vec2{1760, 1080}));
     EXPECT_FALSE(AdPresenter::of(engine)->covering()) << "a banner leaves the game its input";
@@ -209,7 +209,7 @@ TEST_F(AdPresenterTest, ABannerShowsWhereItsRectangleSaysAndGoesWhenDestroyed) {
 
     banner->destroy();
     frames(1);
-    EXPECT_FALSE(active("HouseAds/Banner1"));
+    EXPECT_FALSE(active("HouseAds/Banners/Banner1"));
 }
 
 }  // namespace
