@@ -29,6 +29,8 @@ int run_desktop(HeadlessOptions options, bool offscreen, std::ostream& out, std:
         }
     } else {
         options.keep_running = [shown] { return !shown->quit_requested(); };
+        // Somebody is there to close them.
+        options.ads_wait_for_close = true;
     }
     return run_headless(options, out, err);
 }

@@ -117,10 +117,13 @@ int main(int argc, char** argv) {
                             ->capture_default_str());
     auto* ads_show_option = headless_option(
         app.add_option("--ads-show-seconds", ads_show_seconds,
-                       "Seconds a shown ad stays up before it closes itself (a rewarded video "
-                       "grants its reward first)")
+                       "Seconds of a rewarded video's countdown to its reward, and how long a "
+                       "shown ad stays up before it closes itself")
             ->type_name("SECONDS")
             ->capture_default_str());
+    headless_option(app.add_flag("--ads-wait-for-close", options.ads_wait_for_close,
+                                 "Shown ads stay up until their close button is clicked (a "
+                                 "window always waits)"));
 
     int device_memory = 0;
     int graphics_memory = 0;

@@ -30,7 +30,7 @@ AdSimulatorSettings ad_settings(const HeadlessOptions& options) {
     settings.latency_seconds = options.ads_latency;
     settings.fill_rate = options.ads_fill;
     settings.show_seconds = options.ads_show_seconds;
-    settings.close_shown_ads = true;
+    settings.close_shown_ads = !options.ads_wait_for_close;
     settings.clock = AdClock::kEngine;
     settings.seed = options.seed;
     return settings;

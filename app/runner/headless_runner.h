@@ -51,6 +51,9 @@ struct HeadlessOptions {
     double ads_latency = 0.5;
     double ads_fill = 1.0;
     double ads_show_seconds = 3.0;
+    // Shown ads stay up until the player (or a script's click) closes them; a rewarded video
+    // still grants its reward after ads_show_seconds.
+    bool ads_wait_for_close = false;
     // Called once the runtime is installed, before the first scene loads: where a desktop
     // build adds its window presenter. Empty headless.
     std::function<void(Engine&)> install_presentation;

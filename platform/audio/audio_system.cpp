@@ -1,6 +1,7 @@
 #include "platform/audio/audio_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/audio/audio_listener.h"
@@ -50,6 +51,10 @@ void AudioSystem::set_listener_gain(float gain) {
     listener_gain_ = std::clamp(gain, 0.0f, 1.0f);
 }
 
+void AudioSystem::set_overlay_gain(float gain) {
+    overlay_gain_ = std::isnan(gain) ? 0.0f : std::clamp(gain, 0.0f, 1.0f);
+}
+
 void AudioSystem::add_listener(AudioListener& listener) {
     listeners_.emplace_back(&listener);
 }
@@ -68,7 +73,7 @@ void AudioSystem::render(Engine& engine) {
         state.position = t.position();
         state.forward = t.forward();
         state.up = t.up();
-        state.gain = listener_gain_;
+        state.gain = listener_gain_ * overlay_gain_;
         // A listener that has just taken over has no move of its own to go by yet.
         if (last_listener_.get() == heard_by && step > 0.0) {
             state.velocity = (state.position - listener_state_.position) / static_cast<float>(step);

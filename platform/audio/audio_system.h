@@ -38,6 +38,11 @@ public:
     // The factor on everything heard, 0..1 (clamped); 1 at first.
     float listener_gain() const { return listener_gain_; }
     void set_listener_gain(float gain);
+    // A factor on top of the listener gain, 0..1 (clamped), for an overlay that ducks the
+    // game's sound while it is up (a full-screen ad); 1 at first. Kept apart so that neither
+    // the overlay nor the game overwrites the other's setting.
+    float overlay_gain() const { return overlay_gain_; }
+    void set_overlay_gain(float gain);
     // What the backend was last told of the listener.
     const ListenerState& listener_state() const { return listener_state_; }
 
@@ -52,6 +57,7 @@ private:
     std::vector<Handle<AudioSource>> sources_;
     std::vector<Handle<AudioListener>> listeners_;
     float listener_gain_ = 1.0f;
+    float overlay_gain_ = 1.0f;
     ListenerState listener_state_;
     Handle<AudioListener> last_listener_;
 };

@@ -29,9 +29,17 @@ std::string_view key_name(Key key);
 
 class Input {
 public:
-    bool key(Key k) const { return held_[index(k)]; }
-    bool key_down(Key k) const { return went_down_[index(k)]; }
-    bool key_up(Key k) const { return went_up_[index(k)]; }
+    // While captured, every key reads as up to these three.
+    bool key(Key k) const { return !captured_ && held_[index(k)]; }
+    bool key_down(Key k) const { return !captured_ && went_down_[index(k)]; }
+    bool key_up(Key k) const { return !captured_ && went_up_[index(k)]; }
+
+    // A full-screen overlay (an ad) takes the keys from the game while it is up: sampling goes
+    // on, the game reads nothing, and the overlay reads the keys through captured_key_down().
+    // A key held through the capture reads as held again once it ends, without a key_down.
+    void set_captured(bool captured) { captured_ = captured; }
+    bool captured() const { return captured_; }
+    bool captured_key_down(Key k) const { return went_down_[index(k)]; }
 
     void queue_key(Key k, bool down) { queued_.push_back({k, down}); }
     // Down in the next sampled frame, up in the one after.
@@ -52,6 +60,7 @@ private:
     std::array<bool, kKeys> went_up_{};
     std::vector<Change> queued_;
     std::vector<Key> release_next_;
+    bool captured_ = false;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/runtime/runtime.h"
 
+#include "platform/adview/ad_presenter.h"
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/gui/gui_system.h"
@@ -17,6 +18,7 @@ void install_runtime(Engine& engine, RuntimeSettings settings) {
     install_animation(engine);
     install_tweens(engine);
     install_gui(engine);
+    install_ad_presenter(engine);
 }
 
 }  // namespace platform

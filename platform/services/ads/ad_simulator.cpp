@@ -47,6 +47,9 @@ std::string check_ad_simulator_settings(const AdSimulatorSettings& settings) {
     if (!finite_in(settings.show_seconds, 0.0, kMaxAdSeconds)) {
         return "the ad show time must be 0 to " + limit + " seconds";
     }
+    if (!finite_in(settings.interstitial_close_delay_seconds, 0.0, kMaxAdSeconds)) {
+        return "the interstitial's close delay must be 0 to " + limit + " seconds";
+    }
     if (settings.worker_threads < 1 || settings.worker_threads > kMaxAdWorkerThreads) {
         return "the ad simulator needs 1 to " + std::to_string(kMaxAdWorkerThreads) +
                " worker threads, not " + std::to_string(settings.worker_threads);
@@ -96,6 +99,7 @@ struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
     explicit AdSimulatorCore(const AdSimulatorSettings& settings)
         : latency(settings.latency_seconds),
           show_seconds(settings.show_seconds),
+          close_delay(settings.interstitial_close_delay_seconds),
           close_shown(settings.close_shown_ads),
           fill_rate(settings.fill_rate),
           random(settings.seed),
@@ -296,6 +300,13 @@ struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
         }
     }
 
+    double close_in(const Presentation& shown) const {
+        if (shown.ad->format != AdFormat::kInterstitial) {
+            return 0.0;
+        }
+        return std::max(0.0, shown.shown_at + close_delay - workers.now());
+    }
+
     void destroy(const std::shared_ptr<SimAd>& ad) {
         std::lock_guard lock(mutex);
         if (ad->destroyed) {
@@ -303,14 +314,15 @@ struct AdSimulatorCore : std::enable_shared_from_this<AdSimulatorCore> {
         }
         ad->destroyed = true;
         ad->visible = false;
-        if (presentation && presentation->ad == ad) {
-            presentation.reset();
-        }
+        // A full-screen ad on screen stays up until the player closes it, as a device's does:
+        // the game replaces its rewarded video as soon as it has the reward, while the video
+        // still shows. It raises no more events.
         forget(ad);
     }
 
     const double latency;
     const double show_seconds;
+    const double close_delay;
     const bool close_shown;
 
     mutable std::mutex mutex;  // taken before the workers' own lock, never after it
@@ -500,7 +512,8 @@ std::optional<HouseAd> AdSimulator::house_ad() const {
     if (!shown) {
         return std::nullopt;
     }
-    HouseAd ad{shown->ad->format, shown->ad->id, shown->ad->unit, 0.0, shown->reward_granted};
+    HouseAd ad{shown->ad->format, shown->ad->id, shown->ad->unit, 0.0, shown->reward_granted,
+               core_->close_in(*shown)};
     if (ad.format == AdFormat::kRewarded && !shown->reward_granted) {
         ad.countdown_seconds =
             std::max(0.0, shown->shown_at + core_->show_seconds - core_->workers.now());
@@ -522,7 +535,7 @@ std::vector<ShownBanner> AdSimulator::banners() const {
 bool AdSimulator::close_house_ad() {
     AdSimulatorCore& core = *core_;
     std::lock_guard lock(core.mutex);
-    if (!core.presentation) {
+    if (!core.presentation || core.close_in(*core.presentation) > 0.0) {
         return false;
     }
     std::shared_ptr<SimAd> ad = core.presentation->ad;

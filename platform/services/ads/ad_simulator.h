@@ -4,10 +4,11 @@
 //
 // Initialisation and every load complete after a latency; a load fills with a set probability
 // (0 never fills) and otherwise fails with "No fill.". A shown ad is a house ad on full screen,
-// drawn by the desktop layer from house_ad(): an interstitial or an app-open ad with a close
-// button, a rewarded video with a countdown after which the reward is granted and the close
-// button appears. Headless (close_shown_ads), a shown ad closes itself after show_seconds, a
-// rewarded video granting its reward first. A banner is on screen, at its size and position,
+// described by house_ad() and drawn over the game as UI (platform/adview): an interstitial with
+// a close button that appears after interstitial_close_delay_seconds, an app-open ad with its
+// close button, a rewarded video with a countdown of show_seconds after which the reward is
+// granted, and a close button all along (closing early grants nothing). With close_shown_ads, a
+// shown ad also closes itself after show_seconds, a rewarded video granting its reward first. A banner is on screen, at its size and position,
 // from a successful load until it is destroyed (banners()). Only one full-screen ad shows at a
 // time; showing another fails with "Another full-screen ad is showing.".
 //
@@ -50,6 +51,8 @@ struct AdSimulatorSettings {
     // Seconds a shown ad stays up before it closes itself when close_shown_ads is set; the
     // countdown of a rewarded video before its reward either way.
     double show_seconds = 3.0;
+    // Seconds from an interstitial's show until its close button appears.
+    double interstitial_close_delay_seconds = 1.5;
     // Nobody taps a close button: shown ads close themselves (headless runs and tests).
     bool close_shown_ads = true;
     AdClock clock = AdClock::kEngine;
@@ -86,6 +89,8 @@ struct HouseAd {
     // Rewarded videos: seconds of countdown left before the reward; 0 once it is granted.
     double countdown_seconds = 0.0;
     bool reward_granted = false;
+    // Seconds until the close button appears; 0 once it is there.
+    double close_in_seconds = 0.0;
 };
 
 // Simulator calls that tests can make fail with AdSdkError.
@@ -126,10 +131,13 @@ public:
 
     // --- What is on screen ------------------------------------------------------------------
 
+    // A full-screen ad whose object is destroyed while it shows stays up, raising no more
+    // events, until it is closed (or closes itself).
     std::optional<HouseAd> house_ad() const;
     std::vector<ShownBanner> banners() const;
     // The player taps the house ad's close button. A rewarded video closed before its countdown
-    // has run out grants no reward. Returns false when no house ad is showing.
+    // has run out grants no reward. Returns false when no house ad is showing or its close
+    // button has not appeared yet.
     bool close_house_ad();
     // The player taps a shown banner, then comes back to the game: opening, then closed.
     // Returns false when no banner with that id is on screen.
