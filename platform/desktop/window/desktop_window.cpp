@@ -19,6 +19,14 @@ bool display_available() {
     if (forced && std::string(forced) == "offscreen") {
         return false;
     }
+    // With neither an X nor a Wayland display named, asking SDL would only make its drivers
+    // print their own complaints before it fails.
+    const char* x_display = std::getenv("DISPLAY");
+    const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+    if ((x_display == nullptr || *x_display == '\0') &&
+        (wayland_display == nullptr || *wayland_display == '\0')) {
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
     }
