@@ -84,7 +84,14 @@ void ZumoAdsManager::ShowRewardedAd(platform::Engine& engine, Callback callback,
     AdMobManager* ads = manager(engine);
     if (ads != nullptr && ads->isRewardedAdAvailable()) {
         ads->ShowRewardedAd(std::move(callback));
-    } else if (noVideoAvailable) {
+        return;
+    }
+    // Nothing else would ever load the next video after one closed early or failed to load: the
+    // manager loads on a show request only when none is ready, and this is that request.
+    if (ads != nullptr && ads->IsInitialized()) {
+        ads->LoadRewardedAd();
+    }
+    if (noVideoAvailable) {
         noVideoAvailable();
     }
 }

@@ -35,7 +35,8 @@ public:
     static void HideLargeBanner(platform::Engine& engine);
     // Shows a rewarded video when one is loaded; `callback` then runs on the main thread once
     // the reward is earned, and not at all if the video is closed early. Otherwise
-    // `noVideoAvailable` runs before this returns.
+    // `noVideoAvailable` runs before this returns, and the manager starts loading the next
+    // video, so that a video closed early or a failed load is not the last one of the run.
     static void ShowRewardedAd(platform::Engine& engine, Callback callback,
                                Callback noVideoAvailable);
     static void ShowInterstitialAd(platform::Engine& engine);

@@ -58,6 +58,30 @@ TEST_F(HouseAdCloseTest, ARewardedVideoClosedBeforeItsCountdownGrantsNothing) {
     EXPECT_EQ(count(with_tag("HandleRewardedAdRewarded event received")), 0u);
 }
 
+TEST_F(HouseAdCloseTest, AfterAVideoClosedEarlyTheNextRequestLoadsOneForTheRequestAfter) {
+    ASSERT_EQ(rewards_after(kShowSeconds - 0.5), 0);
+    const auto loads = requests_of(platform::AdFormat::kRewarded).size();
+    int no_video = 0;
+    ZumoAdsManager::ShowRewardedAd(engine, [] { ADD_FAILURE() << "nothing was shown"; },
+                                   [&] { ++no_video; });
+    EXPECT_EQ(no_video, 1);
+    EXPECT_EQ(requests_of(platform::AdFormat::kRewarded).size(), loads + 1);
+    sim.advance(kLatency);
+    sim.settle();
+    frames(1);
+    int rewards = 0;
+    ZumoAdsManager::ShowRewardedAd(engine, [&] { ++rewards; },
+                                   [] { ADD_FAILURE() << "the new video is loaded"; });
+    sim.settle();
+    frames(1);
+    sim.advance(kShowSeconds);
+    frames(1);
+    click("HouseAds/RewardedVideo/Close");
+    sim.settle();
+    frames(3);
+    EXPECT_EQ(rewards, 1);
+}
+
 TEST_F(HouseAdCloseTest, ARewardedVideoWatchedToTheEndGrantsOnce) {
     EXPECT_EQ(rewards_after(kShowSeconds), 1);
     frames(5);
