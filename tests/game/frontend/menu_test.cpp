@@ -173,6 +173,21 @@ TEST_F(MenuTest, ALevelButtonStoresTheLevelAndHoldsTheLoadingScreenForSixSeconds
     EXPECT_EQ(engine.scenes().current().name(), "Level1");
 }
 
+TEST_F(MenuTest, ASlowerLoadKeepsTheLoadingScreenUpPastSixSecondsUntilItEnds) {
+    open_menu();
+    click("Canvas/MainMenu/Play");
+    engine.scenes().hold_async_loads(true);
+    click(kLevels + "1");
+    auto& bar = *find("Canvas/Loading/Bar Background/Bar").get_component<platform::Image>();
+    advance(9.0);
+    EXPECT_EQ(engine.scenes().current().name(), "Main_Menu");
+    EXPECT_TRUE(active("Canvas/Loading"));
+    EXPECT_FLOAT_EQ(bar.fill_amount(), 0.0f) << "the bar follows the load, not the clock";
+    engine.scenes().hold_async_loads(false);
+    frames(1);
+    EXPECT_EQ(engine.scenes().current().name(), "Level1");
+}
+
 TEST_F(MenuTest, AWatchedVideoForLevelSevenWithThreeUnlockedStoresSevenAndStartsIt) {
     engine.store().set_int(keys::unlockLevel, 3);
     open_menu();
