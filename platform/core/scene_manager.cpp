@@ -118,6 +118,9 @@ Status SceneManager::load_now(std::string_view name_or_index) {
 void SceneManager::apply_pending() {
     while (!pending_.empty()) {
         Pending& front = pending_.front();
+        if (front.async && hold_async_loads_) {
+            return;
+        }
         if (front.async && !front.async->allow_activation_) {
             front.async->progress_ = 0.9f;
             return;  // held: later requests wait behind it

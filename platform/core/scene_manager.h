@@ -72,6 +72,11 @@ public:
     // Step 1 of a frame and the end of a frame.
     void apply_pending();
 
+    // For tests of what waits on a load, as if the disk were slow: while held, asynchronous
+    // loads stay unread (progress 0, not done) whatever their activation allows, and any load
+    // asked for after one waits behind it. Releasing lets them go at the next apply_pending().
+    void hold_async_loads(bool hold) { hold_async_loads_ = hold; }
+
 private:
     struct Pending {
         int build_index = -1;
@@ -86,6 +91,7 @@ private:
     std::unique_ptr<Scene> current_;
     std::unique_ptr<Scene> persistent_;
     std::vector<Pending> pending_;
+    bool hold_async_loads_ = false;
 };
 
 }  // namespace platform

@@ -173,6 +173,21 @@ TEST_F(MenuTest, ALevelButtonStoresTheLevelAndHoldsTheLoadingScreenForSixSeconds
     EXPECT_EQ(engine.scenes().current().name(), "Level1");
 }
 
+TEST_F(MenuTest, ASlowerLoadKeepsTheLoadingScreenUpPastSixSecondsUntilItEnds) {
+    open_menu();
+    click("Canvas/MainMenu/Play");
+    engine.scenes().hold_async_loads(true);
+    click(kLevels + "1");
+    auto& bar = *find("Canvas/Loading/Bar Background/Bar").get_component<platform::Image>();
+    advance(9.0);
+    EXPECT_EQ(engine.scenes().current().name(), "Main_Menu");
+    EXPECT_TRUE(active("Canvas/Loading"));
+    EXPECT_FLOAT_EQ(bar.fill_amount(), 0.0f) << "the bar follows the load, not the clock";
+    engine.scenes().hold_async_loads(false);
+    frames(1);
+    EXPECT_EQ(engine.scenes().current().name(), "Level1");
+}
+
 TEST_F(MenuTest, AWatchedVideoForLevelSevenWithThreeUnlockedStoresSevenAndStartsIt) {
     engine.store().set_int(keys::unlockLevel, 3);
     open_menu();
@@ -222,6 +237,36 @@ TEST_F(MenuTest, SettingsAskForAnInterstitialEachTimeAndAboutNever) {
     click("Canvas/MainMenu/Rate Us");
     EXPECT_TRUE(active("Canvas/RateUs/Dialog"));
     EXPECT_EQ(log.count(kInterstitial), 2u);
+}
+
+TEST_F(MenuTest, EachOverlayPanelPopsInFromSmallerEveryTimeItOpensEvenWhilePaused) {
+    struct Case {
+        const char* open;
+        const char* close;
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"Canvas/MainMenu/Settings", "Canvas/Settings/Panel/Close", "Canvas/Settings/Panel"},
+        {"Canvas/MainMenu/About", "Canvas/AboutUs/Panel/Close", "Canvas/AboutUs/Panel"},
+        {"Canvas/MainMenu/Rate Us", "Canvas/RateUs/Dialog/Panel/Not Now",
+         "Canvas/RateUs/Dialog/Panel"},
+    };
+    open_menu();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        for (const float time_scale : {1.0f, 0.0001f}) {
+            engine.time().set_time_scale(time_scale);
+            click(c.open);
+            frames(1);
+            const platform::Transform& panel = find(c.panel).transform();
+            EXPECT_LT(panel.local_scale().x, 0.75f);
+            advance(0.5);
+            EXPECT_FLOAT_EQ(panel.local_scale().x, 1.0f);
+            EXPECT_FLOAT_EQ(panel.local_scale().y, 1.0f);
+            click(c.close);
+        }
+        engine.time().set_time_scale(1.0f);
+    }
 }
 
 TEST_F(MenuTest, BackReturnsToTheMainMenuWithoutAnAd) {

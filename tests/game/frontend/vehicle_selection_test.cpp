@@ -1,6 +1,7 @@
 // The vehicle-selection panel as shipped, in a small scene with a stand-in main menu.
 
 #include <filesystem>
+#include <cmath>
 #include <cstddef>
 #include <map>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "game/levelflow/StoredKeys.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/camera.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -78,6 +80,28 @@ TEST(VehicleSelectionFormat, N0GroupsThousandsWithCommas) {
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(test::format_n0(value), expected) << value;
     }
+}
+
+TEST_F(VehicleSelection, TheShowroomCameraFramesTheTruckOnShowWhichTurnsAtFifteenDegreesASecond) {
+    open(0);
+    const auto& camera =
+        find("VehicleSelection/Showroom Camera").require_component<platform::Camera>();
+    ASSERT_TRUE(camera.is_active_and_enabled());
+    const platform::Vec3 truck = find("VehicleSelection/Trucks/Truck 0").transform().position();
+    const platform::Vec3 seen = camera.world_to_screen_point(truck);
+    const platform::PixelRect screen = camera.pixel_rect();
+    EXPECT_GT(seen.z, 0.0f);
+    EXPECT_GT(seen.x, 0.3f * static_cast<float>(screen.width));
+    EXPECT_LT(seen.x, 0.7f * static_cast<float>(screen.width));
+    // Above the bottom row of controls and the price notice.
+    EXPECT_GT(seen.y, 0.3f * static_cast<float>(screen.height));
+    EXPECT_LT(seen.y, 0.8f * static_cast<float>(screen.height));
+
+    const platform::Transform& turntable = find("VehicleSelection/Trucks").transform();
+    const float before = turntable.local_euler_angles().y;
+    advance(2.0);
+    const float turned = std::fmod(turntable.local_euler_angles().y - before + 360.0f, 360.0f);
+    EXPECT_NEAR(turned, 30.0f, 1.0f);
 }
 
 TEST_F(VehicleSelection, FirstVisitShowsTruckZeroOwnedAndTheBalanceAfterThreeSpaces) {

@@ -110,6 +110,30 @@ TEST_F(SceneLoading, AsyncLoadIsHeldUntilAllowed) {
     EXPECT_EQ(engine.scenes().current().name(), "Second");
 }
 
+TEST_F(SceneLoading, AHeldAsyncLoadStaysUnreadEvenWhenAllowedAndKeepsLaterLoadsWaiting) {
+    std::shared_ptr<AsyncSceneLoad> op;
+    engine.scenes().hold_async_loads(true);
+    loader->action = [&] {
+        op = engine.scenes().load_async("Second");
+        engine.scenes().load("First");
+    };
+    for (int i = 0; i < 10 * 60; ++i) {
+        frame();
+    }
+    ASSERT_TRUE(op);
+    EXPECT_TRUE(op->allow_activation());
+    EXPECT_FALSE(op->is_done());
+    EXPECT_FLOAT_EQ(op->progress(), 0.0f);
+    EXPECT_EQ(engine.scenes().current().name(), "First");
+    EXPECT_FALSE(log.contains("second created"));
+
+    engine.scenes().hold_async_loads(false);
+    frame();
+    EXPECT_TRUE(op->is_done());
+    EXPECT_TRUE(log.contains("second created"));
+    EXPECT_EQ(engine.scenes().current().name(), "First") << "the later load came after it";
+}
+
 TEST_F(SceneLoading, AFailedLoadKeepsTheCurrentSceneAndSaysWhy) {
     loader->action = [&] { engine.scenes().load("Broken"); };
     frame();

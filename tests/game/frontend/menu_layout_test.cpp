@@ -1,0 +1,159 @@
+// The shipped front-end scenes laid out on a 4:3, a 16:9 and a 21:9 screen: every text, image
+// and control of every panel, opened one at a time, lies wholly inside its canvas. The level row
+// scrolls, so only its viewport is held to that, not the buttons inside it.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/ads/AdMobManager.h"
+#include "platform/core/engine.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/ads/ad_simulator.h"
+#include "platform/services/analytics/analytics_sink.h"
+#include "platform/services/screen.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "tests/support/case_name.h"
+#include "tests/support/status.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// Canvas units; rounding of anchored layouts stays far below this.
+constexpr float kSlack = 0.5f;
+
+struct ScreenCase {
+    const char* name;
+    int width;
+    int height;
+};
+
+// A scene and the panels to open in it, one at a time; the first entry of each list is shown
+// and the others of the list hidden while it is checked.
+struct PanelCase {
+    std::string scene;
+    std::vector<std::string> show;
+    std::vector<std::string> hide;
+};
+
+const std::vector<PanelCase> kPanels = {
+    {"Consent", {"Canvas/Consent/Dialog"}, {}},
+    {"Main_Menu", {"Canvas/MainMenu"}, {}},
+    {"Main_Menu", {"Canvas/LevelSelection"}, {"Canvas/MainMenu"}},
+    {"Main_Menu", {"Canvas/Settings"}, {}},
+    {"Main_Menu", {"Canvas/AboutUs"}, {}},
+    {"Main_Menu", {"Canvas/RateUs/Dialog"}, {}},
+    {"Main_Menu", {"Canvas/VideoNotAvailable"}, {}},
+    {"Main_Menu", {"Canvas/Loading"}, {}},
+    {"Main_Menu",
+     {"VehicleSelection", "VehicleSelection/Panel/Locked", "VehicleSelection/Panel/Previous",
+      "VehicleSelection/Panel/Loading"},
+     {"Canvas/MainMenu"}},
+};
+
+class MenuLayout : public ::testing::TestWithParam<ScreenCase> {
+protected:
+    MenuLayout() {
+        platform::install_runtime(engine);
+        platform::AdSimulatorSettings ads;
+        ads.clock = platform::AdClock::kManual;
+        platform::install_ad_simulator(engine, ads);
+        platform::AnalyticsSinkSettings analytics;
+        analytics.events_file = folder.path() / platform::kEventsFileName;
+        platform::install_analytics_sink(engine, std::move(analytics));
+        EXPECT_TRUE(test_support::succeeded(engine.scenes().read_build_list(
+            std::filesystem::path(ARMY_CONTENT_DIR) / "scenes" / "build_list.json")));
+        platform::SceneObject& ads_object = engine.create_object("AdMobManager");
+        ads_object.add_component<AdMobManager>();
+        engine.keep_across_loads(ads_object);
+    }
+
+    platform::SceneObject& find(const std::string& path) {
+        platform::SceneObject* found = engine.find(path);
+        if (found == nullptr) {
+            throw std::runtime_error("no object " + path);
+        }
+        return *found;
+    }
+
+    static bool drawn_or_control(const platform::SceneObject& object) {
+        return object.get_component<platform::Image>() != nullptr ||
+               object.get_component<platform::Text>() != nullptr ||
+               object.get_component<platform::Button>() != nullptr ||
+               object.get_component<platform::Slider>() != nullptr;
+    }
+
+    // Every active element under `object` that lies outside its canvas, with where it lies.
+    void collect_outside(const platform::SceneObject& object, std::vector<std::string>& out) {
+        if (!object.active_in_hierarchy()) {
+            return;
+        }
+        const auto* rt = object.get_component<platform::RectTransform>();
+        if (rt != nullptr && rt->canvas() != nullptr && drawn_or_control(object)) {
+            const platform::Vec2 size = rt->canvas()->size();
+            for (const platform::Vec2 corner : rt->canvas_corners()) {
+                if (corner.x < -kSlack || corner.y < -kSlack || corner.x > size.x + kSlack ||
+                    corner.y > size.y + kSlack) {
+                    out.push_back(object.path() + " has a corner at (" +
+                                  std::to_string(corner.x) + ", " + std::to_string(corner.y) +
+                                  ") on a canvas of " + std::to_string(size.x) + " x " +
+                                  std::to_string(size.y));
+                    break;
+                }
+            }
+        }
+        if (object.get_component<platform::ScrollView>() != nullptr) {
+            return;
+        }
+        for (std::size_t i = 0; i < object.child_count(); ++i) {
+            collect_outside(object.child(i), out);
+        }
+    }
+
+    test_support::TempDir folder;
+    platform::Engine engine{platform::EngineConfig{3, ARMY_CONTENT_DIR}};
+};
+
+TEST_P(MenuLayout, EveryPanelKeepsEveryElementInsideTheCanvas) {
+    const ScreenCase& screen = GetParam();
+    ASSERT_TRUE(platform::Screen::of(engine).set_resolution(screen.width, screen.height, false));
+    for (const PanelCase& panel : kPanels) {
+        SCOPED_TRACE(panel.scene + ": " + panel.show.front());
+        ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now(panel.scene)));
+        engine.run_frame(kFrame);
+        for (const std::string& path : panel.hide) {
+            find(path).set_active(false);
+        }
+        for (const std::string& path : panel.show) {
+            find(path).set_active(true);
+        }
+        // Long enough for every panel's opening tween to settle.
+        for (int i = 0; i < 90; ++i) {
+            engine.run_frame(kFrame);
+        }
+        std::vector<std::string> outside;
+        const platform::Scene& scene = engine.scenes().current();
+        for (std::size_t i = 0; i < scene.root_count(); ++i) {
+            collect_outside(scene.root(i), outside);
+        }
+        for (const std::string& line : outside) {
+            ADD_FAILURE() << line;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MenuLayout,
+                         ::testing::Values(ScreenCase{"four_by_three", 1024, 768},
+                                           ScreenCase{"sixteen_by_nine", 1280, 720},
+                                           ScreenCase{"twenty_one_by_nine", 2560, 1080}),
+                         test_support::CaseName{});
+
+}  // namespace
