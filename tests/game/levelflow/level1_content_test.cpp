@@ -21,6 +21,7 @@
 #include "platform/services/analytics/analytics_sink.h"
 #include "platform/ui/text.h"
 #include "tests/support/case_name.h"
+#include "tests/support/game_services.h"
 #include "tests/support/status.h"
 #include "tests/support/temp_dir.h"
 
@@ -76,14 +77,9 @@ protected:
         platform::RuntimeSettings runtime;
         runtime.audio = std::make_unique<platform::HeadlessAudioBackend>();
         platform::install_runtime(engine, std::move(runtime));
-        platform::AdSimulatorSettings ads;
-        ads.clock = platform::AdClock::kManual;
-        platform::install_ad_simulator(engine, ads);
-        platform::AnalyticsSinkSettings analytics;
-        analytics.events_file = folder.path() / platform::kEventsFileName;
-        platform::install_analytics_sink(engine, std::move(analytics));
-        EXPECT_TRUE(test_support::succeeded(
-            engine.scenes().read_build_list(kContent / "scenes" / "build_list.json")));
+        test_support::install_simulated_ads(engine);
+        test_support::install_scratch_analytics(engine, folder.path());
+        test_support::read_build_list(engine, kContent / "scenes" / "build_list.json");
         GameConstants::vehicleNo = -1;
     }
 
