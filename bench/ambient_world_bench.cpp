@@ -1,10 +1,14 @@
 // The moving world of a level: 50 traffic cars on paths, 200 ambient props and a helicopter
-// body, one frame at 60 fps with the 0.0334 s physics step.
+// flown by its flight model from its control panel, one frame at 60 fps with the 0.0334 s
+// physics step.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "game/vehicles/ControlPanel.h"
+#include "game/vehicles/HeliRotorController.h"
+#include "game/vehicles/HelicopterController.h"
 #include "game/world/Arrowm.h"
 #include "game/world/Boat.h"
 #include "game/world/DropMoveTo.h"
@@ -16,7 +20,11 @@
 #include "platform/animation/animation.h"
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animation_system.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
+#include "platform/packages/joystick/joystick.h"
 #include "platform/packages/waypoint/waypoint_mover.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
@@ -26,10 +34,56 @@ namespace {
 
 using namespace platform;
 
-void build_world(Engine& engine) {
+constexpr float kPhysicsStep = 0.0334f;
+
+// The level's helicopter (body, rotors, engine sound and panel as in the gameplay scene), flying
+// ahead on the panel's stick, 20 m up.
+Rigidbody& build_helicopter(Engine& engine) {
+    SceneObject& panel_object = engine.create_object("Helicontrol");
+    auto& panel = panel_object.add_component<ControlPanel>();
+    SceneObject& stick = engine.create_object("Joystick", &panel_object);
+    panel.joystickValue = &stick.add_component<Joystick>();
+
+    SceneObject& heli = engine.create_object("HeliModal");
+    heli.set_tag("Player");
+    heli.transform().set_position({-100.0f, 20.0f, 0.0f});
+    auto& body = heli.add_component<Rigidbody>();
+    body.mass = 1000.0f;
+    body.drag = 0.5f;
+    body.angular_drag = 2.0f;
+    body.interpolate = true;
+    auto& box = heli.add_component<BoxCollider>();
+    box.size = {3.0f, 2.0f, 6.0f};
+    box.center = {0.0f, 1.0f, 0.0f};
+    auto& sound = engine.create_object("HelicopterSound", &heli).add_component<AudioSource>();
+    sound.clip = AudioClip("sounds/heli.wav");
+    sound.play_on_awake = false;
+    sound.loop = true;
+    SceneObject& router = engine.create_object("Router", &heli);
+    SceneObject& tail = engine.create_object("TailRotor", &heli);
+    auto& model = heli.add_component<HelicopterController>();
+    model.HelicopterSound = &sound;
+    model.ControlPanel = &panel;
+    model.HelicopterModel = &body;
+    model.MainRotorController = &router.add_component<HeliRotorController>();
+    model.SubRotorController = &tail.add_component<HeliRotorController>();
+    model.Router = &router;
+    model.HeliBody = &engine.create_object("HeliBody", &heli);
+    model.maxHeight = 20.0f;
+    // The hover force, step * floatStrength newtons, carries the body's weight.
+    model.floatStrength = body.mass * 9.81f / kPhysicsStep;
+    model.speed = 1.0f;
+    model.IsOnGround = false;
+    model.EngineForce(20.0f);
+    panel.joystickValue->deflect(0.0f, 1.0f);
+    return body;
+}
+
+Rigidbody& build_world(Engine& engine) {
     install_physics(engine);
     install_animation(engine);
-    engine.time().set_physics_step(0.0334f);
+    install_audio(engine);
+    engine.time().set_physics_step(kPhysicsStep);
     auto clip = std::make_shared<AnimationClip>();
     clip->name = "wheel_spin";
     clip->length = 1000.0f;
@@ -74,22 +128,21 @@ void build_world(Engine& engine) {
         }
     }
 
-    SceneObject& heli = engine.create_object("Helicopter");
-    heli.set_tag("Player");
-    heli.transform().set_position({-100.0f, 20.0f, 0.0f});
-    heli.add_component<Rigidbody>().use_gravity = false;
-    heli.add_component<BoxCollider>().size = {3.0f, 2.0f, 8.0f};
+    return build_helicopter(engine);
 }
 
 void BM_AmbientWorldFrame(benchmark::State& state) {
     Engine engine;
-    build_world(engine);
+    Rigidbody& heli = build_world(engine);
     for (int i = 0; i < 60; ++i) {
         engine.run_frame(1.0f / 60.0f);
     }
     for (auto _ : state) {
         engine.run_frame(1.0f / 60.0f);
     }
+    // Shows the helicopter flew under its own model: metres per second ahead, metres up.
+    state.counters["heli_speed"] = static_cast<double>(heli.velocity().length());
+    state.counters["heli_height"] = static_cast<double>(heli.transform().position().y);
 }
 BENCHMARK(BM_AmbientWorldFrame)->Unit(benchmark::kMillisecond);
 

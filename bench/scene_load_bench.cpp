@@ -73,8 +73,9 @@ std::filesystem::path write_scene() {
     return file;
 }
 
-void BM_LoadSceneFile_10k(benchmark::State& state) {
-    static const std::filesystem::path file = write_scene();
+// Times only the loading of `file` into a fresh engine's current scene, once an iteration;
+// making the engine and tearing the objects down again are not part of the figure.
+void time_scene_loads(benchmark::State& state, const std::filesystem::path& file) {
     for (auto _ : state) {
         auto engine =
             std::make_unique<Engine>(EngineConfig{.seed = 1, .content_dir = file.parent_path()});
@@ -88,8 +89,13 @@ void BM_LoadSceneFile_10k(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         benchmark::DoNotOptimize(engine->scenes().current().root_count());
-        engine.reset();  // tearing 10,000 objects down is not part of the figure
+        engine.reset();
     }
+}
+
+void BM_LoadSceneFile_10k(benchmark::State& state) {
+    static const std::filesystem::path file = write_scene();
+    time_scene_loads(state, file);
     state.SetItemsProcessed(state.iterations() * kGroups * kPerGroup);
     state.SetLabel("10,000 objects, one component each; target <= 150 ms");
 }
@@ -114,21 +120,7 @@ std::filesystem::path write_flat_scene() {
 
 void BM_LoadSceneFile_100kRoots(benchmark::State& state) {
     static const std::filesystem::path file = write_flat_scene();
-    for (auto _ : state) {
-        auto engine =
-            std::make_unique<Engine>(EngineConfig{.seed = 1, .content_dir = file.parent_path()});
-        const auto start = std::chrono::steady_clock::now();
-        const platform::Status loaded =
-            platform::load_scene_file(*engine, engine->scenes().current(), file);
-        const auto end = std::chrono::steady_clock::now();
-        if (!loaded) {
-            state.SkipWithError(loaded.error().c_str());
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        benchmark::DoNotOptimize(engine->scenes().current().root_count());
-        engine.reset();
-    }
+    time_scene_loads(state, file);
     state.SetItemsProcessed(state.iterations() * kFlatRoots);
     state.SetLabel("100,000 root objects; target well under 1 s");
 }

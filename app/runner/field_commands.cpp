@@ -21,7 +21,7 @@ namespace platform {
 namespace {
 
 using Args = std::vector<std::string>;
-using Rewrite = std::function<std::string(const FieldValue&, LoadContext&, std::string&)>;
+using Rewrite = std::function<Result<std::string>(const FieldValue&, LoadContext&)>;
 
 std::string in_quotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -36,7 +36,7 @@ struct Target {
     Rewrite rewrite;
     // Empty when the value type has no writer.
     std::function<std::string()> write;
-    std::function<std::string(const FieldValue&, LoadContext&)> read;
+    std::function<Status(const FieldValue&, LoadContext&)> read;
 };
 
 // The objects a script value names are all there already, so references resolve at once.
@@ -47,27 +47,26 @@ public:
 
     Engine& engine() override { return engine_; }
     const std::filesystem::path& content_dir() const override { return engine_.content_dir(); }
-    void resolve_later(SceneRef ref, std::function<std::string(Tracked& target)> apply) override {
-        if (!error_.empty()) {
+    void resolve_later(SceneRef ref, std::function<Status(Tracked& target)> apply) override {
+        if (!status_) {
             return;
         }
         if (ref.path.size() != 1 || ref.path[0] < 1 ||
             static_cast<std::size_t>(ref.path[0]) > named_.size()) {
-            error_ = "a reference the script did not name by path";
+            status_ = make_error("a reference the script did not name by path");
             return;
         }
         const auto index = static_cast<std::size_t>(ref.path[0] - 1);
-        if (std::string error = apply(*named_[index]); !error.empty()) {
-            error_ = in_quotes(paths_[index]) + ": " + error;
-        }
+        status_ = detail::prefixed(in_quotes(paths_[index]) + ": ", apply(*named_[index]));
     }
-    const std::string& error() const { return error_; }
+    // The first reference that failed to resolve, if any.
+    const Status& status() const { return status_; }
 
 private:
     Engine& engine_;
     std::vector<SceneObject*> named_;
     std::vector<std::string> paths_;
-    std::string error_;
+    Status status_;
 };
 
 std::string write_double(double value) {
@@ -137,37 +136,40 @@ struct ScriptValue {
 };
 
 ScriptValue script_value(ScriptRunner& runner, const std::string& word, PathStrings paths) {
-    ParsedFieldValue parsed = parse_field_value(word);
-    if (!parsed.value) {
+    Result<std::shared_ptr<const FieldValue>> parsed = parse_field_value(word);
+    if (!parsed) {
         parsed = parse_field_value(detail::write_string(word));
+    }
+    if (!parsed) {
+        throw ScriptError("cannot read the value " + in_quotes(word) + ": " + parsed.error());
     }
     std::vector<SceneObject*> named;
     std::vector<std::string> named_paths;
     if (paths != PathStrings::kNone) {
         std::string text;
-        name_references(runner, *parsed.value, paths, false, named, named_paths, text);
+        name_references(runner, *parsed.value(), paths, false, named, named_paths, text);
         parsed = parse_field_value(text);
+        if (!parsed) {
+            throw ScriptError("cannot read the value " + in_quotes(word) + ": " + parsed.error());
+        }
     }
-    if (!parsed.value) {
-        throw ScriptError("cannot read the value " + in_quotes(word) + ": " + parsed.error);
-    }
-    return {parsed.value,
-            std::make_unique<ScriptContext>(runner.engine(), std::move(named), std::move(named_paths))};
+    return {
+        std::move(parsed).value(),
+        std::make_unique<ScriptContext>(runner.engine(), std::move(named), std::move(named_paths))};
 }
 
 // The given value as the field's codec reads and writes it; throws ScriptError naming the
 // target when the codec refuses it.
 std::string rewritten(ScriptRunner& runner, const Target& target, const std::string& word) {
     const ScriptValue given = script_value(runner, word, target.paths);
-    std::string written;
-    std::string error = target.rewrite(*given.value, *given.context, written);
-    if (error.empty()) {
-        error = given.context->error();
+    Result<std::string> written = target.rewrite(*given.value, *given.context);
+    if (!written) {
+        throw ScriptError(target.label + ": " + written.error());
     }
-    if (!error.empty()) {
-        throw ScriptError(target.label + ": " + error);
+    if (const Status& resolved = given.context->status(); !resolved) {
+        throw ScriptError(target.label + ": " + resolved.error());
     }
-    return written;
+    return std::move(written).value();
 }
 
 double tolerance_argument(const std::string& word) {
@@ -237,9 +239,9 @@ bool same_value(const FieldValue& found, const FieldValue& expected, double tole
 }
 
 bool same_text(const std::string& found, const std::string& expected, double tolerance) {
-    const ParsedFieldValue a = parse_field_value(found);
-    const ParsedFieldValue b = parse_field_value(expected);
-    return a.value && b.value ? same_value(*a.value, *b.value, tolerance) : found == expected;
+    const Result<std::shared_ptr<const FieldValue>> a = parse_field_value(found);
+    const Result<std::shared_ptr<const FieldValue>> b = parse_field_value(expected);
+    return a && b ? same_value(*a.value(), *b.value(), tolerance) : found == expected;
 }
 
 std::string current_value(const Target& target) {
@@ -264,12 +266,11 @@ void expect_value(ScriptRunner& runner, const Target& target, const Args& args, 
 void set_value(ScriptRunner& runner, const Target& target, const std::string& word) {
     rewritten(runner, target, word);
     const ScriptValue given = script_value(runner, word, target.paths);
-    std::string error = target.read(*given.value, *given.context);
-    if (error.empty()) {
-        error = given.context->error();
+    if (const Status read = target.read(*given.value, *given.context); !read) {
+        throw ScriptError(target.label + ": " + read.error());
     }
-    if (!error.empty()) {
-        throw ScriptError(target.label + ": " + error);
+    if (const Status& resolved = given.context->status(); !resolved) {
+        throw ScriptError(target.label + ": " + resolved.error());
     }
 }
 

@@ -11,8 +11,8 @@ constexpr std::array<std::string_view, 2> kNames = {"Mainmenu", "Gameplay"};
 
 }  // namespace
 
-std::string platform::FieldCodec<SceneType>::read(const FieldValue& v, SceneType& out,
-                                                  LoadContext&) {
+platform::Status platform::FieldCodec<SceneType>::read(const FieldValue& v, SceneType& out,
+                                                       LoadContext&) {
     if (v.kind() == FieldValue::Kind::kInt) {
         const std::int64_t n = v.as_int();
         if (n >= 0 && n < static_cast<std::int64_t>(kNames.size())) {
@@ -27,7 +27,7 @@ std::string platform::FieldCodec<SceneType>::read(const FieldValue& v, SceneType
             }
         }
     }
-    return "expected Mainmenu, Gameplay, 0 or 1, found " + v.describe();
+    return platform::make_error("expected Mainmenu, Gameplay, 0 or 1, found " + v.describe());
 }
 
 std::string platform::FieldCodec<SceneType>::write(SceneType value) {

@@ -11,6 +11,6 @@ enum class SceneType { Mainmenu = 0, Gameplay = 1 };
 template <>
 struct platform::FieldCodec<SceneType> {
     static std::string type_name() { return "SceneType"; }
-    static std::string read(const FieldValue& v, SceneType& out, LoadContext& context);
+    static Status read(const FieldValue& v, SceneType& out, LoadContext& context);
     static std::string write(SceneType value);
 };

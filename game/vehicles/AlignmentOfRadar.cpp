@@ -13,8 +13,8 @@ constexpr std::array<std::string_view, 7> kNames = {"None",     "LeftTop",   "Ri
 
 }  // namespace
 
-std::string platform::FieldCodec<AlignmentOfRadar>::read(const FieldValue& v,
-                                                         AlignmentOfRadar& out, LoadContext&) {
+platform::Status platform::FieldCodec<AlignmentOfRadar>::read(const FieldValue& v,
+                                                              AlignmentOfRadar& out, LoadContext&) {
     if (v.kind() == FieldValue::Kind::kInt) {
         const std::int64_t n = v.as_int();
         if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
@@ -29,9 +29,10 @@ std::string platform::FieldCodec<AlignmentOfRadar>::read(const FieldValue& v,
             }
         }
     }
-    return "expected None, LeftTop, RightTop, LeftBot, RightBot, MiddleTop, MiddleBot or a "
-           "number, found " +
-           v.describe();
+    return platform::make_error(
+        "expected None, LeftTop, RightTop, LeftBot, RightBot, MiddleTop, MiddleBot or a "
+        "number, found " +
+        v.describe());
 }
 
 std::string platform::FieldCodec<AlignmentOfRadar>::write(AlignmentOfRadar value) {

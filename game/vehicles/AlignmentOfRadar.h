@@ -20,6 +20,6 @@ enum class AlignmentOfRadar {
 template <>
 struct platform::FieldCodec<AlignmentOfRadar> {
     static std::string type_name() { return "AlignmentOfRadar"; }
-    static std::string read(const FieldValue& v, AlignmentOfRadar& out, LoadContext& context);
+    static Status read(const FieldValue& v, AlignmentOfRadar& out, LoadContext& context);
     static std::string write(AlignmentOfRadar value);
 };

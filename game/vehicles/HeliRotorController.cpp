@@ -21,8 +21,8 @@ constexpr const char* kAxisNames[] = {"X", "Y", "Z"};
 
 }  // namespace
 
-std::string platform::FieldCodec<HeliRotorController::Axis>::read(const FieldValue& v, HeliRotorController::Axis& out,
-                                             LoadContext& /*context*/) {
+platform::Status platform::FieldCodec<HeliRotorController::Axis>::read(
+    const FieldValue& v, HeliRotorController::Axis& out, LoadContext& /*context*/) {
     if (v.kind() == FieldValue::Kind::kString) {
         for (int i = 0; i < 3; ++i) {
             if (v.as_string() == kAxisNames[i]) {
@@ -35,7 +35,7 @@ std::string platform::FieldCodec<HeliRotorController::Axis>::read(const FieldVal
         out = static_cast<HeliRotorController::Axis>(v.as_int());
         return {};
     }
-    return "expected an axis (X, Y, Z or 0, 1, 2), found " + v.describe();
+    return platform::make_error("expected an axis (X, Y, Z or 0, 1, 2), found " + v.describe());
 }
 
 std::string platform::FieldCodec<HeliRotorController::Axis>::write(HeliRotorController::Axis value) {

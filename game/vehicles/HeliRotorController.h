@@ -33,7 +33,6 @@ public:
 template <>
 struct platform::FieldCodec<HeliRotorController::Axis> {
     static std::string type_name() { return "axis"; }
-    static std::string read(const FieldValue& v, HeliRotorController::Axis& out,
-                            LoadContext& context);
+    static Status read(const FieldValue& v, HeliRotorController::Axis& out, LoadContext& context);
     static std::string write(HeliRotorController::Axis value);
 };

@@ -2,14 +2,14 @@
 
 namespace platform {
 
-std::string FieldCodec<Key>::read(const FieldValue& v, Key& out, LoadContext& /*context*/) {
+Status FieldCodec<Key>::read(const FieldValue& v, Key& out, LoadContext& /*context*/) {
     if (v.kind() == FieldValue::Kind::kString) {
         if (const auto key = key_from_name(v.as_string())) {
             out = *key;
             return {};
         }
     }
-    return "expected a key name (Space, A, M, Up, ...), found " + v.describe();
+    return make_error("expected a key name (Space, A, M, Up, ...), found " + v.describe());
 }
 
 }  // namespace platform

@@ -12,7 +12,7 @@ namespace platform {
 template <>
 struct FieldCodec<Key> {
     static std::string type_name() { return "key"; }
-    static std::string read(const FieldValue& v, Key& out, LoadContext& context);
+    static Status read(const FieldValue& v, Key& out, LoadContext& context);
     static std::string write(Key value) { return detail::write_string(key_name(value)); }
 };
 

@@ -4,22 +4,34 @@
 #include "platform/core/scene_object.h"
 #include "platform/packages/waypoint/waypoint_mover.h"
 
-namespace traffic {
+void TrafficYield::on_trigger_enter(platform::SceneObject& other) {
+    if (other.compare_tag("Player")) {
+        stop_for_player();
+    }
+}
 
-void stop_for_player(platform::SceneObject& vehicle, std::size_t parts) {
-    vehicle.require_component<platform::WaypointMover>().pause();
-    platform::SceneObject& body = vehicle.child(0);
-    for (std::size_t i = 0; i < parts; ++i) {
+void TrafficYield::on_trigger_stay(platform::SceneObject& other) {
+    on_trigger_enter(other);
+}
+
+void TrafficYield::on_trigger_exit(platform::SceneObject& other) {
+    if (other.compare_tag("Player")) {
+        go_on();
+    }
+}
+
+void TrafficYield::stop_for_player() {
+    object().require_component<platform::WaypointMover>().pause();
+    platform::SceneObject& body = object().child(0);
+    for (std::size_t i = 0; i < animated_parts_; ++i) {
         body.child(i).require_component<platform::Animation>().stop();
     }
 }
 
-void go_on(platform::SceneObject& vehicle, std::size_t parts) {
-    vehicle.require_component<platform::WaypointMover>().resume();
-    platform::SceneObject& body = vehicle.child(0);
-    for (std::size_t i = 0; i < parts; ++i) {
+void TrafficYield::go_on() {
+    object().require_component<platform::WaypointMover>().resume();
+    platform::SceneObject& body = object().child(0);
+    for (std::size_t i = 0; i < animated_parts_; ++i) {
         body.child(i).require_component<platform::Animation>().play();
     }
 }
-
-}  // namespace traffic

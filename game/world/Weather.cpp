@@ -10,22 +10,22 @@ constexpr std::string_view kKeys[] = {"weatherType", "skybox", "skyGradient", "e
                                       "groundGradient"};
 
 template <typename T>
-std::string read_member(const platform::FieldValue& v, std::string_view key, T& out,
-                        platform::LoadContext& context) {
+platform::Status read_member(const platform::FieldValue& v, std::string_view key, T& out,
+                             platform::LoadContext& context) {
     const platform::FieldValue* member = v.member(key);
     if (member == nullptr) {
         return {};
     }
-    std::string error = platform::FieldCodec<T>::read(*member, out, context);
-    return error.empty() ? error : std::string(key) + ": " + error;
+    return platform::detail::prefixed(std::string(key) + ": ",
+                                      platform::FieldCodec<T>::read(*member, out, context));
 }
 
 }  // namespace
 
-std::string platform::FieldCodec<Weather>::read(const FieldValue& v, Weather& out,
-                                                LoadContext& context) {
+platform::Status platform::FieldCodec<Weather>::read(const FieldValue& v, Weather& out,
+                                                     LoadContext& context) {
     if (v.kind() != FieldValue::Kind::kObject) {
-        return "expected a weather object, found " + v.describe();
+        return platform::make_error("expected a weather object, found " + v.describe());
     }
     for (const std::string& key : v.keys()) {
         bool known = false;
@@ -33,18 +33,18 @@ std::string platform::FieldCodec<Weather>::read(const FieldValue& v, Weather& ou
             known = known || key == k;
         }
         if (!known) {
-            return "unknown weather key \"" + key + "\"";
+            return platform::make_error("unknown weather key \"" + key + "\"");
         }
     }
     Weather w;
-    for (std::string error :
+    for (const platform::Status& read :
          {read_member(v, "weatherType", w.weatherType, context),
           read_member(v, "skybox", w.skybox, context),
           read_member(v, "skyGradient", w.skyGradient, context),
           read_member(v, "equatorGradient", w.equatorGradient, context),
           read_member(v, "groundGradient", w.groundGradient, context)}) {
-        if (!error.empty()) {
-            return error;
+        if (!read) {
+            return read;
         }
     }
     out = std::move(w);

@@ -26,6 +26,6 @@ struct Weather {
 template <>
 struct platform::FieldCodec<Weather> {
     static std::string type_name() { return "Weather"; }
-    static std::string read(const FieldValue& v, Weather& out, LoadContext& context);
+    static Status read(const FieldValue& v, Weather& out, LoadContext& context);
     static std::string write(const Weather& value);
 };

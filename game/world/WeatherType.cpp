@@ -11,8 +11,8 @@ constexpr std::array<std::string_view, 5> kNames = {"Sunny", "Cloudy", "Night", 
 
 }  // namespace
 
-std::string platform::FieldCodec<WeatherType>::read(const FieldValue& v, WeatherType& out,
-                                                    LoadContext&) {
+platform::Status platform::FieldCodec<WeatherType>::read(const FieldValue& v, WeatherType& out,
+                                                         LoadContext&) {
     if (v.kind() == FieldValue::Kind::kInt) {
         const std::int64_t n = v.as_int();
         if (n >= 0 && n < static_cast<std::int64_t>(kNames.size())) {
@@ -27,7 +27,8 @@ std::string platform::FieldCodec<WeatherType>::read(const FieldValue& v, Weather
             }
         }
     }
-    return "expected Sunny, Cloudy, Night, Rainy, ThickClouds or 0..4, found " + v.describe();
+    return platform::make_error(
+        "expected Sunny, Cloudy, Night, Rainy, ThickClouds or 0..4, found " + v.describe());
 }
 
 std::string platform::FieldCodec<WeatherType>::write(WeatherType value) {

@@ -11,6 +11,6 @@ enum class WeatherType { Sunny = 0, Cloudy = 1, Night = 2, Rainy = 3, ThickCloud
 template <>
 struct platform::FieldCodec<WeatherType> {
     static std::string type_name() { return "WeatherType"; }
-    static std::string read(const FieldValue& v, WeatherType& out, LoadContext& context);
+    static Status read(const FieldValue& v, WeatherType& out, LoadContext& context);
     static std::string write(WeatherType value);
 };

@@ -34,7 +34,7 @@ bool read_property(std::string_view name, AnimatedProperty& out) {
 float seconds(const JsonNode* j, const std::string& file, const std::string& where,
               std::string_view what) {
     float out = 0.0f;
-    if (j == nullptr || !detail::read_float(*j, out).empty() || out < 0.0f) {
+    if (j == nullptr || !detail::read_float(*j, out) || out < 0.0f) {
         fail(file, where,
              std::string(what) + ": expected seconds from 0, found " +
                  (j != nullptr ? j->describe() : std::string("nothing")));
@@ -42,46 +42,48 @@ float seconds(const JsonNode* j, const std::string& file, const std::string& whe
     return out;
 }
 
-std::string read_value(const JsonNode& j, AnimatedProperty property, Vec4& out) {
+Status read_value(const JsonNode& j, AnimatedProperty property, Vec4& out) {
     const bool color = property == AnimatedProperty::kColor;
     const bool sized = j.is_array() && (j.size() == 3 || (color && j.size() == 4));
     if (!sized ||
         !std::all_of(j.begin(), j.end(), [](const JsonNode& e) { return e.is_number(); })) {
-        return std::string("expected ") + (color ? "[r, g, b] or [r, g, b, a]" : "[x, y, z]") +
-               ", found " + j.describe();
+        return make_error(std::string("expected ") +
+                          (color ? "[r, g, b] or [r, g, b, a]" : "[x, y, z]") + ", found " +
+                          j.describe());
     }
     float v[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (std::string error = detail::read_floats(j, v, j.size()); !error.empty()) {
-        return error;
+    if (Status floats = detail::read_floats(j, v, j.size()); !floats) {
+        return floats;
     }
     if (color) {
-        if (std::string error = detail::check_unit_range(j, v, j.size()); !error.empty()) {
-            return error;
+        if (Status range = detail::check_unit_range(j, v, j.size()); !range) {
+            return range;
         }
     }
     out = Vec4{v[0], v[1], v[2], v[3]};
     return {};
 }
 
-std::string read_argument(const JsonNode& j, Argument& out) {
+Status read_argument(const JsonNode& j, Argument& out) {
     if (j.is_bool()) {
         out = j.as_bool();
     } else if (j.is_int()) {
         const std::int64_t i = j.int_value();
         if (i < INT32_MIN || i > INT32_MAX) {
-            return "the argument " + j.describe() + " is out of range for an int";
+            return make_error("the argument " + j.describe() + " is out of range for an int");
         }
         out = static_cast<int>(i);
     } else if (j.is_number()) {
         float value = 0.0f;
-        if (std::string error = detail::read_float(j, value); !error.empty()) {
-            return "the argument " + j.describe() + " is out of range for a float";
+        if (!detail::read_float(j, value)) {
+            return make_error("the argument " + j.describe() + " is out of range for a float");
         }
         out = value;
     } else if (j.is_string()) {
         out = j.as_string();
     } else {
-        return "an event argument is a number, a string or true/false, not " + j.describe();
+        return make_error("an event argument is a number, a string or true/false, not " +
+                          j.describe());
     }
     return {};
 }
@@ -123,8 +125,8 @@ AnimationCurve read_curve(const JsonNode& c, const std::string& file, const std:
         if (!curve.keys.empty() && frame.time <= curve.keys.back().time) {
             fail(file, at, "time " + time->describe() + " does not come after the key before it");
         }
-        if (std::string e = read_value(*value, curve.property, frame.value); !e.empty()) {
-            fail(file, at, "value: " + e);
+        if (Status read = read_value(*value, curve.property, frame.value); !read) {
+            fail(file, at, "value: " + read.error());
         }
         last = std::max(last, frame.time);
         curve.keys.push_back(frame);
@@ -145,8 +147,8 @@ AnimationEvent read_event(const JsonNode& e, const std::string& file, const std:
     }
     event.operation = operation->as_string();
     if (const JsonNode* arg = e.find("arg")) {
-        if (std::string a = read_argument(*arg, event.argument); !a.empty()) {
-            fail(file, where, "arg: " + a);
+        if (Status read = read_argument(*arg, event.argument); !read) {
+            fail(file, where, "arg: " + read.error());
         }
         event.has_argument = true;
     }

@@ -145,18 +145,18 @@ std::optional<AudioClip> AudioClip::open(const std::filesystem::path& content_di
     return AudioClip(path, decoded.value().info());
 }
 
-std::string FieldCodec<AudioClip>::read(const FieldValue& v, AudioClip& out, LoadContext& context) {
+Status FieldCodec<AudioClip>::read(const FieldValue& v, AudioClip& out, LoadContext& context) {
     if (v.kind() == FieldValue::Kind::kNull) {
         out = AudioClip();
         return {};
     }
     if (v.kind() != FieldValue::Kind::kString) {
-        return "expected the path of a sound file, found " + v.describe();
+        return make_error("expected the path of a sound file, found " + v.describe());
     }
     std::string error;
     std::optional<AudioClip> clip = AudioClip::open(context.content_dir(), v.as_string(), error);
     if (!clip) {
-        return error;
+        return make_error(error);
     }
     if (!clip->length()) {
         context.engine().log().write("audio clip " + clip->path() +

@@ -69,7 +69,7 @@ private:
 template <>
 struct FieldCodec<AudioClip> {
     static std::string type_name() { return "audio_clip"; }
-    static std::string read(const FieldValue& v, AudioClip& out, LoadContext& context);
+    static Status read(const FieldValue& v, AudioClip& out, LoadContext& context);
     static std::string write(const AudioClip& value) {
         return value.path().empty() ? "null" : detail::write_string(value.path());
     }

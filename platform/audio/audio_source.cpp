@@ -228,14 +228,14 @@ void AudioSource::on_destroy() {
 
 namespace platform {
 
-std::string FieldCodec<RolloffMode>::read(const FieldValue& v, RolloffMode& out, LoadContext&) {
+Status FieldCodec<RolloffMode>::read(const FieldValue& v, RolloffMode& out, LoadContext&) {
     const std::string name = v.kind() == FieldValue::Kind::kString ? v.as_string() : "";
     if (name == "logarithmic") {
         out = RolloffMode::kLogarithmic;
     } else if (name == "linear") {
         out = RolloffMode::kLinear;
     } else {
-        return "expected \"logarithmic\" or \"linear\", found " + v.describe();
+        return make_error("expected \"logarithmic\" or \"linear\", found " + v.describe());
     }
     return {};
 }

@@ -92,7 +92,7 @@ private:
 template <>
 struct FieldCodec<RolloffMode> {
     static std::string type_name() { return "rolloff_mode"; }
-    static std::string read(const FieldValue& v, RolloffMode& out, LoadContext& context);
+    static Status read(const FieldValue& v, RolloffMode& out, LoadContext& context);
 };
 
 }  // namespace platform

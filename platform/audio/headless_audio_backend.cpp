@@ -6,23 +6,11 @@
 namespace platform {
 
 VoiceId HeadlessAudioBackend::create_voice() {
-    const VoiceId id = next_++;
-    voices_.emplace(id, Voice{});
-    return id;
+    return voices_.add().first;
 }
 
 void HeadlessAudioBackend::destroy_voice(VoiceId voice) {
     voices_.erase(voice);
-}
-
-HeadlessAudioBackend::Voice* HeadlessAudioBackend::find(VoiceId voice) {
-    const auto it = voices_.find(voice);
-    return it == voices_.end() ? nullptr : &it->second;
-}
-
-const HeadlessAudioBackend::Voice* HeadlessAudioBackend::find(VoiceId voice) const {
-    const auto it = voices_.find(voice);
-    return it == voices_.end() ? nullptr : &it->second;
 }
 
 double HeadlessAudioBackend::length_of(const Voice& v) const {
@@ -30,7 +18,7 @@ double HeadlessAudioBackend::length_of(const Voice& v) const {
 }
 
 void HeadlessAudioBackend::set_clip(VoiceId voice, const AudioClip& clip) {
-    if (Voice* v = find(voice)) {
+    if (Voice* v = voices_.find(voice)) {
         v->clip = clip;
         v->state = VoiceState::kStopped;
         v->time = 0.0;
@@ -38,65 +26,65 @@ void HeadlessAudioBackend::set_clip(VoiceId voice, const AudioClip& clip) {
 }
 
 void HeadlessAudioBackend::set_settings(VoiceId voice, const VoiceSettings& settings) {
-    if (Voice* v = find(voice)) {
+    if (Voice* v = voices_.find(voice)) {
         v->settings = settings;
     }
 }
 
 void HeadlessAudioBackend::play(VoiceId voice) {
-    if (Voice* v = find(voice)) {
+    if (Voice* v = voices_.find(voice)) {
         v->state = VoiceState::kPlaying;
         v->time = 0.0;
     }
 }
 
 void HeadlessAudioBackend::pause(VoiceId voice) {
-    if (Voice* v = find(voice); v != nullptr && v->state == VoiceState::kPlaying) {
+    if (Voice* v = voices_.find(voice); v != nullptr && v->state == VoiceState::kPlaying) {
         v->state = VoiceState::kPaused;
     }
 }
 
 void HeadlessAudioBackend::unpause(VoiceId voice) {
-    if (Voice* v = find(voice); v != nullptr && v->state == VoiceState::kPaused) {
+    if (Voice* v = voices_.find(voice); v != nullptr && v->state == VoiceState::kPaused) {
         v->state = VoiceState::kPlaying;
     }
 }
 
 void HeadlessAudioBackend::stop(VoiceId voice) {
-    if (Voice* v = find(voice)) {
+    if (Voice* v = voices_.find(voice)) {
         v->state = VoiceState::kStopped;
         v->time = 0.0;
     }
 }
 
 VoiceState HeadlessAudioBackend::state(VoiceId voice) const {
-    const Voice* v = find(voice);
+    const Voice* v = voices_.find(voice);
     return v != nullptr ? v->state : VoiceState::kStopped;
 }
 
 double HeadlessAudioBackend::time(VoiceId voice) const {
-    const Voice* v = find(voice);
+    const Voice* v = voices_.find(voice);
     return v != nullptr ? v->time : 0.0;
 }
 
 void HeadlessAudioBackend::set_time(VoiceId voice, double seconds) {
-    if (Voice* v = find(voice)) {
+    if (Voice* v = voices_.find(voice)) {
         v->time = std::clamp(seconds, 0.0, length_of(*v));
     }
 }
 
 VoiceSettings HeadlessAudioBackend::settings(VoiceId voice) const {
-    const Voice* v = find(voice);
+    const Voice* v = voices_.find(voice);
     return v != nullptr ? v->settings : VoiceSettings{};
 }
 
 double HeadlessAudioBackend::length(VoiceId voice) const {
-    const Voice* v = find(voice);
+    const Voice* v = voices_.find(voice);
     return v != nullptr ? length_of(*v) : 0.0;
 }
 
 float HeadlessAudioBackend::heard_gain(VoiceId voice) const {
-    const Voice* v = find(voice);
+    const Voice* v = voices_.find(voice);
     if (v == nullptr || v->state != VoiceState::kPlaying || !listening_) {
         return 0.0f;
     }
@@ -104,14 +92,14 @@ float HeadlessAudioBackend::heard_gain(VoiceId voice) const {
 }
 
 void HeadlessAudioBackend::advance(double unscaled_seconds) {
-    for (auto& [id, v] : voices_) {
+    voices_.for_each([&](Voice& v) {
         if (v.state != VoiceState::kPlaying) {
-            continue;
+            return;
         }
         const double length = length_of(v);
         v.time += unscaled_seconds * static_cast<double>(v.settings.pitch);
         if (v.time < length) {
-            continue;
+            return;
         }
         if (v.settings.loop && length > 0.0) {
             v.time = std::fmod(v.time, length);
@@ -119,7 +107,7 @@ void HeadlessAudioBackend::advance(double unscaled_seconds) {
             v.state = VoiceState::kStopped;
             v.time = 0.0;
         }
-    }
+    });
 }
 
 }  // namespace platform

@@ -7,9 +7,8 @@
 // keeps playing without moving on. The listener, content folder and spatial settings are kept
 // as given; heard_gain() is what a device would hear of a voice.
 
-#include <map>
-
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/voice_table.h"
 
 namespace platform {
 
@@ -56,12 +55,9 @@ private:
         VoiceState state = VoiceState::kStopped;
         double time = 0.0;
     };
-    Voice* find(VoiceId voice);
-    const Voice* find(VoiceId voice) const;
     double length_of(const Voice& v) const;
 
-    std::map<VoiceId, Voice> voices_;
-    VoiceId next_ = 1;
+    VoiceTable<Voice> voices_;
     double default_length_ = kDefaultClipLength;
     bool listening_ = false;
     ListenerState listener_;

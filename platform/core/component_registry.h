@@ -36,6 +36,7 @@
 #include "platform/core/argument.h"
 #include "platform/core/component.h"
 #include "platform/core/field_codec.h"
+#include "platform/core/result.h"
 
 namespace platform {
 
@@ -48,17 +49,14 @@ struct FieldInfo {
     // Asked for when shown, not at registration: a referenced component type may register
     // later than the field that names it.
     std::string (*type_name)() = nullptr;
-    // Sets the field of `component` from `value`; returns an error message or "".
-    std::function<std::string(Component& component, const FieldValue& value, LoadContext& context)>
-        read;
+    // Sets the field of `component` from `value`.
+    std::function<Status(Component& component, const FieldValue& value, LoadContext& context)> read;
     // The field's value in `component` as JSON text (FieldCodec<T>::write); empty when the
     // value type has no writer.
     std::function<std::string(const Component& component)> write;
     // Reads `value` into a scratch value of the field's type, leaving every component as it is,
-    // and writes that back: a given value in the form `write` gives the current one. Returns an
-    // error message or "".
-    std::function<std::string(const FieldValue& value, LoadContext& context, std::string& written)>
-        rewrite;
+    // and writes that back: a given value in the form `write` gives the current one.
+    std::function<Result<std::string>(const FieldValue& value, LoadContext& context)> rewrite;
     PathStrings paths = PathStrings::kNone;
 };
 
@@ -66,10 +64,9 @@ struct FieldInfo {
 struct ConstantInfo {
     std::string name;
     std::string (*type_name)() = nullptr;
-    std::function<std::string(const FieldValue& value, LoadContext& context)> read;
+    std::function<Status(const FieldValue& value, LoadContext& context)> read;
     std::function<std::string()> write;
-    std::function<std::string(const FieldValue& value, LoadContext& context, std::string& written)>
-        rewrite;
+    std::function<Result<std::string>(const FieldValue& value, LoadContext& context)> rewrite;
     PathStrings paths = PathStrings::kNone;
 };
 
@@ -147,17 +144,17 @@ concept writable_field = requires(const V& v) {
 };
 
 template <typename V>
-std::string rewrite_as(const FieldValue& value, LoadContext& context, std::string& written) {
+Result<std::string> rewrite_as(const FieldValue& value, LoadContext& context) {
     V scratch{};
-    std::string error = FieldCodec<V>::read(value, scratch, context);
-    if (error.empty()) {
-        if constexpr (writable_field<V>) {
-            written = FieldCodec<V>::write(scratch);
-        } else {
-            error = "a " + FieldCodec<V>::type_name() + " value cannot be written back as text";
-        }
+    if (Status read = FieldCodec<V>::read(value, scratch, context); !read) {
+        return make_error(read.error());
     }
-    return error;
+    if constexpr (writable_field<V>) {
+        return FieldCodec<V>::write(scratch);
+    } else {
+        return make_error("a " + FieldCodec<V>::type_name() +
+                          " value cannot be written back as text");
+    }
 }
 
 }  // namespace detail
@@ -212,15 +209,15 @@ public:
         info.read = [member, min, max](Component& c, const FieldValue& value,
                                        LoadContext& context) {
             int read = 0;
-            std::string error = FieldCodec<int>::read(value, read, context);
-            if (error.empty() && (read < min || read > max)) {
-                error = "expected " + std::to_string(min) + " to " + std::to_string(max) +
-                        ", found " + value.describe();
+            if (Status whole = FieldCodec<int>::read(value, read, context); !whole) {
+                return whole;
             }
-            if (error.empty()) {
-                static_cast<T&>(c).*member = read;
+            if (read < min || read > max) {
+                return Status(make_error("expected " + std::to_string(min) + " to " +
+                                         std::to_string(max) + ", found " + value.describe()));
             }
-            return error;
+            static_cast<T&>(c).*member = read;
+            return Status();
         };
         return *this;
     }

@@ -38,37 +38,39 @@ Component* component_from_target(Tracked& target, const std::function<Component*
 
 namespace detail {
 
-std::string read_float(const FieldValue& v, float& out) {
+Status read_float(const FieldValue& v, float& out) {
     if (!v.is_number()) {
-        return "expected a number, found " + v.describe();
+        return make_error("expected a number, found " + v.describe());
     }
     const double number = v.as_number();
     if (!std::isfinite(number) ||
         std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max())) {
-        return "number out of range for a float: " + v.describe();
+        return make_error("number out of range for a float: " + v.describe());
     }
     out = static_cast<float>(number);
     return {};
 }
 
-std::string read_floats(const FieldValue& v, float* out, std::size_t count) {
+Status read_floats(const FieldValue& v, float* out, std::size_t count) {
     if (v.kind() != FieldValue::Kind::kArray || v.size() != count) {
-        return "expected " + std::to_string(count) + " numbers in [ ], found " + v.describe();
+        return make_error("expected " + std::to_string(count) + " numbers in [ ], found " +
+                          v.describe());
     }
     std::vector<float> read(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (std::string error = read_float(v.at(i), read[i]); !error.empty()) {
-            return "element " + std::to_string(i) + ": " + error;
+        if (Status element = read_float(v.at(i), read[i]); !element) {
+            return prefixed("element " + std::to_string(i) + ": ", element);
         }
     }
     std::copy(read.begin(), read.end(), out);
     return {};
 }
 
-std::string check_unit_range(const FieldValue& v, const float* values, std::size_t count) {
+Status check_unit_range(const FieldValue& v, const float* values, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         if (!(values[i] >= 0.0f && values[i] <= 1.0f)) {
-            return "element " + std::to_string(i) + ": expected 0..1, found " + v.at(i).describe();
+            return make_error("element " + std::to_string(i) + ": expected 0..1, found " +
+                              v.at(i).describe());
         }
     }
     return {};
@@ -76,10 +78,11 @@ std::string check_unit_range(const FieldValue& v, const float* values, std::size
 
 }  // namespace detail
 
-std::string parse_reference(const FieldValue& value, SceneRef& out) {
+Status parse_reference(const FieldValue& value, SceneRef& out) {
     const auto bad = [&] {
-        return "expected a reference {\"ref\": ID} or {\"ref\": [INSTANCE, ID]}, found " +
-               value.describe();
+        return make_error(
+            "expected a reference {\"ref\": ID} or {\"ref\": [INSTANCE, ID]}, found " +
+            value.describe());
     };
     if (value.kind() != FieldValue::Kind::kObject || value.size() != 1) {
         return bad();
@@ -108,7 +111,10 @@ std::string parse_reference(const FieldValue& value, SceneRef& out) {
         }
         return {};
     }
-    return read_id(*ref) ? std::string() : bad();
+    if (!read_id(*ref)) {
+        return bad();
+    }
+    return {};
 }
 
 namespace {
@@ -142,15 +148,15 @@ const char* takes_phrase(ArgumentKind kind) {
     return "no argument";
 }
 
-// Sets the argument of `binding` from what was written; returns what is wrong or "".
-std::string convert_argument(const OperationInfo& operation, const WrittenArgument& arg,
-                             Event::Binding& binding) {
+// Sets the argument of `binding` from what was written.
+Status convert_argument(const OperationInfo& operation, const WrittenArgument& arg,
+                        Event::Binding& binding) {
     if (!arg.present) {
         binding.has_argument = false;
         return {};
     }
-    const std::string wrong =
-        operation.name + " takes " + takes_phrase(operation.argument) + ", found " + arg.described;
+    const Error wrong = make_error(operation.name + " takes " + takes_phrase(operation.argument) +
+                                   ", found " + arg.described);
     using Kind = FieldValue::Kind;
     switch (operation.argument) {
         case ArgumentKind::kNone:
@@ -203,39 +209,41 @@ std::string operation_list(const ComponentType& type) {
 
 }  // namespace
 
-std::string read_event(const FieldValue& value, Event& out, LoadContext& context) {
+Status read_event(const FieldValue& value, Event& out, LoadContext& context) {
     if (value.kind() != FieldValue::Kind::kArray) {
-        return "expected a list of bindings [{\"target\": {\"ref\": ID}, \"operation\": NAME}], "
-               "found " +
-               value.describe();
+        return make_error(
+            "expected a list of bindings [{\"target\": {\"ref\": ID}, \"operation\": NAME}], "
+            "found " +
+            value.describe());
     }
     for (std::size_t i = 0; i < value.size(); ++i) {
         const std::string slot = "binding " + std::to_string(i) + ": ";
         const FieldValue& b = value.at(i);
         if (b.kind() != FieldValue::Kind::kObject) {
-            return slot + "expected {\"target\": {\"ref\": ID}, \"operation\": NAME}, found " +
-                   b.describe();
+            return make_error(slot +
+                              "expected {\"target\": {\"ref\": ID}, \"operation\": NAME}, found " +
+                              b.describe());
         }
         for (const std::string& key : b.keys()) {
             if (key != "target" && key != "operation" && key != "arg") {
-                return slot + "unknown key " + detail::quoted_text(key) +
-                       " (allowed: target, operation, arg)";
+                return make_error(slot + "unknown key " + detail::quoted_text(key) +
+                                  " (allowed: target, operation, arg)");
             }
         }
         const FieldValue* target = b.member("target");
         if (target == nullptr) {
-            return slot + "missing \"target\"";
+            return make_error(slot + "missing \"target\"");
         }
         SceneRef target_ref;
-        if (std::string error = parse_reference(*target, target_ref); !error.empty()) {
-            return slot + "target: " + error;
+        if (Status parsed = parse_reference(*target, target_ref); !parsed) {
+            return detail::prefixed(slot + "target: ", parsed);
         }
         const FieldValue* operation = b.member("operation");
         if (operation == nullptr) {
-            return slot + "missing \"operation\"";
+            return make_error(slot + "missing \"operation\"");
         }
         if (operation->kind() != FieldValue::Kind::kString) {
-            return slot + "operation: expected a name, found " + operation->describe();
+            return make_error(slot + "operation: expected a name, found " + operation->describe());
         }
         std::string operation_name = operation->as_string();
 
@@ -251,12 +259,12 @@ std::string read_event(const FieldValue& value, Event& out, LoadContext& context
             arg.described = a->describe();
             if (arg.kind == FieldValue::Kind::kObject) {
                 SceneRef arg_ref;
-                if (std::string error = parse_reference(*a, arg_ref); !error.empty()) {
-                    return slot + "arg: " + error;
+                if (Status parsed = parse_reference(*a, arg_ref); !parsed) {
+                    return detail::prefixed(slot + "arg: ", parsed);
                 }
                 // Registered before the target so that the argument is set when the binding
                 // is added.
-                context.resolve_later(std::move(arg_ref), [binding](Tracked& t) -> std::string {
+                context.resolve_later(std::move(arg_ref), [binding](Tracked& t) -> Status {
                     auto* object = dynamic_cast<SceneObject*>(&t);
                     if (object == nullptr) {
                         if (auto* component = dynamic_cast<Component*>(&t)) {
@@ -271,17 +279,18 @@ std::string read_event(const FieldValue& value, Event& out, LoadContext& context
         context.resolve_later(
             std::move(target_ref),
             [binding, &out, slot, arg = std::move(arg),
-             operation_name = std::move(operation_name)](Tracked& t) -> std::string {
+             operation_name = std::move(operation_name)](Tracked& t) -> Status {
                 Component* component = dynamic_cast<Component*>(&t);
                 const OperationInfo* op = nullptr;
                 if (component != nullptr) {
                     const ComponentType* type = component->type();
                     op = type != nullptr ? type->operation(operation_name) : nullptr;
                     if (op == nullptr) {
-                        return slot + "unknown operation \"" + operation_name + "\" (" +
-                               (type != nullptr ? operation_list(*type)
-                                                : component->type_name() + " is not registered") +
-                               ")";
+                        return make_error(slot + "unknown operation \"" + operation_name + "\" (" +
+                                          (type != nullptr
+                                               ? operation_list(*type)
+                                               : component->type_name() + " is not registered") +
+                                          ")");
                     }
                 } else if (auto* object = dynamic_cast<SceneObject*>(&t)) {
                     for (std::size_t c = 0; c < object->component_count() && op == nullptr; ++c) {
@@ -294,14 +303,14 @@ std::string read_event(const FieldValue& value, Event& out, LoadContext& context
                         }
                     }
                     if (op == nullptr) {
-                        return slot + "unknown operation \"" + operation_name +
-                               "\": no component of " + object->name() + " has it";
+                        return make_error(slot + "unknown operation \"" + operation_name +
+                                          "\": no component of " + object->name() + " has it");
                     }
                 } else {
-                    return slot + "the target is neither an object nor a component";
+                    return make_error(slot + "the target is neither an object nor a component");
                 }
-                if (std::string error = convert_argument(*op, arg, *binding); !error.empty()) {
-                    return slot + error;
+                if (Status converted = convert_argument(*op, arg, *binding); !converted) {
+                    return detail::prefixed(slot, converted);
                 }
                 binding->target = component;
                 binding->operation = op;
@@ -312,23 +321,23 @@ std::string read_event(const FieldValue& value, Event& out, LoadContext& context
     return {};
 }
 
-std::string FieldCodec<Handle<SceneObject>>::read(const FieldValue& v, Handle<SceneObject>& out,
-                                                  LoadContext& context) {
+Status FieldCodec<Handle<SceneObject>>::read(const FieldValue& v, Handle<SceneObject>& out,
+                                             LoadContext& context) {
     if (v.kind() == FieldValue::Kind::kNull) {
         out = nullptr;
         return {};
     }
     SceneRef ref;
-    if (std::string error = parse_reference(v, ref); !error.empty()) {
-        return error;
+    if (Status parsed = parse_reference(v, ref); !parsed) {
+        return parsed;
     }
-    context.resolve_later(std::move(ref), [&out](Tracked& target) -> std::string {
+    context.resolve_later(std::move(ref), [&out](Tracked& target) -> Status {
         auto* object = dynamic_cast<SceneObject*>(&target);
         if (object == nullptr) {
             const auto* component = dynamic_cast<const Component*>(&target);
-            return "the reference names a component (" +
-                   (component != nullptr ? component->type_name() : std::string("?")) +
-                   "), not an object";
+            return make_error("the reference names a component (" +
+                              (component != nullptr ? component->type_name() : std::string("?")) +
+                              "), not an object");
         }
         out = object;
         return {};
@@ -422,17 +431,14 @@ std::string FieldCodec<Event>::write(const Event& value) {
     return out + "]";
 }
 
-ParsedFieldValue parse_field_value(std::string_view json_text) {
+Result<std::shared_ptr<const FieldValue>> parse_field_value(std::string_view json_text) {
     Result<detail::JsonDocument> parsed = detail::parse_json(json_text, "value");
-    ParsedFieldValue result;
     if (!parsed.ok()) {
-        result.error = parsed.error();
-        return result;
+        return make_error(parsed.error());
     }
     // The node is valid as long as its document: the result owns both.
     auto doc = std::make_shared<detail::JsonDocument>(std::move(parsed).value());
-    result.value = std::shared_ptr<const FieldValue>(doc, &doc->root());
-    return result;
+    return std::shared_ptr<const FieldValue>(doc, &doc->root());
 }
 
 }  // namespace platform

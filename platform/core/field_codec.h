@@ -2,8 +2,8 @@
 
 // Reading and writing scene-configured field values.
 //
-// FieldValue is a read-only view of one value in a scene file. FieldCodec<T> turns it into a T
-// and returns "" or a message saying what was wrong ("expected a number, found \"abc\""); the
+// FieldValue is a read-only view of one value in a scene file. FieldCodec<T> turns it into a T,
+// or fails with a message saying what was wrong ("expected a number, found \"abc\""); the
 // loader puts the file, object path and field in front. References to other objects and
 // components are resolved once every object of the file exists.
 //
@@ -28,6 +28,7 @@
 #include "platform/core/event.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/result.h"
 
 namespace platform {
 
@@ -59,12 +60,7 @@ public:
 };
 
 // One JSON value given as text (a script's argument), read by the same reader as scene files.
-struct ParsedFieldValue {
-    std::shared_ptr<const FieldValue> value;
-    // "" or what is wrong with the text.
-    std::string error;
-};
-ParsedFieldValue parse_field_value(std::string_view json_text);
+Result<std::shared_ptr<const FieldValue>> parse_field_value(std::string_view json_text);
 
 struct SceneRef {
     std::vector<int> path;
@@ -76,15 +72,15 @@ public:
     virtual Engine& engine() = 0;
     virtual const std::filesystem::path& content_dir() const = 0;
     // Calls `apply` with the referenced object or component once the whole file is built;
-    // `apply` returns "" or what is wrong with the target. A reference to an id that does not
+    // `apply` fails with what is wrong with the target. A reference to an id that does not
     // exist is reported as dangling without calling `apply`.
-    virtual void resolve_later(SceneRef ref, std::function<std::string(Tracked& target)> apply) = 0;
+    virtual void resolve_later(SceneRef ref, std::function<Status(Tracked& target)> apply) = 0;
 };
 
-// Parses {"ref": ...}; returns an error message when `value` is not a reference.
-std::string parse_reference(const FieldValue& value, SceneRef& out);
+// Parses {"ref": ...}; fails when `value` is not a reference.
+Status parse_reference(const FieldValue& value, SceneRef& out);
 // Reads a list of bindings: [{"target": REF, "operation": "name", "arg": VALUE?}, ...].
-std::string read_event(const FieldValue& value, Event& out, LoadContext& context);
+Status read_event(const FieldValue& value, Event& out, LoadContext& context);
 // For messages about component references: the registered name of a C++ component type.
 std::string component_type_label(const std::type_info& type);
 // Casts `target` (a component, or an object whose components are searched) to a component
@@ -92,11 +88,18 @@ std::string component_type_label(const std::type_info& type);
 Component* component_from_target(Tracked& target, const std::function<Component*(Tracked&)>& cast);
 
 namespace detail {
-// A number that a float holds (finite, at most about 3.4e38 in size); "" or what is wrong.
-std::string read_float(const FieldValue& v, float& out);
-std::string read_floats(const FieldValue& v, float* out, std::size_t count);
-// Each of `count` values in 0..1; "" or what is wrong.
-std::string check_unit_range(const FieldValue& v, const float* values, std::size_t count);
+// `status`, with `prefix` put in front of its message when it failed.
+inline Status prefixed(std::string_view prefix, Status status) {
+    if (status) {
+        return status;
+    }
+    return make_error(std::string(prefix) + status.error());
+}
+// A number that a float holds (finite, at most about 3.4e38 in size).
+Status read_float(const FieldValue& v, float& out);
+Status read_floats(const FieldValue& v, float* out, std::size_t count);
+// Each of `count` values in 0..1.
+Status check_unit_range(const FieldValue& v, const float* values, std::size_t count);
 // The shortest text that reads back as the same float; non-finite values as null.
 std::string write_number(float value);
 // [a, b, ...]
@@ -113,9 +116,9 @@ struct FieldCodec;
 template <>
 struct FieldCodec<bool> {
     static std::string type_name() { return "bool"; }
-    static std::string read(const FieldValue& v, bool& out, LoadContext&) {
+    static Status read(const FieldValue& v, bool& out, LoadContext&) {
         if (v.kind() != FieldValue::Kind::kBool) {
-            return "expected true or false, found " + v.describe();
+            return make_error("expected true or false, found " + v.describe());
         }
         out = v.as_bool();
         return {};
@@ -126,13 +129,13 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<int> {
     static std::string type_name() { return "int"; }
-    static std::string read(const FieldValue& v, int& out, LoadContext&) {
+    static Status read(const FieldValue& v, int& out, LoadContext&) {
         if (v.kind() != FieldValue::Kind::kInt) {
-            return "expected a whole number, found " + v.describe();
+            return make_error("expected a whole number, found " + v.describe());
         }
         const std::int64_t i = v.as_int();
         if (i < INT32_MIN || i > INT32_MAX) {
-            return "number out of range for an int: " + v.describe();
+            return make_error("number out of range for an int: " + v.describe());
         }
         out = static_cast<int>(i);
         return {};
@@ -143,7 +146,7 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<float> {
     static std::string type_name() { return "float"; }
-    static std::string read(const FieldValue& v, float& out, LoadContext&) {
+    static Status read(const FieldValue& v, float& out, LoadContext&) {
         return detail::read_float(v, out);
     }
     static std::string write(float value) { return detail::write_number(value); }
@@ -152,9 +155,9 @@ struct FieldCodec<float> {
 template <>
 struct FieldCodec<std::string> {
     static std::string type_name() { return "string"; }
-    static std::string read(const FieldValue& v, std::string& out, LoadContext&) {
+    static Status read(const FieldValue& v, std::string& out, LoadContext&) {
         if (v.kind() != FieldValue::Kind::kString) {
-            return "expected a string, found " + v.describe();
+            return make_error("expected a string, found " + v.describe());
         }
         out = v.as_string();
         return {};
@@ -166,7 +169,7 @@ struct FieldCodec<std::string> {
 template <>
 struct FieldCodec<Vec2> {
     static std::string type_name() { return "vec2"; }
-    static std::string read(const FieldValue& v, Vec2& out, LoadContext&) {
+    static Status read(const FieldValue& v, Vec2& out, LoadContext&) {
         return detail::read_floats(v, &out.x, 2);
     }
     static std::string write(const Vec2& value) { return detail::write_floats(&value.x, 2); }
@@ -176,7 +179,7 @@ struct FieldCodec<Vec2> {
 template <>
 struct FieldCodec<Vec3> {
     static std::string type_name() { return "vec3"; }
-    static std::string read(const FieldValue& v, Vec3& out, LoadContext&) {
+    static Status read(const FieldValue& v, Vec3& out, LoadContext&) {
         return detail::read_floats(v, &out.x, 3);
     }
     static std::string write(const Vec3& value) { return detail::write_floats(&value.x, 3); }
@@ -186,13 +189,13 @@ struct FieldCodec<Vec3> {
 template <>
 struct FieldCodec<Quat> {
     static std::string type_name() { return "rotation"; }
-    static std::string read(const FieldValue& v, Quat& out, LoadContext&) {
+    static Status read(const FieldValue& v, Quat& out, LoadContext&) {
         Vec3 e;
-        std::string error = detail::read_floats(v, &e.x, 3);
-        if (error.empty()) {
+        Status angles = detail::read_floats(v, &e.x, 3);
+        if (angles) {
             out = Quat::euler(e);
         }
-        return error;
+        return angles;
     }
     static std::string write(const Quat& value) {
         const Vec3 e = value.euler_angles();
@@ -204,17 +207,17 @@ struct FieldCodec<Quat> {
 template <>
 struct FieldCodec<Color> {
     static std::string type_name() { return "color"; }
-    static std::string read(const FieldValue& v, Color& out, LoadContext&) {
+    static Status read(const FieldValue& v, Color& out, LoadContext&) {
         const std::size_t count = v.kind() == FieldValue::Kind::kArray && v.size() == 3 ? 3 : 4;
         Color read{0.0f, 0.0f, 0.0f, 1.0f};
-        std::string error = detail::read_floats(v, &read.r, count);
-        if (error.empty()) {
-            error = detail::check_unit_range(v, &read.r, count);
+        if (Status floats = detail::read_floats(v, &read.r, count); !floats) {
+            return floats;
         }
-        if (error.empty()) {
-            out = read;
+        if (Status range = detail::check_unit_range(v, &read.r, count); !range) {
+            return range;
         }
-        return error;
+        out = read;
+        return {};
     }
     static std::string write(const Color& value) { return detail::write_floats(&value.r, 4); }
 };
@@ -222,7 +225,7 @@ struct FieldCodec<Color> {
 template <>
 struct FieldCodec<Handle<SceneObject>> {
     static std::string type_name() { return "object"; }
-    static std::string read(const FieldValue& v, Handle<SceneObject>& out, LoadContext& context);
+    static Status read(const FieldValue& v, Handle<SceneObject>& out, LoadContext& context);
     static std::string write(const Handle<SceneObject>& value);
 };
 
@@ -231,21 +234,21 @@ struct FieldCodec<Handle<SceneObject>> {
 template <typename T>
 struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static std::string type_name() { return "component<" + component_type_label(typeid(T)) + ">"; }
-    static std::string read(const FieldValue& v, Handle<T>& out, LoadContext& context) {
+    static Status read(const FieldValue& v, Handle<T>& out, LoadContext& context) {
         if (v.kind() == FieldValue::Kind::kNull) {
             out = nullptr;
             return {};
         }
         SceneRef ref;
-        if (std::string error = parse_reference(v, ref); !error.empty()) {
-            return error;
+        if (Status parsed = parse_reference(v, ref); !parsed) {
+            return parsed;
         }
-        context.resolve_later(std::move(ref), [&out](Tracked& target) -> std::string {
+        context.resolve_later(std::move(ref), [&out](Tracked& target) -> Status {
             Component* c = component_from_target(
                 target, [](Tracked& t) -> Component* { return dynamic_cast<T*>(&t); });
             if (c == nullptr) {
-                return "the reference is not a " + component_type_label(typeid(T)) +
-                       " and its object has none";
+                return make_error("the reference is not a " + component_type_label(typeid(T)) +
+                                  " and its object has none");
             }
             out = static_cast<T*>(c);
             return {};
@@ -258,16 +261,16 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
 template <typename T>
 struct FieldCodec<std::vector<T>> {
     static std::string type_name() { return "array<" + FieldCodec<T>::type_name() + ">"; }
-    static std::string read(const FieldValue& v, std::vector<T>& out, LoadContext& context) {
+    static Status read(const FieldValue& v, std::vector<T>& out, LoadContext& context) {
         if (v.kind() != FieldValue::Kind::kArray) {
-            return "expected an array, found " + v.describe();
+            return make_error("expected an array, found " + v.describe());
         }
         // Sized first: deferred references keep pointers to the elements.
         out.clear();
         out.resize(v.size());
         for (std::size_t i = 0; i < v.size(); ++i) {
-            if (std::string error = FieldCodec<T>::read(v.at(i), out[i], context); !error.empty()) {
-                return "element " + std::to_string(i) + ": " + error;
+            if (Status element = FieldCodec<T>::read(v.at(i), out[i], context); !element) {
+                return detail::prefixed("element " + std::to_string(i) + ": ", element);
             }
         }
         return {};
@@ -286,7 +289,7 @@ struct FieldCodec<std::vector<T>> {
 template <>
 struct FieldCodec<Event> {
     static std::string type_name() { return "event"; }
-    static std::string read(const FieldValue& v, Event& out, LoadContext& context) {
+    static Status read(const FieldValue& v, Event& out, LoadContext& context) {
         return read_event(v, out, context);
     }
     // [{"target": PATH, "operation": NAME, "arg": VALUE?}, ...]; listeners added from code are

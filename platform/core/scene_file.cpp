@@ -138,7 +138,7 @@ public:
     Engine& engine() override { return engine_; }
     const std::filesystem::path& content_dir() const override { return engine_.content_dir(); }
 
-    void resolve_later(SceneRef ref, std::function<std::string(Tracked& target)> apply) override {
+    void resolve_later(SceneRef ref, std::function<Status(Tracked& target)> apply) override {
         pending_.push_back(
             Pending{current_scope_, std::move(ref), std::move(apply), current_location(), false});
         // Only fields of prefab objects can be read again by an override.
@@ -205,15 +205,16 @@ public:
             if (target == nullptr) {
                 throw ContentError{p.location + ": " + error};
             }
+            Status applied;
             try {
-                error = p.apply(*target);
+                applied = p.apply(*target);
             } catch (const std::exception& e) {
-                error = std::string("setting the reference threw: ") + e.what();
+                applied = make_error(std::string("setting the reference threw: ") + e.what());
             } catch (...) {
-                error = "setting the reference threw an exception of unknown type";
+                applied = make_error("setting the reference threw an exception of unknown type");
             }
-            if (!error.empty()) {
-                throw ContentError{p.location + ": " + error};
+            if (!applied) {
+                throw ContentError{p.location + ": " + applied.error()};
             }
         }
         pending_.clear();
@@ -306,7 +307,7 @@ private:
     struct Pending {
         Scope* scope;
         SceneRef ref;
-        std::function<std::string(Tracked&)> apply;
+        std::function<Status(Tracked&)> apply;
         std::string location;
         bool cancelled;
     };
@@ -390,8 +391,8 @@ private:
         }
         if (const JsonNode* layer = json.find("layer")) {
             int value = 0;
-            if (std::string e = FieldCodec<int>::read(*layer, value, *this); !e.empty()) {
-                fail(file, path, "layer: " + e);
+            if (Status read = FieldCodec<int>::read(*layer, value, *this); !read) {
+                fail(file, path, "layer: " + read.error());
             }
             object.set_layer(value);
         }
@@ -412,22 +413,22 @@ private:
         require(check_keys(json, kTransformKeys, file, path, "transform: "));
         if (const JsonNode* p = json.find("position")) {
             Vec3 v;
-            if (std::string e = FieldCodec<Vec3>::read(*p, v, *this); !e.empty()) {
-                fail(file, path, "transform.position: " + e);
+            if (Status read = FieldCodec<Vec3>::read(*p, v, *this); !read) {
+                fail(file, path, "transform.position: " + read.error());
             }
             transform.set_local_position(v);
         }
         if (const JsonNode* r = json.find("rotation")) {
             Quat q;
-            if (std::string e = FieldCodec<Quat>::read(*r, q, *this); !e.empty()) {
-                fail(file, path, "transform.rotation: " + e);
+            if (Status read = FieldCodec<Quat>::read(*r, q, *this); !read) {
+                fail(file, path, "transform.rotation: " + read.error());
             }
             transform.set_local_rotation(q);
         }
         if (const JsonNode* s = json.find("scale")) {
             Vec3 v;
-            if (std::string e = FieldCodec<Vec3>::read(*s, v, *this); !e.empty()) {
-                fail(file, path, "transform.scale: " + e);
+            if (Status read = FieldCodec<Vec3>::read(*s, v, *this); !read) {
+                fail(file, path, "transform.scale: " + read.error());
             }
             transform.set_local_scale(v);
         }
@@ -521,19 +522,19 @@ private:
             current_path_ = &path;
             current_label_ = type.name + "." + info->name;
             current_field_ = field_key;
-            std::string error;
+            Status read;
             try {
-                error = info->read(component, value, *this);
+                read = info->read(component, value, *this);
             } catch (const std::exception& e) {
-                error = std::string("reading the field threw: ") + e.what();
+                read = make_error(std::string("reading the field threw: ") + e.what());
             } catch (...) {
-                error = "reading the field threw an exception of unknown type";
+                read = make_error("reading the field threw an exception of unknown type");
             }
             current_field_ = {nullptr, nullptr};
             current_file_ = nullptr;
             current_path_ = nullptr;
-            if (!error.empty()) {
-                fail(file, path, current_label_ + ": " + error);
+            if (!read) {
+                fail(file, path, current_label_ + ": " + read.error());
             }
         }
     }

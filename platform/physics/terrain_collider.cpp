@@ -36,40 +36,41 @@ void TerrainCollider::set_mesh(std::vector<Vec3> mesh_vertices, std::vector<int>
     refresh();
 }
 
-std::string TerrainCollider::validate() const {
+Status TerrainCollider::validate() const {
     if (!vertices.empty() || !triangles.empty()) {
         if (!heights.empty()) {
-            return "has both heights and a mesh; give one of them";
+            return make_error("has both heights and a mesh; give one of them");
         }
         if (triangles.empty() || triangles.size() % 3 != 0) {
-            return "triangles has " + std::to_string(triangles.size()) +
-                   " indices; expected a positive multiple of 3";
+            return make_error("triangles has " + std::to_string(triangles.size()) +
+                              " indices; expected a positive multiple of 3");
         }
         for (std::size_t i = 0; i < triangles.size(); ++i) {
             if (triangles[i] < 0 || static_cast<std::size_t>(triangles[i]) >= vertices.size()) {
-                return "triangles[" + std::to_string(i) + "] is " + std::to_string(triangles[i]) +
-                       "; there are " + std::to_string(vertices.size()) + " vertices";
+                return make_error("triangles[" + std::to_string(i) + "] is " +
+                                  std::to_string(triangles[i]) + "; there are " +
+                                  std::to_string(vertices.size()) + " vertices");
             }
         }
         return {};
     }
     if (columns < 2 || rows < 2) {
-        return "a height field needs columns and rows of at least 2, found " +
-               std::to_string(columns) + " x " + std::to_string(rows);
+        return make_error("a height field needs columns and rows of at least 2, found " +
+                          std::to_string(columns) + " x " + std::to_string(rows));
     }
     const auto expected = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
     if (heights.size() != expected) {
-        return "heights has " + std::to_string(heights.size()) + " samples; columns x rows is " +
-               std::to_string(expected);
+        return make_error("heights has " + std::to_string(heights.size()) +
+                          " samples; columns x rows is " + std::to_string(expected));
     }
     for (std::size_t i = 0; i < heights.size(); ++i) {
         if (!(heights[i] >= 0.0f && heights[i] <= 1.0f)) {
-            return "heights[" + std::to_string(i) + "] is " + std::to_string(heights[i]) +
-                   "; samples are 0 to 1 of size.y";
+            return make_error("heights[" + std::to_string(i) + "] is " +
+                              std::to_string(heights[i]) + "; samples are 0 to 1 of size.y");
         }
     }
     if (!(size.x > 0.0f && size.z > 0.0f && size.y >= 0.0f)) {
-        return "size must be positive in x and z and not negative in y";
+        return make_error("size must be positive in x and z and not negative in y");
     }
     return {};
 }

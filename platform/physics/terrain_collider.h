@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/result.h"
 #include "platform/physics/collider.h"
 
 namespace platform {
@@ -32,8 +33,8 @@ public:
     void refresh() { ++revision_; }
 
     bool is_height_field() const { return vertices.empty(); }
-    // "" or what is wrong with the data.
-    std::string validate() const;
+    // Fails with what is wrong with the data.
+    Status validate() const;
 
     ColliderShape shape() const override;
 

@@ -129,7 +129,7 @@ std::string FieldCodec<ClearFlags>::write(ClearFlags value) {
     return "null";
 }
 
-std::string FieldCodec<ClearFlags>::read(const FieldValue& v, ClearFlags& out, LoadContext&) {
+Status FieldCodec<ClearFlags>::read(const FieldValue& v, ClearFlags& out, LoadContext&) {
     const std::string name = v.kind() == FieldValue::Kind::kString ? v.as_string() : "";
     if (name == "skybox") {
         out = ClearFlags::kSkybox;
@@ -140,8 +140,8 @@ std::string FieldCodec<ClearFlags>::read(const FieldValue& v, ClearFlags& out, L
     } else if (name == "nothing") {
         out = ClearFlags::kNothing;
     } else {
-        return "expected \"skybox\", \"solid_color\", \"depth\" or \"nothing\", found " +
-               v.describe();
+        return make_error("expected \"skybox\", \"solid_color\", \"depth\" or \"nothing\", found " +
+                          v.describe());
     }
     return {};
 }

@@ -122,7 +122,7 @@ private:
 template <>
 struct FieldCodec<ClearFlags> {
     static std::string type_name() { return "clear_flags"; }
-    static std::string read(const FieldValue& v, ClearFlags& out, LoadContext& context);
+    static Status read(const FieldValue& v, ClearFlags& out, LoadContext& context);
     static std::string write(ClearFlags value);
 };
 

@@ -23,12 +23,12 @@ void Light::on_enable() {
     RenderSystem::of(engine()).add_light(*this);
 }
 
-std::string FieldCodec<LightType>::read(const FieldValue& v, LightType& out, LoadContext&) {
+Status FieldCodec<LightType>::read(const FieldValue& v, LightType& out, LoadContext&) {
     if (v.kind() == FieldValue::Kind::kString && v.as_string() == "directional") {
         out = LightType::kDirectional;
         return {};
     }
-    return "expected \"directional\" (the only kind of light), found " + v.describe();
+    return make_error("expected \"directional\" (the only kind of light), found " + v.describe());
 }
 
 }  // namespace platform

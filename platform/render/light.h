@@ -32,7 +32,7 @@ public:
 template <>
 struct FieldCodec<LightType> {
     static std::string type_name() { return "light_type"; }
-    static std::string read(const FieldValue& v, LightType& out, LoadContext& context);
+    static Status read(const FieldValue& v, LightType& out, LoadContext& context);
     static std::string write(LightType) { return detail::write_string("directional"); }
 };
 

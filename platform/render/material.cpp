@@ -110,23 +110,23 @@ bool Material::has_property(std::string_view name) const {
            matrices_.contains(name);
 }
 
-std::string FieldCodec<std::shared_ptr<Material>>::read(const FieldValue& v,
-                                                        std::shared_ptr<Material>& out,
-                                                        LoadContext& context) {
+Status FieldCodec<std::shared_ptr<Material>>::read(const FieldValue& v,
+                                                   std::shared_ptr<Material>& out,
+                                                   LoadContext& context) {
     if (v.kind() == FieldValue::Kind::kNull) {
         out = nullptr;
         return {};
     }
     if (v.kind() != FieldValue::Kind::kString) {
-        return "expected the path of a material file, found " + v.describe();
+        return make_error("expected the path of a material file, found " + v.describe());
     }
     RenderSystem* render = context.engine().system<RenderSystem>();
     if (render == nullptr) {
-        return "materials need the render model: install_render(engine) was not called";
+        return make_error("materials need the render model: install_render(engine) was not called");
     }
     Result<std::shared_ptr<Material>> material = render->load_material(v.as_string());
     if (!material) {
-        return material.error();
+        return make_error(material.error());
     }
     out = std::move(material).value();
     return {};

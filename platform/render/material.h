@@ -4,7 +4,8 @@
 // std::shared_ptr between renderers; copying a material makes a new one with the same shader
 // and its own copy of the properties. A property name has one kind, as a shader property has
 // one type: setting a name already held as another kind throws std::invalid_argument naming
-// both, and a material file giving one name two kinds is refused. Scene files name materials by content path
+// both, and a material file giving one name two kinds is refused. Scene files name materials by
+// content path
 // ("materials/water.json"), each file loaded once per engine:
 //
 //   {"shader": "Water", "floats": {"_Alpha": 1}, "colors": {"_BaseColor": [1, 1, 1, 1]},
@@ -78,8 +79,7 @@ private:
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {
     static std::string type_name() { return "material"; }
-    static std::string read(const FieldValue& v, std::shared_ptr<Material>& out,
-                            LoadContext& context);
+    static Status read(const FieldValue& v, std::shared_ptr<Material>& out, LoadContext& context);
     static std::string write(const std::shared_ptr<Material>& value) {
         return value ? detail::write_string(value->file().generic_string()) : "null";
     }

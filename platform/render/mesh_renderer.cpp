@@ -101,7 +101,7 @@ SceneObject& create_primitive(Engine& engine, PrimitiveMesh mesh, SceneObject* p
     return object;
 }
 
-std::string FieldCodec<PrimitiveMesh>::read(const FieldValue& v, PrimitiveMesh& out, LoadContext&) {
+Status FieldCodec<PrimitiveMesh>::read(const FieldValue& v, PrimitiveMesh& out, LoadContext&) {
     if (v.kind() == FieldValue::Kind::kString) {
         const std::string name = v.as_string();
         for (PrimitiveMesh m : kMeshes) {
@@ -111,27 +111,28 @@ std::string FieldCodec<PrimitiveMesh>::read(const FieldValue& v, PrimitiveMesh& 
             }
         }
     }
-    return "expected \"cube\", \"sphere\", \"cylinder\", \"capsule\" or \"plane\", found " +
-           v.describe();
+    return make_error(
+        "expected \"cube\", \"sphere\", \"cylinder\", \"capsule\" or \"plane\", found " +
+        v.describe());
 }
 
-std::string FieldCodec<std::shared_ptr<const Mesh>>::read(const FieldValue& v,
-                                                        std::shared_ptr<const Mesh>& out,
-                                                        LoadContext& context) {
+Status FieldCodec<std::shared_ptr<const Mesh>>::read(const FieldValue& v,
+                                                     std::shared_ptr<const Mesh>& out,
+                                                     LoadContext& context) {
     if (v.kind() == FieldValue::Kind::kNull) {
         out = nullptr;
         return {};
     }
     if (v.kind() != FieldValue::Kind::kString) {
-        return "expected the path of a mesh file, found " + v.describe();
+        return make_error("expected the path of a mesh file, found " + v.describe());
     }
     RenderSystem* render = context.engine().system<RenderSystem>();
     if (render == nullptr) {
-        return "meshes need the render model: install_render(engine) was not called";
+        return make_error("meshes need the render model: install_render(engine) was not called");
     }
     Result<std::shared_ptr<const Mesh>> mesh = render->load_mesh(v.as_string());
     if (!mesh) {
-        return mesh.error();
+        return make_error(mesh.error());
     }
     out = std::move(mesh).value();
     return {};

@@ -83,8 +83,7 @@ SceneObject& create_primitive(Engine& engine, PrimitiveMesh mesh, SceneObject* p
 template <>
 struct FieldCodec<std::shared_ptr<const Mesh>> {
     static std::string type_name() { return "mesh file"; }
-    static std::string read(const FieldValue& v, std::shared_ptr<const Mesh>& out,
-                            LoadContext& context);
+    static Status read(const FieldValue& v, std::shared_ptr<const Mesh>& out, LoadContext& context);
     static std::string write(const std::shared_ptr<const Mesh>& value) {
         return value ? detail::write_string(value->file()) : std::string("null");
     }
@@ -93,7 +92,7 @@ struct FieldCodec<std::shared_ptr<const Mesh>> {
 template <>
 struct FieldCodec<PrimitiveMesh> {
     static std::string type_name() { return "primitive_mesh"; }
-    static std::string read(const FieldValue& v, PrimitiveMesh& out, LoadContext& context);
+    static Status read(const FieldValue& v, PrimitiveMesh& out, LoadContext& context);
     static std::string write(PrimitiveMesh value) {
         return detail::write_string(primitive_mesh_name(value));
     }

@@ -8,7 +8,7 @@ RenderSettings& RenderSettings::of(Engine& engine) {
     return RenderSystem::of(engine).settings();
 }
 
-std::string FieldCodec<AmbientMode>::read(const FieldValue& v, AmbientMode& out, LoadContext&) {
+Status FieldCodec<AmbientMode>::read(const FieldValue& v, AmbientMode& out, LoadContext&) {
     const std::string name = v.kind() == FieldValue::Kind::kString ? v.as_string() : "";
     if (name == "skybox") {
         out = AmbientMode::kSkybox;
@@ -17,7 +17,7 @@ std::string FieldCodec<AmbientMode>::read(const FieldValue& v, AmbientMode& out,
     } else if (name == "flat") {
         out = AmbientMode::kFlat;
     } else {
-        return "expected \"skybox\", \"gradient\" or \"flat\", found " + v.describe();
+        return make_error("expected \"skybox\", \"gradient\" or \"flat\", found " + v.describe());
     }
     return {};
 }

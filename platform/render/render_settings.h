@@ -36,7 +36,7 @@ struct RenderSettings {
 template <>
 struct FieldCodec<AmbientMode> {
     static std::string type_name() { return "ambient_mode"; }
-    static std::string read(const FieldValue& v, AmbientMode& out, LoadContext& context);
+    static Status read(const FieldValue& v, AmbientMode& out, LoadContext& context);
     static std::string write(AmbientMode value);
 };
 

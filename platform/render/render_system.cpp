@@ -86,18 +86,17 @@ std::shared_ptr<Shader> RenderSystem::shader(std::string_view name) {
     return made;
 }
 
-std::shared_ptr<Texture> RenderSystem::load_texture(const std::string& path, std::string& error) {
+Result<std::shared_ptr<Texture>> RenderSystem::load_texture(const std::string& path) {
     if (auto it = textures_.find(path); it != textures_.end()) {
         return it->second;
     }
-    if (error = check_content_path(path); !error.empty()) {
-        error = "texture: " + error;
-        return nullptr;
+    if (std::string error = check_content_path(path); !error.empty()) {
+        return make_error("texture: " + error);
     }
+    std::string error;
     const std::optional<ImageSize> size = read_png_size(engine_.content_dir() / path, error);
     if (!size) {
-        error = "texture " + path + ": " + error;
-        return nullptr;
+        return make_error("texture " + path + ": " + error);
     }
     auto texture = std::make_shared<Texture>(std::filesystem::path(path).stem().string(),
                                              size->width, size->height);
@@ -192,12 +191,11 @@ Result<std::shared_ptr<Material>> RenderSystem::load_material(const std::string&
                          "texture " + detail::quoted_text(value.key()) + ": expected a path, found " +
                              value.describe());
                 }
-                std::string texture_error;
-                auto texture = load_texture(value.as_string(), texture_error);
+                Result<std::shared_ptr<Texture>> texture = load_texture(value.as_string());
                 if (!texture) {
-                    fail(path, "", texture_error);
+                    fail(path, "", texture.error());
                 }
-                material->set_texture(std::string(value.key()), std::move(texture));
+                material->set_texture(std::string(value.key()), std::move(texture).value());
             }
         }
         return material;

@@ -85,8 +85,8 @@ public:
     // `path` relative to the content folder. The same path gives the same object each time;
     // a file that cannot be read is named with its fault.
     Result<std::shared_ptr<Material>> load_material(const std::string& path);
-    // nullptr with `error` naming the file and the fault when it cannot be read.
-    std::shared_ptr<Texture> load_texture(const std::string& path, std::string& error);
+    // Fails naming the file and the fault when it cannot be read.
+    Result<std::shared_ptr<Texture>> load_texture(const std::string& path);
     // A mesh file (mesh.h gives the form), read once: the same path gives the same mesh.
     Result<std::shared_ptr<const Mesh>> load_mesh(const std::string& path);
 

@@ -46,23 +46,26 @@ std::optional<ImageSize> read_png_size(const std::filesystem::path& file, std::s
     return ImageSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
-std::string FieldCodec<std::shared_ptr<Texture>>::read(const FieldValue& v,
-                                                       std::shared_ptr<Texture>& out,
-                                                       LoadContext& context) {
+Status FieldCodec<std::shared_ptr<Texture>>::read(const FieldValue& v,
+                                                  std::shared_ptr<Texture>& out,
+                                                  LoadContext& context) {
     if (v.kind() == FieldValue::Kind::kNull) {
         out = nullptr;
         return {};
     }
     if (v.kind() != FieldValue::Kind::kString) {
-        return "expected the path of a texture file, found " + v.describe();
+        return make_error("expected the path of a texture file, found " + v.describe());
     }
     RenderSystem* render = context.engine().system<RenderSystem>();
     if (render == nullptr) {
-        return "textures need the render model: install_render(engine) was not called";
+        return make_error("textures need the render model: install_render(engine) was not called");
     }
-    std::string error;
-    out = render->load_texture(v.as_string(), error);
-    return error;
+    Result<std::shared_ptr<Texture>> texture = render->load_texture(v.as_string());
+    if (!texture) {
+        return make_error(texture.error());
+    }
+    out = std::move(texture).value();
+    return {};
 }
 
 }  // namespace platform

@@ -51,8 +51,7 @@ std::optional<ImageSize> read_png_size(const std::filesystem::path& file, std::s
 template <>
 struct FieldCodec<std::shared_ptr<Texture>> {
     static std::string type_name() { return "texture"; }
-    static std::string read(const FieldValue& v, std::shared_ptr<Texture>& out,
-                            LoadContext& context);
+    static Status read(const FieldValue& v, std::shared_ptr<Texture>& out, LoadContext& context);
     static std::string write(const std::shared_ptr<Texture>& value) {
         return value ? detail::write_string(value->file().generic_string()) : "null";
     }

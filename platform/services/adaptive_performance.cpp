@@ -40,35 +40,15 @@ bool VariableRefreshRate::set_refresh_rate_by_index(int index) {
 
 VariableRefreshRate::ListenerId VariableRefreshRate::add_refresh_rate_changed_listener(
     std::function<void()> listener, Handle<Component> owner) {
-    const ListenerId id = next_listener_++;
-    const bool owned = !(owner == Handle<Component>());
-    listeners_.push_back(Listener{id, std::move(listener), owner, owned});
-    return id;
+    return listeners_.add(std::move(listener), owner);
 }
 
 void VariableRefreshRate::remove_refresh_rate_changed_listener(ListenerId id) {
-    std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+    listeners_.remove(id);
 }
 
 void VariableRefreshRate::raise_changed() {
-    std::erase_if(listeners_, [](const Listener& l) { return l.owned && !l.owner; });
-    // Copied: a listener may add or remove listeners.
-    const std::vector<Listener> listeners = listeners_;
-    for (const Listener& l : listeners) {
-        Component* owner = l.owner.get();
-        if (l.owned && owner == nullptr) {
-            continue;
-        }
-        try {
-            l.call();
-        } catch (const std::exception& e) {
-            if (owner == nullptr) {
-                throw;
-            }
-            detail::EngineAccess::report_exception(owner->engine(), owner,
-                                                   "refresh-rate-changed listener", e.what());
-        }
-    }
+    listeners_.raise("refresh-rate-changed listener", [](const std::exception&) { throw; });
 }
 
 AdaptivePerformance::AdaptivePerformance(Screen& screen,

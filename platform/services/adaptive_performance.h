@@ -15,6 +15,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/services/adaptive_performance_backend.h"
+#include "platform/services/owned_listeners.h"
 #include "platform/services/simulated_performance_device.h"
 
 namespace platform {
@@ -67,7 +68,7 @@ struct AdaptivePerformanceSettings {
 // The display's variable refresh rate, present while the backend offers it.
 class VariableRefreshRate {
 public:
-    using ListenerId = std::uint32_t;
+    using ListenerId = OwnedListeners::Id;
 
     // Hz, in the display's order.
     std::vector<int> supported_refresh_rates() const;
@@ -87,16 +88,8 @@ private:
     explicit VariableRefreshRate(AdaptivePerformance& service) : service_(service) {}
     void raise_changed();
 
-    struct Listener {
-        ListenerId id;
-        std::function<void()> call;
-        Handle<Component> owner;
-        bool owned;
-    };
-
     AdaptivePerformance& service_;
-    std::vector<Listener> listeners_;
-    ListenerId next_listener_ = 1;
+    OwnedListeners listeners_;
 };
 
 class AdaptivePerformance {

@@ -125,35 +125,17 @@ void Device::request_quit() {
 
 Device::ListenerId Device::add_low_memory_listener(std::function<void()> listener,
                                                    Handle<Component> owner) {
-    const ListenerId id = next_listener_++;
-    const bool owned = !(owner == Handle<Component>());
-    listeners_.push_back(Listener{id, std::move(listener), owner, owned});
-    return id;
+    return listeners_.add(std::move(listener), owner);
 }
 
 void Device::remove_low_memory_listener(ListenerId id) {
-    std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+    listeners_.remove(id);
 }
 
 void Device::notify_low_memory() {
-    std::erase_if(listeners_, [](const Listener& l) { return l.owned && !l.owner; });
-    // Copied: a listener may add or remove listeners.
-    const std::vector<Listener> listeners = listeners_;
-    for (const Listener& l : listeners) {
-        Component* owner = l.owner.get();
-        if (l.owned && owner == nullptr) {
-            continue;
-        }
-        try {
-            l.call();
-        } catch (const std::exception& e) {
-            if (owner != nullptr) {
-                detail::EngineAccess::report_exception(owner->engine(), owner, "low-memory listener", e.what());
-            } else {
-                log_.write(std::string("exception in low-memory listener: ") + e.what());
-            }
-        }
-    }
+    listeners_.raise("low-memory listener", [this](const std::exception& e) {
+        log_.write(std::string("exception in low-memory listener: ") + e.what());
+    });
 }
 
 }  // namespace platform

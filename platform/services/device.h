@@ -15,6 +15,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/services/address_opener.h"
+#include "platform/services/owned_listeners.h"
 
 namespace platform {
 
@@ -36,7 +37,7 @@ std::optional<int> parse_meminfo_total_mb(std::string_view meminfo, std::string&
 
 class Device {
 public:
-    using ListenerId = std::uint32_t;
+    using ListenerId = OwnedListeners::Id;
 
     Device(Log& log, const DeviceSettings& settings);
 
@@ -72,21 +73,13 @@ public:
     void notify_low_memory();
 
 private:
-    struct Listener {
-        ListenerId id;
-        std::function<void()> call;
-        Handle<Component> owner;
-        bool owned;
-    };
-
     Log& log_;
     int system_memory_mb_ = 0;
     int graphics_memory_mb_;
     int vibrations_ = 0;
     bool quit_requested_ = false;
     std::unique_ptr<AddressOpener> opener_;
-    std::vector<Listener> listeners_;
-    ListenerId next_listener_ = 1;
+    OwnedListeners listeners_;
 };
 
 }  // namespace platform

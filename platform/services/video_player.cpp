@@ -10,40 +10,18 @@ extern "C" {
 
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
+#include "platform/services/detail/video_file.h"
 #include "platform/services/services.h"
 
 namespace platform {
 
-namespace {
-
-std::string av_message(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-
-}  // namespace
-
 Result<VideoInfo> read_video_info(const std::filesystem::path& file) {
-    av_log_set_level(AV_LOG_QUIET);
-    AVFormatContext* opened = nullptr;
-    if (const int code = avformat_open_input(&opened, file.c_str(), nullptr, nullptr); code < 0) {
-        return make_error("cannot open " + file.string() + ": " + av_message(code));
+    auto opened = detail::open_video_file(file);
+    if (!opened) {
+        return make_error(opened.error());
     }
-    const std::unique_ptr<AVFormatContext, FormatCloser> context(opened);
-    if (const int code = avformat_find_stream_info(context.get(), nullptr); code < 0) {
-        return make_error("cannot read the streams of " + file.string() + ": " + av_message(code));
-    }
-    const int stream =
-        av_find_best_stream(context.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (stream < 0) {
-        return make_error(file.string() + " has no video stream");
-    }
-    const AVStream& video = *context->streams[stream];
+    const AVFormatContext* context = opened.value().format.get();
+    const AVStream& video = *context->streams[opened.value().video_index];
     double seconds = 0.0;
     if (context->duration > 0) {
         seconds = static_cast<double>(context->duration) / AV_TIME_BASE;

@@ -72,13 +72,13 @@ std::array<Rect, 9> Image::slices(Rect rect) const {
     return out;
 }
 
-std::string FieldCodec<ImageType>::read(const FieldValue& v, ImageType& out, LoadContext&) {
+Status FieldCodec<ImageType>::read(const FieldValue& v, ImageType& out, LoadContext&) {
     static constexpr std::pair<ImageType, std::string_view> kNames[] = {
         {ImageType::kSimple, "simple"}, {ImageType::kSliced, "sliced"}, {ImageType::kFilled, "filled"}};
     return detail::read_enum_field(v, out, kNames);
 }
 
-std::string FieldCodec<FillMethod>::read(const FieldValue& v, FillMethod& out, LoadContext&) {
+Status FieldCodec<FillMethod>::read(const FieldValue& v, FillMethod& out, LoadContext&) {
     static constexpr std::pair<FillMethod, std::string_view> kNames[] = {
         {FillMethod::kHorizontal, "horizontal"},
         {FillMethod::kVertical, "vertical"},
@@ -86,7 +86,7 @@ std::string FieldCodec<FillMethod>::read(const FieldValue& v, FillMethod& out, L
     return detail::read_enum_field(v, out, kNames);
 }
 
-std::string FieldCodec<FillOrigin>::read(const FieldValue& v, FillOrigin& out, LoadContext&) {
+Status FieldCodec<FillOrigin>::read(const FieldValue& v, FillOrigin& out, LoadContext&) {
     static constexpr std::pair<FillOrigin, std::string_view> kNames[] = {
         {FillOrigin::kBottom, "bottom"},
         {FillOrigin::kRight, "right"},

@@ -92,19 +92,19 @@ private:
 template <>
 struct FieldCodec<ImageType> {
     static std::string type_name() { return "image_type"; }
-    static std::string read(const FieldValue& v, ImageType& out, LoadContext& context);
+    static Status read(const FieldValue& v, ImageType& out, LoadContext& context);
 };
 // "horizontal", "vertical" or "radial".
 template <>
 struct FieldCodec<FillMethod> {
     static std::string type_name() { return "fill_method"; }
-    static std::string read(const FieldValue& v, FillMethod& out, LoadContext& context);
+    static Status read(const FieldValue& v, FillMethod& out, LoadContext& context);
 };
 // "bottom", "right", "top" or "left".
 template <>
 struct FieldCodec<FillOrigin> {
     static std::string type_name() { return "fill_origin"; }
-    static std::string read(const FieldValue& v, FillOrigin& out, LoadContext& context);
+    static Status read(const FieldValue& v, FillOrigin& out, LoadContext& context);
 };
 
 }  // namespace platform

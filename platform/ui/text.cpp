@@ -84,7 +84,7 @@ std::vector<TextLine> Text::layout(Rect rect, const Measure& measure) const {
     return out;
 }
 
-std::string FieldCodec<TextAlignment>::read(const FieldValue& v, TextAlignment& out, LoadContext&) {
+Status FieldCodec<TextAlignment>::read(const FieldValue& v, TextAlignment& out, LoadContext&) {
     static constexpr std::pair<TextAlignment, std::string_view> kNames[] = {
         {TextAlignment::kUpperLeft, "upper_left"},     {TextAlignment::kUpperCenter, "upper_center"},
         {TextAlignment::kUpperRight, "upper_right"},   {TextAlignment::kMiddleLeft, "middle_left"},
@@ -94,15 +94,15 @@ std::string FieldCodec<TextAlignment>::read(const FieldValue& v, TextAlignment& 
     return detail::read_enum_field(v, out, kNames);
 }
 
-std::string FieldCodec<HorizontalOverflow>::read(const FieldValue& v, HorizontalOverflow& out,
-                                                 LoadContext&) {
+Status FieldCodec<HorizontalOverflow>::read(const FieldValue& v, HorizontalOverflow& out,
+                                            LoadContext&) {
     static constexpr std::pair<HorizontalOverflow, std::string_view> kNames[] = {
         {HorizontalOverflow::kWrap, "wrap"}, {HorizontalOverflow::kOverflow, "overflow"}};
     return detail::read_enum_field(v, out, kNames);
 }
 
-std::string FieldCodec<VerticalOverflow>::read(const FieldValue& v, VerticalOverflow& out,
-                                               LoadContext&) {
+Status FieldCodec<VerticalOverflow>::read(const FieldValue& v, VerticalOverflow& out,
+                                          LoadContext&) {
     static constexpr std::pair<VerticalOverflow, std::string_view> kNames[] = {
         {VerticalOverflow::kTruncate, "truncate"}, {VerticalOverflow::kOverflow, "overflow"}};
     return detail::read_enum_field(v, out, kNames);

@@ -82,19 +82,19 @@ private:
 template <>
 struct FieldCodec<TextAlignment> {
     static std::string type_name() { return "text_alignment"; }
-    static std::string read(const FieldValue& v, TextAlignment& out, LoadContext& context);
+    static Status read(const FieldValue& v, TextAlignment& out, LoadContext& context);
 };
 // "wrap" or "overflow".
 template <>
 struct FieldCodec<HorizontalOverflow> {
     static std::string type_name() { return "horizontal_overflow"; }
-    static std::string read(const FieldValue& v, HorizontalOverflow& out, LoadContext& context);
+    static Status read(const FieldValue& v, HorizontalOverflow& out, LoadContext& context);
 };
 // "truncate" or "overflow".
 template <>
 struct FieldCodec<VerticalOverflow> {
     static std::string type_name() { return "vertical_overflow"; }
-    static std::string read(const FieldValue& v, VerticalOverflow& out, LoadContext& context);
+    static Status read(const FieldValue& v, VerticalOverflow& out, LoadContext& context);
 };
 
 }  // namespace platform

@@ -12,14 +12,14 @@ float clamp_unit(float value) {
     return std::clamp(value, 0.0f, 1.0f);
 }
 
-std::string FieldCodec<UnitInterval>::read(const FieldValue& v, UnitInterval& out,
-                                           LoadContext& context) {
+Status FieldCodec<UnitInterval>::read(const FieldValue& v, UnitInterval& out,
+                                      LoadContext& context) {
     float number = 0.0f;
-    if (std::string error = FieldCodec<float>::read(v, number, context); !error.empty()) {
-        return error;
+    if (Status read = FieldCodec<float>::read(v, number, context); !read) {
+        return read;
     }
     if (!(number >= 0.0f && number <= 1.0f)) {
-        return "expected a number from 0 to 1, found " + v.describe();
+        return make_error("expected a number from 0 to 1, found " + v.describe());
     }
     out.value = number;
     return {};

@@ -21,7 +21,7 @@ float clamp_unit(float value);
 template <>
 struct FieldCodec<UnitInterval> {
     static std::string type_name() { return "float 0..1"; }
-    static std::string read(const FieldValue& v, UnitInterval& out, LoadContext& context);
+    static Status read(const FieldValue& v, UnitInterval& out, LoadContext& context);
     static std::string write(UnitInterval value) { return detail::write_number(value.value); }
 };
 

@@ -270,6 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
         Stop{"WrongComponent", "set field Rig FieldRig.sign Yard/Gate",
              "script:2: set field: Rig FieldRig.sign: \"Yard/Gate\": the reference is not a "
              "FieldSign and its object has none"},
+        // Not JSON, and not text either: the byte is not UTF-8.
+        Stop{"ReferenceNotText", "set field Rig FieldRig.follow \xff",
+             "script:2: set field: cannot read the value \"\xff\": value:1:2: invalid JSON: syntax "
+             "error while parsing value - invalid string: ill-formed UTF-8 byte; last read: "
+             "'\"\xff'"},
         Stop{"FileReference", "set field Rig FieldRig.follow \"{\\\"ref\\\": 1}\"",
              "script:2: set field: name objects by their path, not by {\"ref\": id}"},
         Stop{"BadTolerance", "expect field Rig FieldRig.gear 0 0.5",

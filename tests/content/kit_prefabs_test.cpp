@@ -49,13 +49,16 @@ const std::filesystem::path kTestDir = ARMY_TEST_DATA_DIR;
 const std::filesystem::path kContentDir = ARMY_CONTENT_DIR;
 constexpr float kFrame = 1.0f / 60.0f;
 
-class KitScene : public ::testing::Test {
+// The runtime over the test build list, stepped at kFrame, with its log recorded; analytics,
+// where a fixture installs them, go to `folder`.
+class KitFixture : public ::testing::Test {
 protected:
-    KitScene() {
-        platform::install_runtime(engine);
+    KitFixture() { platform::install_runtime(engine); }
+
+    void load(const std::string& scene) {
         EXPECT_TRUE(test_support::succeeded(
             engine.scenes().read_build_list(kTestDir / "scenes" / "build_list.json")));
-        EXPECT_TRUE(test_support::succeeded(engine.scenes().load_now("Vehicle_Kit")));
+        EXPECT_TRUE(test_support::succeeded(engine.scenes().load_now(scene)));
     }
 
     void advance(float seconds) {
@@ -72,6 +75,15 @@ protected:
         }
         return *found;
     }
+
+    test_support::TempDir folder;
+    platform::Engine engine{platform::EngineConfig{7, kContentDir}};
+    platform::LogRecorder log{engine.log()};
+};
+
+class KitScene : public KitFixture {
+protected:
+    KitScene() { load("Vehicle_Kit"); }
 
     // As a touch does it: down and up on the button.
     void click(const std::string& path) {
@@ -94,9 +106,6 @@ protected:
         }
         return out;
     }
-
-    platform::Engine engine{platform::EngineConfig{7, kContentDir}};
-    platform::LogRecorder log{engine.log()};
 };
 
 struct GroundVehicle {
@@ -376,34 +385,16 @@ INSTANTIATE_TEST_SUITE_P(Screens, HudLayout,
 // The truck in the root of level 1 of a scene whose gameplay controller plays that level, with
 // analytics written to a scratch file. Beside the truck's stand at z = 0 on the terrain: a plain
 // pad (z = 30) and a pad under water (z = -30), both to the truck's right (+x).
-class TruckLevel : public ::testing::Test {
+class TruckLevel : public KitFixture {
 protected:
     TruckLevel() {
-        platform::install_runtime(engine);
         platform::AnalyticsSinkSettings analytics;
         analytics.events_file = folder.path() / platform::kEventsFileName;
         platform::install_analytics_sink(engine, std::move(analytics));
-        EXPECT_TRUE(test_support::succeeded(
-            engine.scenes().read_build_list(kTestDir / "scenes" / "build_list.json")));
-        EXPECT_TRUE(test_support::succeeded(engine.scenes().load_now("Truck_Level")));
+        load("Truck_Level");
         // The level architecture would start the countdown from the level's time; at 0 it would
         // end the level on the first frame.
         find("GameplayHUD/GamePlayScript").require_component<TimeScript>().TimerVal = 600.0f;
-    }
-
-    void advance(float seconds) {
-        const int count = static_cast<int>(std::lround(seconds / kFrame));
-        for (int i = 0; i < count; ++i) {
-            engine.run_frame(kFrame);
-        }
-    }
-
-    platform::SceneObject& find(const std::string& path) {
-        platform::SceneObject* found = engine.find(path);
-        if (found == nullptr) {
-            throw std::runtime_error("no object " + path);
-        }
-        return *found;
     }
 
     platform::SceneObject& truck() { return find("Levels/Level 1/Truck"); }
@@ -428,10 +419,6 @@ protected:
         }
         return count;
     }
-
-    test_support::TempDir folder;
-    platform::Engine engine{platform::EngineConfig{7, kContentDir}};
-    platform::LogRecorder log{engine.log()};
 };
 
 TEST_F(TruckLevel, CargoRidesTheBedWithoutFailingTheLevel) {

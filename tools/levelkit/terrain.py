@@ -163,13 +163,16 @@ class Terrain:
         p = self.palette
         if h < 0.8:
             return p["shore"]
-        if slope > 0.9:
-            return p["rock"]
         if h > p.get("snow_line", 1e9):
-            return (0.92, 0.93, 0.95)
-        if h > p.get("high_line", 1e9):
-            return p["high"]
-        return p["ground"]
+            base = (0.92, 0.93, 0.95)
+        elif h > p.get("high_line", 1e9):
+            base = p["high"]
+        else:
+            base = p["ground"]
+        # Rock shows through gradually on the steepest banks only, so that a slope reads as a
+        # slope and not as a stain on the grass.
+        t = max(0.0, min(1.0, (slope - 1.0) / 0.6)) * 0.7
+        return tuple(b * (1 - t) + r * t for b, r in zip(base, p["rock"]))
 
     def to_mesh_json(self):
         heights, colors = [], []

@@ -165,13 +165,7 @@ OpenAlAudioBackend::OpenAlAudioBackend(std::unique_ptr<Device> device, Report re
 
 OpenAlAudioBackend::~OpenAlAudioBackend() {
     device_->bind();
-    for (auto& [id, v] : voices_) {
-        halt(*v);
-        alDeleteSources(1, &v->source);
-        if (v->blocks[0] != 0) {
-            alDeleteBuffers(static_cast<ALsizei>(v->blocks.size()), v->blocks.data());
-        }
-    }
+    voices_.for_each([this](Voice& v) { release(v); });
     voices_.clear();
 }
 
@@ -181,33 +175,25 @@ void OpenAlAudioBackend::report_once(const std::string& line) {
     }
 }
 
-OpenAlAudioBackend::Voice* OpenAlAudioBackend::find(VoiceId voice) {
-    const auto it = voices_.find(voice);
-    return it == voices_.end() ? nullptr : it->second.get();
-}
-
-const OpenAlAudioBackend::Voice* OpenAlAudioBackend::find(VoiceId voice) const {
-    const auto it = voices_.find(voice);
-    return it == voices_.end() ? nullptr : it->second.get();
+void OpenAlAudioBackend::release(Voice& v) {
+    halt(v);
+    alDeleteSources(1, &v.source);
+    if (v.blocks[0] != 0) {
+        alDeleteBuffers(static_cast<ALsizei>(v.blocks.size()), v.blocks.data());
+    }
 }
 
 VoiceId OpenAlAudioBackend::create_voice() {
     device_->bind();
-    auto v = std::make_unique<Voice>();
-    alGenSources(1, &v->source);
-    const VoiceId id = next_++;
-    voices_.emplace(id, std::move(v));
+    const auto [id, v] = voices_.add();
+    alGenSources(1, &v.source);
     return id;
 }
 
 void OpenAlAudioBackend::destroy_voice(VoiceId voice) {
     device_->bind();
     if (Voice* v = find(voice)) {
-        halt(*v);
-        alDeleteSources(1, &v->source);
-        if (v->blocks[0] != 0) {
-            alDeleteBuffers(static_cast<ALsizei>(v->blocks.size()), v->blocks.data());
-        }
+        release(*v);
         voices_.erase(voice);
     }
 }
@@ -529,11 +515,10 @@ void OpenAlAudioBackend::advance(double unscaled_seconds) {
             report_once("sound: the sound device was lost; playing silently");
         }
     }
-    for (auto& [id, voice] : voices_) {
-        Voice& v = *voice;
+    voices_.for_each([&](Voice& v) {
         if (v.state != VoiceState::kPlaying) {
             apply(v);
-            continue;
+            return;
         }
         if (v.feed == Voice::Feed::kSilent) {
             v.silent_time += unscaled_seconds * std::max(0.0f, v.settings.pitch);
@@ -545,7 +530,7 @@ void OpenAlAudioBackend::advance(double unscaled_seconds) {
                     v.silent_time = 0.0;
                 }
             }
-            continue;
+            return;
         }
         if (v.feed == Voice::Feed::kStream) {
             refill(v);
@@ -557,12 +542,12 @@ void OpenAlAudioBackend::advance(double unscaled_seconds) {
             if (v.feed == Voice::Feed::kStream && !v.queued.empty()) {
                 // Starved between two frames: carry on with what is queued.
                 alSourcePlay(v.source);
-                continue;
+                return;
             }
             halt(v);
             v.state = VoiceState::kStopped;
         }
-    }
+    });
 }
 
 void OpenAlAudioBackend::render(std::span<float> out) {

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/voice_table.h"
 #include "platform/core/result.h"
 
 namespace platform {
@@ -61,8 +62,10 @@ private:
     struct Voice;
     explicit OpenAlAudioBackend(std::unique_ptr<Device> device, Report report);
 
-    Voice* find(VoiceId voice);
-    const Voice* find(VoiceId voice) const;
+    Voice* find(VoiceId voice) { return voices_.find(voice); }
+    const Voice* find(VoiceId voice) const { return voices_.find(voice); }
+    // Stops the voice and frees its source and stream blocks.
+    void release(Voice& v);
     // Gives the voice its buffer (or its stream) for its clip; false when the clip has no sound.
     bool prepare(Voice& v);
     void start(Voice& v, double seconds);
@@ -73,12 +76,11 @@ private:
 
     std::unique_ptr<Device> device_;
     Report report_;
-    std::map<VoiceId, std::unique_ptr<Voice>> voices_;
+    VoiceTable<Voice> voices_;
     // Decoded clips by path and channel count; the voices that use one hold it alive.
     struct Buffer;
     std::map<std::pair<std::string, int>, std::weak_ptr<Buffer>> buffers_;
     std::map<std::string, bool, std::less<>> reported_;
-    VoiceId next_ = 1;
     bool listening_ = false;
     ListenerState listener_;
     std::filesystem::path content_dir_;

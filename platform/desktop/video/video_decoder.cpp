@@ -13,19 +13,14 @@ extern "C" {
 #include <cmath>
 #include <string>
 
+#include "platform/services/detail/video_file.h"
+
 namespace platform {
 
 namespace {
 
-std::string av_message(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
+using detail::av_message;
 
-struct FormatCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
 struct CodecFreer {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
 };
@@ -65,7 +60,7 @@ Result<std::unique_ptr<AVCodecContext, CodecFreer>> open_codec(const AVStream& s
 
 struct VideoDecoder::State {
     std::string file;
-    std::unique_ptr<AVFormatContext, FormatCloser> format;
+    detail::FormatContext format;
     std::unique_ptr<AVCodecContext, CodecFreer> video;
     std::unique_ptr<AVCodecContext, CodecFreer> audio;
     int video_index = -1;
@@ -154,23 +149,16 @@ struct VideoDecoder::State {
 Result<VideoDecoder> VideoDecoder::open(const std::filesystem::path& file) {
     auto state = std::make_unique<State>();
     state->file = file.string();
-    av_log_set_level(AV_LOG_QUIET);
     if (!std::filesystem::is_regular_file(file)) {
         return make_error("no video file " + state->file);
     }
-    AVFormatContext* opened = nullptr;
-    if (const int code = avformat_open_input(&opened, state->file.c_str(), nullptr, nullptr);
-        code < 0) {
-        return make_error("cannot open " + state->file + ": " + av_message(code));
+    auto file_opened = detail::open_video_file(file);
+    if (!file_opened) {
+        return make_error(file_opened.error());
     }
-    state->format.reset(opened);
-    if (const int code = avformat_find_stream_info(opened, nullptr); code < 0) {
-        return make_error("cannot read the streams of " + state->file + ": " + av_message(code));
-    }
-    state->video_index = av_find_best_stream(opened, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (state->video_index < 0) {
-        return make_error(state->file + " has no video stream");
-    }
+    state->format = std::move(file_opened.value().format);
+    state->video_index = file_opened.value().video_index;
+    AVFormatContext* opened = state->format.get();
     const AVStream& stream = *opened->streams[state->video_index];
     auto video = open_codec(stream, state->file);
     if (!video) {

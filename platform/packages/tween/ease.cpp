@@ -164,7 +164,7 @@ std::optional<Ease> ease_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-std::string FieldCodec<Ease>::read(const FieldValue& v, Ease& out, LoadContext& /*context*/) {
+Status FieldCodec<Ease>::read(const FieldValue& v, Ease& out, LoadContext& /*context*/) {
     if (v.kind() == FieldValue::Kind::kString) {
         if (const std::optional<Ease> ease = ease_from_name(v.as_string())) {
             out = *ease;
@@ -176,7 +176,7 @@ std::string FieldCodec<Ease>::read(const FieldValue& v, Ease& out, LoadContext& 
         names += names.empty() ? "" : ", ";
         names += name;
     }
-    return "expected an ease (" + names + "), found " + v.describe();
+    return make_error("expected an ease (" + names + "), found " + v.describe());
 }
 
 }  // namespace platform

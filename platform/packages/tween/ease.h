@@ -56,7 +56,7 @@ std::optional<Ease> ease_from_name(std::string_view name);
 template <>
 struct FieldCodec<Ease> {
     static std::string type_name() { return "ease"; }
-    static std::string read(const FieldValue& v, Ease& out, LoadContext& context);
+    static Status read(const FieldValue& v, Ease& out, LoadContext& context);
     static std::string write(Ease value) { return detail::write_string(ease_name(value)); }
 };
 

@@ -2,8 +2,7 @@
 
 namespace platform {
 
-std::string FieldCodec<LoopType>::read(const FieldValue& v, LoopType& out,
-                                       LoadContext& /*context*/) {
+Status FieldCodec<LoopType>::read(const FieldValue& v, LoopType& out, LoadContext& /*context*/) {
     if (v.kind() == FieldValue::Kind::kString) {
         if (v.as_string() == "Restart") {
             out = LoopType::kRestart;
@@ -14,7 +13,7 @@ std::string FieldCodec<LoopType>::read(const FieldValue& v, LoopType& out,
             return {};
         }
     }
-    return "expected a loop type (Restart, Yoyo), found " + v.describe();
+    return make_error("expected a loop type (Restart, Yoyo), found " + v.describe());
 }
 
 }  // namespace platform

@@ -14,7 +14,7 @@ enum class LoopType { kRestart, kYoyo };
 template <>
 struct FieldCodec<LoopType> {
     static std::string type_name() { return "loop type"; }
-    static std::string read(const FieldValue& v, LoopType& out, LoadContext& context);
+    static Status read(const FieldValue& v, LoopType& out, LoadContext& context);
     static std::string write(LoopType value) {
         return detail::write_string(value == LoopType::kYoyo ? "Yoyo" : "Restart");
     }

@@ -1,9 +1,19 @@
 #pragma once
 
-// Moves its object along a smooth path (a centripetal Catmull-Rom curve, which makes no loops or
-// hooks where the waypoints are unevenly spaced) through the positions of `waypoints`, at
-// `speed` metres per second measured along the path, starting at the first; every frame it
-// covers speed * frame time of the path.
+// Moves its object along a smooth path through the positions of `waypoints`, at `speed` metres
+// per second measured along the path, starting at the first; every frame it covers
+// speed * frame time of the path.
+// The path is a centripetal Catmull-Rom curve (no loops or hooks where the waypoints are unevenly
+// spaced), with two changes that keep it near the waypoints' hull:
+// - a chord at least twice as long as a chord beside it gets a helper knot on it, at the shorter
+//   chord's length from the waypoint they share, so the path turns at the short chord's scale
+//   and runs straight along the rest of the long one;
+// - each tangent is shortened, by one factor for both segments meeting at its knot, until the
+//   control points it sets lie within a tenth of the shorter chord beside the knot of the hull
+//   of each segment's neighbouring knots (the two it joins and one more on each side).
+// The path is therefore C1 everywhere except where a knot repeats; near a waypoint it leaves the
+// hull of the waypoints around it by at most a tenth of the shorter chord there, since a smooth
+// path through a corner of that hull cannot stay inside it.
 // At the end it either goes round again (`loop`, the path closing back to the first waypoint) or
 // stops there and raises `reached_end`. Pausing holds it where it is; resuming goes on from the
 // same point. The path is taken from the waypoints' positions before the first frame and again on

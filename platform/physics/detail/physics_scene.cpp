@@ -428,8 +428,8 @@ bool PhysicsScene::build_shape(ColliderRecord& c) {
                 report(c, "a terrain shape needs a TerrainCollider");
                 return false;
             }
-            if (std::string error = terrain->validate(); !error.empty()) {
-                report(c, error);
+            if (Status valid = terrain->validate(); !valid) {
+                report(c, valid.error());
                 return false;
             }
             if (terrain->is_height_field()) {

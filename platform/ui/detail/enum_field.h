@@ -11,8 +11,8 @@
 namespace platform::detail {
 
 template <typename E, std::size_t N>
-std::string read_enum_field(const FieldValue& v, E& out,
-                            const std::pair<E, std::string_view> (&names)[N]) {
+Status read_enum_field(const FieldValue& v, E& out,
+                       const std::pair<E, std::string_view> (&names)[N]) {
     if (v.kind() == FieldValue::Kind::kString) {
         const std::string name = v.as_string();
         for (const auto& [value, text] : names) {
@@ -28,7 +28,7 @@ std::string read_enum_field(const FieldValue& v, E& out,
         expected += names[i].second;
         expected += "\"";
     }
-    return expected + ", found " + v.describe();
+    return make_error(expected + ", found " + v.describe());
 }
 
 }  // namespace platform::detail

@@ -15,6 +15,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/services/ads/ad_simulator.h"
 #include "tests/support/case_name.h"
+#include "tests/support/game_services.h"
 #include "tests/support/status.h"
 
 namespace {
@@ -36,12 +37,10 @@ class AutopilotTest : public ::testing::TestWithParam<Case> {
 protected:
     AutopilotTest() {
         platform::install_runtime(engine);
-        platform::AdSimulatorSettings ads;
-        ads.clock = platform::AdClock::kEngine;
-        platform::install_ad_simulator(engine, ads);
+        test_support::install_simulated_ads(engine, platform::AdClock::kEngine);
         engine.log().add_sink([this](std::string_view line) { log.emplace_back(line); });
-        EXPECT_TRUE(test_support::succeeded(engine.scenes().read_build_list(
-            std::filesystem::path(ARMY_TEST_DATA_DIR) / "scenes" / "build_list.json")));
+        test_support::read_build_list(
+            engine, std::filesystem::path(ARMY_TEST_DATA_DIR) / "scenes" / "build_list.json");
         GameConstants::vehicleNo = 0;
     }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "tests/game/frontend/menu_engine.h"
 #include "tests/support/case_name.h"
 #include "tests/support/status.h"
 #include "tests/support/temp_dir.h"
@@ -62,26 +63,11 @@ const std::vector<PanelCase> kPanels = {
 class MenuLayout : public ::testing::TestWithParam<ScreenCase> {
 protected:
     MenuLayout() {
-        platform::install_runtime(engine);
-        platform::AdSimulatorSettings ads;
-        ads.clock = platform::AdClock::kManual;
-        platform::install_ad_simulator(engine, ads);
-        platform::AnalyticsSinkSettings analytics;
-        analytics.events_file = folder.path() / platform::kEventsFileName;
-        platform::install_analytics_sink(engine, std::move(analytics));
-        EXPECT_TRUE(test_support::succeeded(engine.scenes().read_build_list(
-            std::filesystem::path(ARMY_CONTENT_DIR) / "scenes" / "build_list.json")));
-        platform::SceneObject& ads_object = engine.create_object("AdMobManager");
-        ads_object.add_component<AdMobManager>();
-        engine.keep_across_loads(ads_object);
+        frontend_test::set_up_menu_engine(engine, folder.path());
     }
 
     platform::SceneObject& find(const std::string& path) {
-        platform::SceneObject* found = engine.find(path);
-        if (found == nullptr) {
-            throw std::runtime_error("no object " + path);
-        }
-        return *found;
+        return test_support::find_object(engine, path);
     }
 
     static bool drawn_or_control(const platform::SceneObject& object) {

@@ -24,6 +24,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"
+#include "tests/game/frontend/menu_engine.h"
+#include "tests/support/game_services.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -35,18 +37,7 @@ const std::string kLevels = "Canvas/LevelSelection/Scroll/Content/Level";
 class MenuTest : public ::testing::Test {
 protected:
     MenuTest() {
-        platform::install_runtime(engine);
-        platform::AdSimulatorSettings ads;
-        ads.clock = platform::AdClock::kManual;
-        platform::install_ad_simulator(engine, ads);
-        platform::AnalyticsSinkSettings analytics;
-        analytics.events_file = folder.path() / platform::kEventsFileName;
-        platform::install_analytics_sink(engine, std::move(analytics));
-        EXPECT_TRUE(test_support::succeeded(engine.scenes().read_build_list(
-            std::filesystem::path(ARMY_CONTENT_DIR) / "scenes" / "build_list.json")));
-        platform::SceneObject& ads_object = engine.create_object("AdMobManager");
-        ads_object.add_component<AdMobManager>();
-        engine.keep_across_loads(ads_object);
+        frontend_test::set_up_menu_engine(engine, folder.path());
         GameConstants::isWatchVideoPlayLevel = false;
     }
 
@@ -54,19 +45,11 @@ protected:
         ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("Main_Menu")));
         frames(1);
     }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            engine.run_frame(kFrame);
-        }
-    }
+    void frames(int count) { test_support::run_frames(engine, count, kFrame); }
     void advance(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
 
     platform::SceneObject& find(const std::string& path) {
-        platform::SceneObject* found = engine.find(path);
-        if (found == nullptr) {
-            throw std::runtime_error("no object " + path);
-        }
-        return *found;
+        return test_support::find_object(engine, path);
     }
     bool active(const std::string& path) { return find(path).active_in_hierarchy(); }
     Menus_Script_Handler& menu() { return *find("Menu").get_component<Menus_Script_Handler>(); }

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/status.h"
+#include "tests/support/game_services.h"
 #include "game/frontend/test.h"
 #include "game/levelflow/StoredKeys.h"
 #include "platform/core/engine.h"
@@ -31,7 +31,7 @@ class VehicleSelection : public ::testing::Test {
 protected:
     VehicleSelection() : engine(platform::EngineConfig{1, ARMY_CONTENT_DIR}) {
         platform::install_runtime(engine);
-        EXPECT_TRUE(test_support::succeeded(engine.scenes().read_build_list(kScenes / "build_list.json")));
+        test_support::read_build_list(engine, kScenes / "build_list.json");
     }
 
     void open(int xp) {
@@ -39,19 +39,11 @@ protected:
         ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("Selection")));
         frames(1);
     }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            engine.run_frame(kFrame);
-        }
-    }
+    void frames(int count) { test_support::run_frames(engine, count, kFrame); }
     void advance(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
 
     platform::SceneObject& find(const std::string& path) {
-        platform::SceneObject* found = engine.find(path);
-        if (found == nullptr) {
-            throw std::runtime_error("no object " + path);
-        }
-        return *found;
+        return test_support::find_object(engine, path);
     }
     bool active(const std::string& path) { return find(path).active_in_hierarchy(); }
     std::string text(const std::string& path) {

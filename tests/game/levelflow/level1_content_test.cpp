@@ -21,6 +21,7 @@
 #include "platform/services/analytics/analytics_sink.h"
 #include "platform/ui/text.h"
 #include "tests/support/case_name.h"
+#include "tests/support/game_services.h"
 #include "tests/support/status.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,6 +29,7 @@ namespace {
 
 const std::filesystem::path kContent = ARMY_CONTENT_DIR;
 constexpr float kFrame = 1.0f / 60.0f;
+const std::string kCanvas = "GameplayHUD/Canvas/";
 
 enum class Controls { kDriving, kShip, kHelicopter };
 
@@ -76,14 +78,9 @@ protected:
         platform::RuntimeSettings runtime;
         runtime.audio = std::make_unique<platform::HeadlessAudioBackend>();
         platform::install_runtime(engine, std::move(runtime));
-        platform::AdSimulatorSettings ads;
-        ads.clock = platform::AdClock::kManual;
-        platform::install_ad_simulator(engine, ads);
-        platform::AnalyticsSinkSettings analytics;
-        analytics.events_file = folder.path() / platform::kEventsFileName;
-        platform::install_analytics_sink(engine, std::move(analytics));
-        EXPECT_TRUE(test_support::succeeded(
-            engine.scenes().read_build_list(kContent / "scenes" / "build_list.json")));
+        test_support::install_simulated_ads(engine);
+        test_support::install_scratch_analytics(engine, folder.path());
+        test_support::read_build_list(engine, kContent / "scenes" / "build_list.json");
         GameConstants::vehicleNo = -1;
     }
 
@@ -143,9 +140,9 @@ TEST_P(Level1Content, OpensAsItsLevelArchitectureSays) {
 
     switch (c.controls) {
         case Controls::kDriving: {
-            EXPECT_TRUE(active("Canvas/Drvcontrol"));
-            EXPECT_TRUE(active("Canvas/Accelerate"));
-            EXPECT_TRUE(active("Canvas/Brake"));
+            EXPECT_TRUE(active(kCanvas + "Drvcontrol"));
+            EXPECT_TRUE(active(kCanvas + "Drvcontrol/Race"));
+            EXPECT_TRUE(active(kCanvas + "Drvcontrol/Brake"));
             EXPECT_TRUE(active("VhMainCam"));
             auto* rig = find("VhMainCam").get_component<platform::VehicleCamera>();
             EXPECT_EQ(rig->target.get(), &find("Vehicles/" + c.vehicle));
@@ -161,19 +158,19 @@ TEST_P(Level1Content, OpensAsItsLevelArchitectureSays) {
             break;
         }
         case Controls::kShip:
-            EXPECT_TRUE(active("Canvas/SubmarineControls"));
-            EXPECT_TRUE(active("Canvas/ShipLeft"));
-            EXPECT_FALSE(active("Canvas/Drvcontrol"));
+            EXPECT_TRUE(active(kCanvas + "SubmarineControls"));
+            EXPECT_TRUE(active(kCanvas + "SubmarineControls/Up"));
+            EXPECT_FALSE(active(kCanvas + "Drvcontrol"));
             break;
         case Controls::kHelicopter:
-            EXPECT_TRUE(active("Canvas/Helicontrol"));
-            EXPECT_TRUE(active("Canvas/ShipLeft"));
-            EXPECT_FALSE(active("Canvas/Drvcontrol"));
+            EXPECT_TRUE(active(kCanvas + "Helicontrol"));
+            EXPECT_TRUE(active(kCanvas + "Helicontrol/SpeedUp"));
+            EXPECT_FALSE(active(kCanvas + "Drvcontrol"));
             break;
     }
 
-    EXPECT_TRUE(active("Canvas/ObjectiveDialog"));
-    EXPECT_EQ(find("Canvas/ObjectiveDialog/Panel/ObjectiveText").get_component<platform::Text>()->text(),
+    EXPECT_TRUE(active(kCanvas + "ObjectiveDialog"));
+    EXPECT_EQ(find(kCanvas + "ObjectiveDialog/Panel/ObjectiveText").get_component<platform::Text>()->text(),
               c.objective);
 
     for (const std::string& line : log.lines()) {

@@ -58,23 +58,25 @@ TEST_F(PanelTest, StickThresholdsDifferPerDirection) {
 TEST_F(PanelTest, ReportsOnlyTheFirstFlagInPriorityOrder) {
     struct Case {
         const char* name;
-        void (ControlPanel::*first)();
-        void (ControlPanel::*second)();
+        // Plain functions: the sanitizer build misreports calls through member-function pointers
+        // taken from a table.
+        void (*first)(ControlPanel&);
+        void (*second)(ControlPanel&);
         PressedKeyCode reported;
     };
     const Case cases[] = {
-        {"lift over turn", &ControlPanel::SpeedDownPressed, &ControlPanel::TrunedRightButtonPressed,
-         PressedKeyCode::SpeedDownPressed},
-        {"up over down", &ControlPanel::SpeedDownPressed, &ControlPanel::SpeedUpPressed,
-         PressedKeyCode::SpeedUpPressed},
-        {"turn left over right", &ControlPanel::TrunedRightButtonPressed,
-         &ControlPanel::TrunedLeftButtonPressed, PressedKeyCode::TurnLeftPressed},
+        {"lift over turn", [](ControlPanel& p) { p.SpeedDownPressed(); },
+         [](ControlPanel& p) { p.TrunedRightButtonPressed(); }, PressedKeyCode::SpeedDownPressed},
+        {"up over down", [](ControlPanel& p) { p.SpeedDownPressed(); },
+         [](ControlPanel& p) { p.SpeedUpPressed(); }, PressedKeyCode::SpeedUpPressed},
+        {"turn left over right", [](ControlPanel& p) { p.TrunedRightButtonPressed(); },
+         [](ControlPanel& p) { p.TrunedLeftButtonPressed(); }, PressedKeyCode::TurnLeftPressed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clear_flags();
-        (panel.*c.first)();
-        (panel.*c.second)();
+        c.first(panel);
+        c.second(panel);
         reports.clear();
         steps(1);
         ASSERT_EQ(reports.size(), 1u);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
 #include "game/vehicles/carcontrolbuttonsanim.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -16,7 +17,9 @@ namespace {
 
 constexpr float kFrame = 0.02f;
 
-using Operation = void (carcontrolbuttonsanim::*)(platform::SceneObject*);
+// A press or release operation of the buttons component, as a plain function: the sanitizer
+// build misreports calls through member-function pointers taken from a parameter table.
+using Operation = void (*)(carcontrolbuttonsanim&, platform::SceneObject*);
 
 // Difference of two angles in degrees, folded into -180..180.
 float angle_diff(float a, float b) {
@@ -75,7 +78,7 @@ TEST_P(ButtonSlide, PressSlidesToTheSharedPointAndReleaseRestoresTheRestOffset) 
     platform::SceneObject& pedal = control(c.name, c.rest);
     platform::SceneObject& graphic = pedal.child(0);
 
-    (buttons->*c.down)(&pedal);
+    c.down(*buttons, &pedal);
     seconds(0.24f);
     const platform::Vec3 halfway = graphic.transform().local_position();
     EXPECT_GT(std::hypot(halfway.x - c.rest.x, halfway.y - c.rest.y), 0.1f) << "not moving";
@@ -84,7 +87,7 @@ TEST_P(ButtonSlide, PressSlidesToTheSharedPointAndReleaseRestoresTheRestOffset) 
     expect_near(graphic.transform().local_position(), {-1.0f, 1.0f, 0.0f});
     expect_near(pedal.transform().local_position(), {});
 
-    (buttons->*c.up)(&pedal);
+    c.up(*buttons, &pedal);
     seconds(0.52f);
     expect_near(graphic.transform().local_position(), c.rest);
 }
@@ -92,9 +95,9 @@ TEST_P(ButtonSlide, PressSlidesToTheSharedPointAndReleaseRestoresTheRestOffset) 
 TEST_P(ButtonSlide, AQuickTapStillEndsAtRest) {
     const SlideCase& c = GetParam();
     platform::SceneObject& pedal = control(c.name, c.rest);
-    (buttons->*c.down)(&pedal);
+    c.down(*buttons, &pedal);
     seconds(0.1f);
-    (buttons->*c.up)(&pedal);
+    c.up(*buttons, &pedal);
     seconds(0.44f);
     // The press tween has ended; the release tween, made later, has the last word.
     seconds(0.1f);
@@ -104,15 +107,15 @@ TEST_P(ButtonSlide, AQuickTapStillEndsAtRest) {
 INSTANTIATE_TEST_SUITE_P(
     Controls, ButtonSlide,
     ::testing::Values(
-        SlideCase{"Race", &carcontrolbuttonsanim::racedown, &carcontrolbuttonsanim::raceup,
-                  {5.9f, -8.6f, 0.0f}},
-        SlideCase{"Brake", &carcontrolbuttonsanim::breakdown, &carcontrolbuttonsanim::breakup,
-                  {8.1f, -7.5f, 0.0f}},
-        SlideCase{"Left", &carcontrolbuttonsanim::leftbuttondown,
-                  &carcontrolbuttonsanim::leftbuttonup, {9.0f, -2.0f, 0.0f}},
-        SlideCase{"Right", &carcontrolbuttonsanim::rightbuttondown,
-                  &carcontrolbuttonsanim::rightbuttonup, {-11.0f, -1.0f, 0.0f}}),
-    [](const ::testing::TestParamInfo<SlideCase>& case_info) { return std::string(case_info.param.name); });
+        SlideCase{"Race", [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.racedown(o); },
+                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.raceup(o); }, {5.9f, -8.6f, 0.0f}},
+        SlideCase{"Brake", [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.breakdown(o); },
+                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.breakup(o); }, {8.1f, -7.5f, 0.0f}},
+        SlideCase{"Left", [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.leftbuttondown(o); },
+                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.leftbuttonup(o); }, {9.0f, -2.0f, 0.0f}},
+        SlideCase{"Right", [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.rightbuttondown(o); },
+                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.rightbuttonup(o); }, {-11.0f, -1.0f, 0.0f}}),
+    test_support::CaseName{});
 
 TEST_F(DrivingButtons, HandbrakeTiltsOnlyItsZAngleAndSoundsOnEveryPress) {
     platform::SceneObject& lever = engine.create_object("HandBrake");

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/game_services.h"
 #include "tests/support/status.h"
 #include "game/levelflow/StoredKeys.h"
 #include "game/vehicles/HelicopterController.h"
@@ -186,11 +187,9 @@ class HelicopterCrash : public ::testing::Test {
 protected:
     HelicopterCrash() {
         platform::install_runtime(engine);
-        platform::AdSimulatorSettings ads;
-        ads.clock = platform::AdClock::kManual;
-        platform::install_ad_simulator(engine, ads);
-        EXPECT_TRUE(test_support::succeeded(engine.scenes().read_build_list(std::filesystem::path(ARMY_TEST_DATA_DIR) /
-                                                  "scenes" / "build_list.json")));
+        test_support::install_simulated_ads(engine);
+        test_support::read_build_list(
+            engine, std::filesystem::path(ARMY_TEST_DATA_DIR) / "scenes" / "build_list.json");
     }
     void seconds(double s) {
         for (int i = 0; i < static_cast<int>(s / kStep + 0.5); ++i) {

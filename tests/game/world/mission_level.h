@@ -38,6 +38,7 @@
 #include "platform/services/services.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "tests/support/game_services.h"
 #include "tests/support/status.h"
 
 namespace world_test {
@@ -56,12 +57,8 @@ protected:
         services.device.system_memory_mb = 4096;
         platform::install_services(engine, services);
         platform::install_render(engine);
-        platform::AdSimulatorSettings ads;
-        ads.clock = platform::AdClock::kManual;
-        platform::install_ad_simulator(engine, ads);
-        platform::AnalyticsSinkSettings analytics;
-        analytics.events_file = folder.path() / platform::kEventsFileName;
-        platform::install_analytics_sink(engine, std::move(analytics));
+        test_support::install_simulated_ads(engine);
+        test_support::install_scratch_analytics(engine, folder.path());
         engine.time().set_physics_step(kLevelStep);
         engine.create_object("Ads").add_component<AdMobManager>();
         engine.scenes().set_build_list(

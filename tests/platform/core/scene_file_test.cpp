@@ -12,8 +12,8 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
-#include "tests/support/status.h"
 #include "tests/support/case_name.h"
+#include "tests/support/status.h"
 
 namespace platform {
 
@@ -27,7 +27,7 @@ struct Fuse {};
 template <>
 struct FieldCodec<Fuse> {
     static std::string type_name() { return "fuse"; }
-    static std::string read(const FieldValue& v, Fuse&, LoadContext&) {
+    static Status read(const FieldValue& v, Fuse&, LoadContext&) {
         throw std::runtime_error("fuse blew on " + v.describe());
     }
 };
@@ -316,8 +316,10 @@ const BadFile kBadFiles[] = {
     {"float_too_large",
      R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "fields": {"speed": 1e39}}]}]})",
      "float_too_large.json: A: TestProbe.speed: number out of range for a float: 1e39"},
-    {"position_too_large", R"({"objects": [{"name": "A", "transform": {"position": [0, -1e39, 0]}}]})",
-     "position_too_large.json: A: transform.position: element 1: number out of range for a float: -1e39"},
+    {"position_too_large",
+     R"({"objects": [{"name": "A", "transform": {"position": [0, -1e39, 0]}}]})",
+     "position_too_large.json: A: transform.position: element 1: number out of range for a float: "
+     "-1e39"},
     {"colour_above_one",
      R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "fields": {"tint": [0.5, 1.5, 0]}}]}]})",
      "colour_above_one.json: A: TestProbe.tint: element 1: expected 0..1, found 1.5"},
