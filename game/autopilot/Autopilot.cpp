@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "game/ads/ConsentScript.h"
@@ -47,6 +47,11 @@ constexpr float kSteerDeadZone = 3.0f;
 // kCornerSpeed km/h.
 constexpr float kCornerSeconds = 2.5f;
 constexpr float kCornerSpeed = 15.0f;
+// Land vehicles slow to this many km/h per metre from the bay, so that they stop straight in it.
+constexpr float kBayApproach = 1.0f;
+// Land vehicles turning more than 45 degrees towards the goal go no faster (km/h); a two-wheeler
+// slower than this weaves.
+constexpr float kSharpTurnSpeed = 18.0f;
 // A land vehicle slower than kStuckSpeed km/h for kStuckSeconds while driving is stuck; it backs
 // off for kBackOffSeconds.
 constexpr float kStuckSpeed = 2.0f;
@@ -626,18 +631,15 @@ void Autopilot::drive(LevelsArchitecture& level) {
         finish(false, level_label() + ": the route's last leg has no way point");
         return;
     }
-    if (std::getenv("AP_TRACE") && std::fmod(level_seconds(), 1.0) < 0.02) {
-        const Vec3 at = body->transform().position();
-        auto* vc = body->get_component<platform::VehicleController>();
-        std::fprintf(stderr, "TRACE L%d t=%.1f bay=%d pt=%zu/%zu pos=(%.1f,%.1f,%.1f) goal=(%.1f,%.1f) v=%.1f err=%.0f\n",
-                     level_, level_seconds(), bay, point_, leg->points.size(), at.x, at.y, at.z, goal.x, goal.z,
-                     vc ? vc->forward_speed_kmh() : 0.0f, heading_error(*body, goal));
-    }
     // How sharply the way bends at the goal, for slowing into corners.
     turn_ahead_ = 0.0f;
     if (const std::optional<Vec3> next = point_ < leg->points.size() ? after(point_) : std::nullopt;
         next && !final_goal) {
         turn_ahead_ = std::abs(bend(body->transform().position(), goal, *next));
+    }
+    bay_distance_ = std::numeric_limits<float>::max();
+    if (const std::optional<Vec3> at_bay = bay_position()) {
+        bay_distance_ = ground_distance(*body, *at_bay);
     }
     current_speed_ = leg->speed;
     current_altitude_ = leg->altitude;
@@ -696,14 +698,14 @@ void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
     hold_key(Key::kD, error > kSteerDeadZone);
     hold_key(Key::kA, error < -kSteerDeadZone);
     float wanted = current_speed_;
-    if (final_goal && current_hazard_ == AutopilotFailure::kNone) {
-        wanted = std::min(wanted, std::max(6.0f, 2.0f * distance));
+    if (current_hazard_ == AutopilotFailure::kNone) {
+        wanted = std::min(wanted, std::max(6.0f, kBayApproach * (final_goal ? distance : bay_distance_)));
     }
     if (distance < kCornerSeconds * speed / 3.6f + 6.0f) {
         wanted = std::min(wanted, std::max(kCornerSpeed, current_speed_ * (1.0f - turn_ahead_ / 100.0f)));
     }
     if (std::abs(error) > 45.0f) {
-        wanted = std::min(wanted, 10.0f);
+        wanted = std::min(wanted, kSharpTurnSpeed);
     }
     hold_key(Key::kW, speed < wanted);
     hold_key(Key::kS, speed > wanted + 8.0f);

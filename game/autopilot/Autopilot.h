@@ -121,6 +121,8 @@ private:
     int unlock_at_start_ = 0;
     double start_height_ = 0.0;
     float current_speed_ = 0.0f;
+    // Metres on the ground to the bay the leg ends at, for slowing into it from afar.
+    float bay_distance_ = 0.0f;
     // Degrees the way bends at the current way point.
     float turn_ahead_ = 0.0f;
     float current_altitude_ = 0.0f;
