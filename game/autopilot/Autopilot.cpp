@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 
 #include "game/ads/ConsentScript.h"
@@ -42,6 +43,20 @@ constexpr float kReachShip = 3.0f;
 constexpr float kReachAir = 3.0f;
 // Headings within this many degrees of the goal need no steering.
 constexpr float kSteerDeadZone = 3.0f;
+// Land vehicles start slowing for a bend this many seconds ahead of it, to no less than
+// kCornerSpeed km/h.
+constexpr float kCornerSeconds = 2.5f;
+constexpr float kCornerSpeed = 15.0f;
+// Land vehicles slow to this many km/h per metre from the bay, so that they stop straight in it.
+constexpr float kBayApproach = 1.0f;
+// Land vehicles turning more than 45 degrees towards the goal go no faster (km/h); a two-wheeler
+// slower than this weaves.
+constexpr float kSharpTurnSpeed = 18.0f;
+// A land vehicle slower than kStuckSpeed km/h for kStuckSeconds while driving is stuck; it backs
+// off for kBackOffSeconds.
+constexpr float kStuckSpeed = 2.0f;
+constexpr double kStuckSeconds = 2.0;
+constexpr double kBackOffSeconds = 2.0;
 
 constexpr std::array<std::pair<std::string_view, AutopilotFailure>, 5> kFailureNames{{
     {"cargo", AutopilotFailure::kCargo},
@@ -113,6 +128,32 @@ platform::Component* bound_control(SceneObject& root, std::string_view operation
         }
     }
     return nullptr;
+}
+
+// True once the object is past the way point, beyond the line through it square to the way on
+// to `next`: a point missed by more than the reach distance is not circled back to.
+bool passed(const SceneObject& object, Vec3 point, std::optional<Vec3> next) {
+    if (!next) {
+        return false;
+    }
+    const Vec3 position = object.transform().position();
+    const float ax = next->x - point.x;
+    const float az = next->z - point.z;
+    return (position.x - point.x) * ax + (position.z - point.z) * az > 0.0f;
+}
+
+// Degrees the way turns at `corner` coming from `from` and going on to `to`; positive to the right.
+float bend(Vec3 from, Vec3 corner, Vec3 to) {
+    const float in = std::atan2(corner.x - from.x, corner.z - from.z);
+    const float out = std::atan2(to.x - corner.x, to.z - corner.z);
+    float turn = (out - in) * 180.0f / std::numbers::pi_v<float>;
+    while (turn > 180.0f) {
+        turn -= 360.0f;
+    }
+    while (turn < -180.0f) {
+        turn += 360.0f;
+    }
+    return turn;
 }
 
 template <typename T>
@@ -297,6 +338,7 @@ void Autopilot::start_level(Gameplay_Script_Handler& controller) {
     ended_ = false;
     reported_ = false;
     reverse_until_ = -1.0;
+    stuck_since_ = -1.0;
     descending_ = false;
     complete_dialogs_ = fail_dialogs_ = times_up_dialogs_ = 0;
     complete_up_ = fail_up_ = times_up_up_ = false;
@@ -560,8 +602,20 @@ void Autopilot::drive(LevelsArchitecture& level) {
     const float reach = phase == Phase::kLand   ? kReachLand
                         : phase == Phase::kShip ? kReachShip
                                                 : kReachAir;
-    while (point_ < leg->points.size() && ground_distance(*body, leg->points[point_]) < reach &&
-           !(leg->hazard != AutopilotFailure::kNone && point_ + 1 == leg->points.size())) {
+    const auto bay_position = [&]() -> std::optional<Vec3> {
+        if (bay < 0) {
+            return std::nullopt;
+        }
+        return level.ParkingObjects[static_cast<std::size_t>(bay)]->transform().position();
+    };
+    // What follows way point i: the next one, or the bay that closes the leg.
+    const auto after = [&](std::size_t i) -> std::optional<Vec3> {
+        return i + 1 < leg->points.size() ? std::optional<Vec3>(leg->points[i + 1]) : bay_position();
+    };
+    while (point_ < leg->points.size() &&
+           !(leg->hazard != AutopilotFailure::kNone && point_ + 1 == leg->points.size()) &&
+           (ground_distance(*body, leg->points[point_]) < reach ||
+            passed(*body, leg->points[point_], after(point_)))) {
         ++point_;
     }
     Vec3 goal;
@@ -576,6 +630,16 @@ void Autopilot::drive(LevelsArchitecture& level) {
     } else {
         finish(false, level_label() + ": the route's last leg has no way point");
         return;
+    }
+    // How sharply the way bends at the goal, for slowing into corners.
+    turn_ahead_ = 0.0f;
+    if (const std::optional<Vec3> next = point_ < leg->points.size() ? after(point_) : std::nullopt;
+        next && !final_goal) {
+        turn_ahead_ = std::abs(bend(body->transform().position(), goal, *next));
+    }
+    bay_distance_ = std::numeric_limits<float>::max();
+    if (const std::optional<Vec3> at_bay = bay_position()) {
+        bay_distance_ = ground_distance(*body, *at_bay);
     }
     current_speed_ = leg->speed;
     current_altitude_ = leg->altitude;
@@ -610,16 +674,20 @@ void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
         reverse_until_ = now() + 2.0;
     }
     if (reverse_until_ >= now()) {
+        // Backing up with the wheels turned away from the goal swings the nose towards it.
+        const bool steer = !hits && std::abs(error) > kSteerDeadZone;
         hold_key(Key::kW, false);
-        hold_key(Key::kA, false);
-        hold_key(Key::kD, false);
+        hold_key(Key::kA, steer && error > 0.0f);
+        hold_key(Key::kD, steer && error < 0.0f);
         hold_key(Key::kS, true);
+        stuck_since_ = -1.0;
         return;
     }
     hold_key(Key::kS, false);
     const bool parked = body != nullptr && body->is_kinematic;
     const bool at_bay = final_goal && current_hazard_ == AutopilotFailure::kNone && distance < 1.5f;
     if (parked || at_bay) {
+        stuck_since_ = -1.0;
         hold_key(Key::kW, false);
         hold_key(Key::kA, false);
         hold_key(Key::kD, false);
@@ -630,14 +698,28 @@ void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
     hold_key(Key::kD, error > kSteerDeadZone);
     hold_key(Key::kA, error < -kSteerDeadZone);
     float wanted = current_speed_;
-    if (final_goal && current_hazard_ == AutopilotFailure::kNone) {
-        wanted = std::min(wanted, std::max(6.0f, 2.0f * distance));
+    if (current_hazard_ == AutopilotFailure::kNone) {
+        wanted = std::min(wanted, std::max(6.0f, kBayApproach * (final_goal ? distance : bay_distance_)));
+    }
+    if (distance < kCornerSeconds * speed / 3.6f + 6.0f) {
+        wanted = std::min(wanted, std::max(kCornerSpeed, current_speed_ * (1.0f - turn_ahead_ / 100.0f)));
     }
     if (std::abs(error) > 45.0f) {
-        wanted = std::min(wanted, 10.0f);
+        wanted = std::min(wanted, kSharpTurnSpeed);
     }
     hold_key(Key::kW, speed < wanted);
     hold_key(Key::kS, speed > wanted + 8.0f);
+    // Held against something (a wall, a fence, a wreck) with the throttle open: back off and
+    // try again, as a player would.
+    if (std::abs(speed) < kStuckSpeed) {
+        if (stuck_since_ < 0.0) {
+            stuck_since_ = now();
+        } else if (now() - stuck_since_ > kStuckSeconds) {
+            reverse_until_ = now() + kBackOffSeconds;
+        }
+    } else {
+        stuck_since_ = -1.0;
+    }
 }
 
 void Autopilot::sail(SceneObject& ship, SceneObject& controls, Vec3 goal, bool final_goal) {

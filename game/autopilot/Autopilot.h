@@ -121,9 +121,15 @@ private:
     int unlock_at_start_ = 0;
     double start_height_ = 0.0;
     float current_speed_ = 0.0f;
+    // Metres on the ground to the bay the leg ends at, for slowing into it from afar.
+    float bay_distance_ = 0.0f;
+    // Degrees the way bends at the current way point.
+    float turn_ahead_ = 0.0f;
     float current_altitude_ = 0.0f;
     AutopilotFailure current_hazard_ = AutopilotFailure::kNone;
     double reverse_until_ = -1.0;
+    // When the land vehicle last stopped moving while driving; -1 while it moves.
+    double stuck_since_ = -1.0;
     bool descending_ = false;
     // Rising edges of the end dialogs in this level: complete, failure, time-up.
     int complete_dialogs_ = 0;
