@@ -753,7 +753,7 @@ private:
 Status load_scene_file(Engine& engine, Scene& scene, const std::filesystem::path& file,
                        const std::function<void()>& before_activation) {
     const std::string label = file.string();
-    std::optional<Staging> staging;
+    std::unique_ptr<Staging> staging;
     Status status = detail::guard_content(label, [&] {
         SceneLoader loader(engine);
         const JsonDocument doc = require(detail::read_json_file(file, label));
@@ -764,7 +764,7 @@ Status load_scene_file(Engine& engine, Scene& scene, const std::filesystem::path
         require(check_keys(root, {JsonKey{"objects", JsonType::kArray, true}}, label, ""));
         const JsonNode* objects = root.find("objects");
 
-        staging.emplace(engine, scene);
+        staging = std::make_unique<Staging>(engine, scene);
         Scope& scope = loader.new_scope("");
         for (std::size_t i = 0; i < objects->size(); ++i) {
             loader.build_object((*objects)[i], staging->object(), scope, label, "",
@@ -791,13 +791,13 @@ Status load_scene_file(Engine& engine, Scene& scene, const std::filesystem::path
 
 Result<SceneObject*> instantiate_prefab(Engine& engine, const std::filesystem::path& file,
                                         SceneObject* parent) {
-    std::optional<Staging> staging;
+    std::unique_ptr<Staging> staging;
     Result<SceneObject*> result = detail::guard_content(file.string(), [&] {
         SceneLoader loader(engine);
         std::string key;
         const PrefabDoc& doc = loader.prefab(file.string(), "", "", key);
         Scene& scene = parent != nullptr ? parent->scene() : engine.scenes().current();
-        staging.emplace(engine, scene);
+        staging = std::make_unique<Staging>(engine, scene);
         Scope& scope = loader.new_scope(doc.label);
         loader.prefab_stack().push_back(key);
         SceneObject& object = loader.build_object(*doc.object, staging->object(), scope, doc.label,
