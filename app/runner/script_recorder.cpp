@@ -1,5 +1,6 @@
 #include "app/runner/script_recorder.h"
 
+#include <cstdio>
 #include <fstream>
 
 namespace platform {
@@ -30,6 +31,14 @@ void ScriptRecorder::flush_frames() {
 void ScriptRecorder::key(Key key, bool down) {
     flush_frames();
     lines_.push_back(std::string(down ? "hold " : "let ") + std::string(key_name(key)));
+}
+
+void ScriptRecorder::axis(Axis axis, float value) {
+    flush_frames();
+    // Nine significant digits give the float back exactly, so the replay steers the same.
+    char number[32];
+    std::snprintf(number, sizeof number, "%.9g", static_cast<double>(value));
+    lines_.push_back("axis " + std::string(axis_name(axis)) + " " + number);
 }
 
 std::string ScriptRecorder::text() const {
