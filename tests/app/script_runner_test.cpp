@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{
             "UnknownOperation", "call Probe TestProbe dance",
             "script:2: call: TestProbe has no operation \"dance\" (it has say, count_up, skip, "
-            "report_value, report_flag, slow_down, hide, report_place_of, report_time, fail)"},
+            "report_value, report_flag, slow_down, hide, report_place_of, report_time, fail, quit)"},
         StopCase{"OperationArgument", "call Probe TestProbe skip lots",
                  "script:2: call: expected a whole number, found \"lots\""},
         StopCase{"MissingArgument", "call Probe TestProbe skip",
