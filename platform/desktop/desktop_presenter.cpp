@@ -49,8 +49,6 @@ DesktopPresenter& DesktopPresenter::of(Engine& engine) {
     throw std::logic_error("this engine has no desktop presenter");
 }
 
-FogSettings& DesktopPresenter::fog() { return renderer_->fog(); }
-
 bool DesktopPresenter::handle_event(const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         Screen& screen = Screen::of(engine_);

@@ -28,7 +28,6 @@ class GlRenderer;
 class TextureCache;
 class UiDrawer;
 class VideoScreen;
-struct FogSettings;
 
 struct FrameStats {
     std::int64_t frames = 0;
@@ -57,7 +56,6 @@ public:
     // A pixel of the last frame, x and y from the bottom-left corner.
     Color pixel(int x, int y);
 
-    FogSettings& fog();
     const FrameStats& stats() const { return stats_; }
     DesktopWindow& window() { return window_; }
 

@@ -562,9 +562,9 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
         set_rgb(lit_program_, "u_ambient_equator", settings.ambient_equator_color, ambient);
         set_rgb(lit_program_, "u_ambient_ground", settings.ambient_ground_color, ambient);
     }
-    glUniform1i(uniform(lit_program_, "u_fog"), fog_.enabled ? 1 : 0);
-    set_rgb(lit_program_, "u_fog_color", fog_.color, 1.0f);
-    glUniform2f(uniform(lit_program_, "u_fog_range"), fog_.start, fog_.end);
+    glUniform1i(uniform(lit_program_, "u_fog"), settings.fog ? 1 : 0);
+    set_rgb(lit_program_, "u_fog_color", settings.fog_color, 1.0f);
+    glUniform2f(uniform(lit_program_, "u_fog_range"), settings.fog_start, settings.fog_end);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -2,9 +2,9 @@
 
 // Draws the render model's passes with OpenGL 3.3 core: each camera's clear (sky, colour,
 // depth or nothing) in its viewport, then its renderers sorted by shader, material and mesh,
-// lit by the first directional light and the scene's ambient light, with distance fog. A pass
-// whose target is a render texture draws into that texture's own framebuffer; the others into
-// the frame buffer bound as the screen. Needs a current context; one per context.
+// lit by the first directional light and the scene's ambient light, with the scene's distance
+// fog (RenderSettings). A pass whose target is a render texture draws into that texture's own
+// framebuffer; the others into the frame buffer bound as the screen. Needs a current context; one per context.
 //
 // Material properties read: "_Color" (else "_BaseColor", else white), "_MainTex" (else
 // "_BaseMap"), "_Alpha" (a factor on the colour's alpha; below 1 the draw is blended after
@@ -63,14 +63,6 @@ private:
     std::vector<std::string> problems_;
 };
 
-// Fog, applied by distance from the camera between start and end, linear.
-struct FogSettings {
-    bool enabled = false;
-    Color color{0.6f, 0.65f, 0.7f, 1.0f};
-    float start = 50.0f;
-    float end = 400.0f;
-};
-
 class GlRenderer {
 public:
     GlRenderer(TextureCache& textures);
@@ -82,7 +74,6 @@ public:
     // `screen_height` pixels.
     void draw(Engine& engine, unsigned screen_framebuffer, int screen_width, int screen_height);
 
-    FogSettings& fog() { return fog_; }
     // Draw calls of the last draw(), after batching.
     std::size_t draw_calls() const { return draw_calls_; }
 
@@ -119,7 +110,6 @@ private:
     void bind_material(const Material& material, bool unlit);
 
     TextureCache& textures_;
-    FogSettings fog_;
     unsigned lit_program_ = 0;
     unsigned sky_program_ = 0;
     unsigned sky_vao_ = 0;
