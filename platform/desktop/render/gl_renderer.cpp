@@ -21,7 +21,10 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec3 a_color;
-uniform mat4 u_model;
+// Per instance: the model matrix and the matrix of its normals (inverse transpose), made once
+// per renderer on the CPU rather than per vertex.
+layout(location = 4) in mat4 a_model;
+layout(location = 8) in mat3 a_normal_matrix;
 uniform mat4 u_view;
 uniform mat4 u_projection;
 out vec3 v_normal;
@@ -29,9 +32,9 @@ out vec2 v_uv;
 out vec3 v_color;
 out float v_distance;
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = a_model * vec4(a_position, 1.0);
     vec4 view = u_view * world;
-    v_normal = mat3(transpose(inverse(u_model))) * a_normal;
+    v_normal = a_normal_matrix * a_normal;
     v_uv = a_uv;
     v_color = a_color;
     v_distance = length(view.xyz);
@@ -311,6 +314,7 @@ GlRenderer::GlRenderer(TextureCache& textures) : textures_(textures) {
     lit_program_ = link(kLitVertex, kLitFragment);
     sky_program_ = link(kSkyVertex, kSkyFragment);
     glGenVertexArrays(1, &sky_vao_);
+    glGenBuffers(1, &instance_vbo_);
 
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_texture_);
@@ -385,6 +389,7 @@ GlRenderer::~GlRenderer() {
         release(mesh.gpu);
     }
     glDeleteVertexArrays(1, &sky_vao_);
+    glDeleteBuffers(1, &instance_vbo_);
     glDeleteTextures(1, &white_texture_);
     glDeleteProgram(lit_program_);
     glDeleteProgram(sky_program_);
@@ -445,6 +450,25 @@ void GlRenderer::collect(const RenderPass& pass) {
         }
         return a.mesh < b.mesh;
     });
+}
+
+void GlRenderer::bind_instances(std::size_t first) const {
+    constexpr auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+    const std::size_t base = first * kInstanceFloats * sizeof(float);
+    const auto at = [base](std::size_t floats) {
+        return reinterpret_cast<const void*>(base + floats * sizeof(float));
+    };
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(4 + column);
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride, at(column * 4));
+        glVertexAttribDivisor(4 + column, 1);
+    }
+    for (GLuint column = 0; column < 3; ++column) {
+        glEnableVertexAttribArray(8 + column);
+        glVertexAttribPointer(8 + column, 3, GL_FLOAT, GL_FALSE, stride, at(16 + column * 3));
+        glVertexAttribDivisor(8 + column, 1);
+    }
 }
 
 void GlRenderer::bind_material(const Material& material, bool unlit) {
@@ -572,11 +596,34 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
     glCullFace(GL_BACK);
     glFrontFace(pass.front_face() == FrontFace::kClockwise ? GL_CW : GL_CCW);
     glDisable(GL_BLEND);
-    const GLint model_location = uniform(lit_program_, "u_model");
+    // Every item's instance data in draw order, in one upload for the pass.
+    instances_.resize(items_.size() * kInstanceFloats);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        float* out = &instances_[i * kInstanceFloats];
+        const Mat4& model = items_[i].model;
+        std::copy(model.m.begin(), model.m.end(), out);
+        const Mat4 normals = model.inverse().transposed();
+        for (int column = 0; column < 3; ++column) {
+            for (int row = 0; row < 3; ++row) {
+                out[16 + column * 3 + row] = normals.m[static_cast<std::size_t>(column * 4 + row)];
+            }
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)),
+                 instances_.data(), GL_STREAM_DRAW);
     const Material* bound_material = nullptr;
-    const Mesh* bound_mesh = nullptr;
     bool blending = false;
-    for (const DrawItem& item : items_) {
+    for (std::size_t first = 0; first < items_.size();) {
+        const DrawItem& item = items_[first];
+        // One draw for the run of items that differ only in their model matrix.
+        std::size_t end = first + 1;
+        while (end < items_.size() && items_[end].material == item.material &&
+               items_[end].mesh == item.mesh && items_[end].first_index == item.first_index &&
+               items_[end].index_count == item.index_count &&
+               items_[end].blended == item.blended) {
+            ++end;
+        }
         if (item.blended && !blending) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -587,15 +634,15 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
             bind_material(*item.material, item.unlit);
             bound_material = item.material;
         }
-        if (item.mesh != bound_mesh) {
-            glBindVertexArray(item.mesh->vao);
-            bound_mesh = item.mesh;
-        }
-        glUniformMatrix4fv(model_location, 1, GL_FALSE, item.model.m.data());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.index_count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.first_index) *
-                                               sizeof(std::uint32_t)));
+        glBindVertexArray(item.mesh->vao);
+        bind_instances(first);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(item.index_count),
+                                GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.first_index) *
+                                                        sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(end - first));
         ++draw_calls_;
+        first = end;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

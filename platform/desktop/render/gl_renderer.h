@@ -2,9 +2,10 @@
 
 // Draws the render model's passes with OpenGL 3.3 core: each camera's clear (sky, colour,
 // depth or nothing) in its viewport, then its renderers sorted by shader, material and mesh,
-// lit by the first directional light and the scene's ambient light, with the scene's distance
-// fog (RenderSettings). A pass whose target is a render texture draws into that texture's own
-// framebuffer; the others into the frame buffer bound as the screen. Needs a current context; one per context.
+// each run of one material on one mesh in one instanced draw, lit by the first directional
+// light and the scene's ambient light, with the scene's distance fog (RenderSettings). A pass
+// whose target is a render texture draws into that texture's own framebuffer; the others into
+// the frame buffer bound as the screen. Needs a current context; one per context.
 //
 // Material properties read: "_Color" (else "_BaseColor", else white), "_MainTex" (else
 // "_BaseMap"), "_Alpha" (a factor on the colour's alpha; below 1 the draw is blended after
@@ -108,6 +109,8 @@ private:
     void draw_sky(const RenderPass& pass, const Material* sky);
     void collect(const RenderPass& pass);
     void bind_material(const Material& material, bool unlit);
+    // Points the bound mesh's instance attributes at the pass's instance data from item `first`.
+    void bind_instances(std::size_t first) const;
 
     TextureCache& textures_;
     unsigned lit_program_ = 0;
@@ -117,6 +120,10 @@ private:
     Mesh meshes_[5];
     std::unordered_map<const platform::Mesh*, ContentMesh> content_meshes_;
     std::vector<DrawItem> items_;
+    // Per item in draw order: the model matrix (16 floats) and the normal matrix (9).
+    static constexpr std::size_t kInstanceFloats = 25;
+    std::vector<float> instances_;
+    unsigned instance_vbo_ = 0;
     std::size_t draw_calls_ = 0;
 };
 
