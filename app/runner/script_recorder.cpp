@@ -61,6 +61,10 @@ std::string ScriptRecorder::text() const {
 }
 
 Result<void> ScriptRecorder::write(const std::filesystem::path& file) const {
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
         return make_error("cannot write the recording " + file.string());

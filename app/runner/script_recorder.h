@@ -36,7 +36,8 @@ public:
     void frame_done() { ++frames_since_; }
 
     std::string text() const;
-    // The error names the file when it cannot be written.
+    // Makes the file's folder when there is none. The error names the file when it cannot be
+    // written.
     Result<void> write(const std::filesystem::path& file) const;
 
 private:
