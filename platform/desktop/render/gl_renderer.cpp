@@ -4,6 +4,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/desktop/render/primitive_meshes.h"
+#include "platform/services/services.h"
 
 namespace platform {
 
@@ -327,7 +329,9 @@ GlRenderer::GlRenderer(TextureCache& textures) : textures_(textures) {
                                    PrimitiveMesh::kCylinder, PrimitiveMesh::kCapsule,
                                    PrimitiveMesh::kPlane};
     for (PrimitiveMesh kind : kinds) {
-        meshes_[static_cast<int>(kind)] = upload(make_primitive_mesh(kind));
+        for (int detail = 0; detail < kPrimitiveDetails; ++detail) {
+            meshes_[static_cast<int>(kind)][detail] = upload(make_primitive_mesh(kind, detail));
+        }
     }
     glBindVertexArray(0);
 }
@@ -382,8 +386,10 @@ const GlRenderer::ContentMesh& GlRenderer::content_mesh(
 }
 
 GlRenderer::~GlRenderer() {
-    for (Mesh& mesh : meshes_) {
-        release(mesh);
+    for (auto& details : meshes_) {
+        for (Mesh& mesh : details) {
+            release(mesh);
+        }
     }
     for (auto& [source, mesh] : content_meshes_) {
         release(mesh.gpu);
@@ -407,8 +413,63 @@ void GlRenderer::draw(Engine& engine, unsigned screen_framebuffer, int screen_wi
     glViewport(0, 0, screen_width, screen_height);
 }
 
-void GlRenderer::collect(const RenderPass& pass) {
+namespace {
+
+// The six planes (a, b, c, d) of a clip matrix's view volume, inside where
+// a x + b y + c z + d >= 0, each with a unit normal.
+std::array<Vec4, 6> frustum_planes(const Mat4& clip) {
+    const auto row = [&clip](int i) {
+        const auto at = [&](int column) { return clip.m[static_cast<std::size_t>(column * 4 + i)]; };
+        return Vec4{at(0), at(1), at(2), at(3)};
+    };
+    const Vec4 x = row(0);
+    const Vec4 y = row(1);
+    const Vec4 z = row(2);
+    const Vec4 w = row(3);
+    std::array<Vec4, 6> planes = {
+        Vec4{w.x + x.x, w.y + x.y, w.z + x.z, w.w + x.w}, Vec4{w.x - x.x, w.y - x.y, w.z - x.z, w.w - x.w},
+        Vec4{w.x + y.x, w.y + y.y, w.z + y.z, w.w + y.w}, Vec4{w.x - y.x, w.y - y.y, w.z - y.z, w.w - y.w},
+        Vec4{w.x + z.x, w.y + z.y, w.z + z.z, w.w + z.w}, Vec4{w.x - z.x, w.y - z.y, w.z - z.z, w.w - z.w}};
+    for (Vec4& p : planes) {
+        const float length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        if (length > 0.0f) {
+            p = Vec4{p.x / length, p.y / length, p.z / length, p.w / length};
+        }
+    }
+    return planes;
+}
+
+Vec3 transform_point(const Mat4& m, Vec3 p) {
+    return {m.m[0] * p.x + m.m[4] * p.y + m.m[8] * p.z + m.m[12],
+            m.m[1] * p.x + m.m[5] * p.y + m.m[9] * p.z + m.m[13],
+            m.m[2] * p.x + m.m[6] * p.y + m.m[10] * p.z + m.m[14]};
+}
+
+// The longest of the matrix's three axes: how much it enlarges a sphere at most.
+float largest_scale(const Mat4& m) {
+    const auto axis = [&m](int c) {
+        const auto i = static_cast<std::size_t>(c * 4);
+        return std::sqrt(m.m[i] * m.m[i] + m.m[i + 1] * m.m[i + 1] + m.m[i + 2] * m.m[i + 2]);
+    };
+    return std::max({axis(0), axis(1), axis(2)});
+}
+
+// Pixels a rounded primitive must cover across, at the adaptive level-of-detail scale 1, to
+// be drawn at detail 0 and 1; smaller, it is drawn at the coarsest.
+constexpr float kDetailPixels[] = {96.0f, 24.0f};
+
+}  // namespace
+
+void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
     items_.clear();
+    const std::array<Vec4, 6> planes = frustum_planes(pass.projection * pass.world_to_camera);
+    const Mat4 camera_to_world = pass.world_to_camera.inverse();
+    const Vec3 eye{camera_to_world.m[12], camera_to_world.m[13], camera_to_world.m[14]};
+    // A perspective projection has no w term of its own (m[15] == 0); an orthographic one keeps
+    // every primitive at its finest.
+    const bool perspective = pass.projection.m[15] == 0.0f;
+    const float pixels_per_unit_at_one =
+        pass.projection.m[5] * static_cast<float>(pass.viewport.height) / 2.0f;
     for (const Handle<MeshRenderer>& handle : pass.renderers) {
         const MeshRenderer* renderer = handle.get();
         if (!renderer) {
@@ -417,8 +478,39 @@ void GlRenderer::collect(const RenderPass& pass) {
         const Mat4 model = renderer->render_matrix();
         const ContentMesh* content =
             renderer->mesh_asset ? &content_mesh(renderer->mesh_asset) : nullptr;
-        const Mesh* mesh = content != nullptr ? &content->gpu
-                                              : &meshes_[static_cast<int>(renderer->mesh)];
+        Vec3 centre;
+        float radius = 0.0f;
+        if (content != nullptr) {
+            const Vec3 low = renderer->mesh_asset->bounds_min();
+            const Vec3 high = renderer->mesh_asset->bounds_max();
+            centre = (low + high) * 0.5f;
+            radius = (high - low).length() * 0.5f;
+        } else {
+            radius = primitive_bounding_radius(renderer->mesh);
+        }
+        const Vec3 world_centre = transform_point(model, centre);
+        const float world_radius = radius * largest_scale(model);
+        bool outside = false;
+        for (const Vec4& p : planes) {
+            if (p.x * world_centre.x + p.y * world_centre.y + p.z * world_centre.z + p.w <
+                -world_radius) {
+                outside = true;
+                break;
+            }
+        }
+        if (outside) {
+            continue;
+        }
+        int detail = 0;
+        if (content == nullptr && perspective) {
+            const float distance = std::max((world_centre - eye).length(), 1e-3f);
+            const float pixels =
+                2.0f * world_radius * pixels_per_unit_at_one / distance * lod_scale;
+            detail = pixels >= kDetailPixels[0] ? 0 : pixels >= kDetailPixels[1] ? 1 : 2;
+        }
+        const Mesh* mesh = content != nullptr
+                               ? &content->gpu
+                               : &meshes_[static_cast<int>(renderer->mesh)][detail];
         const std::size_t last = renderer->sub_mesh_count() - 1;
         // Slots past the last sub-mesh draw the last sub-mesh again; primitives are one
         // sub-mesh, so every slot draws the whole mesh.
@@ -556,7 +648,12 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
             break;
     }
 
-    collect(pass);
+    // The adaptive-performance service scales the distances at which primitives get coarser.
+    float lod_scale = 1.0f;
+    if (Services* services = engine.system<Services>()) {
+        lod_scale = services->adaptive_performance().lod_scale();
+    }
+    collect(pass, lod_scale);
     const RenderSettings& settings = RenderSystem::of(engine).settings();
     glUseProgram(lit_program_);
     set_matrix(lit_program_, "u_view", pass.world_to_camera);

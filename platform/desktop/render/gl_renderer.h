@@ -1,11 +1,12 @@
 #pragma once
 
 // Draws the render model's passes with OpenGL 3.3 core: each camera's clear (sky, colour,
-// depth or nothing) in its viewport, then its renderers sorted by shader, material and mesh,
-// each run of one material on one mesh in one instanced draw, lit by the first directional
-// light and the scene's ambient light, with the scene's distance fog (RenderSettings). A pass
-// whose target is a render texture draws into that texture's own framebuffer; the others into
-// the frame buffer bound as the screen. Needs a current context; one per context.
+// depth or nothing) in its viewport, then its renderers sorted by shader, material and mesh
+// (those outside the camera's view left out, the rounded primitives coarser the smaller they
+// are on screen), each run of one material on one mesh in one instanced draw, lit by the first
+// directional light and the scene's ambient light, with the scene's distance fog
+// (RenderSettings). A pass whose target is a render texture draws into that texture's own
+// framebuffer; the others into the frame buffer bound as the screen. Needs a current context; one per context.
 //
 // Material properties read: "_Color" (else "_BaseColor", else white), "_MainTex" (else
 // "_BaseMap"), "_Alpha" (a factor on the colour's alpha; below 1 the draw is blended after
@@ -107,7 +108,9 @@ private:
     void draw_pass(Engine& engine, const RenderPass& pass, unsigned screen_framebuffer,
                    int screen_width, int screen_height);
     void draw_sky(const RenderPass& pass, const Material* sky);
-    void collect(const RenderPass& pass);
+    // The pass's renderers whose bounding sphere is in its view volume, the rounded primitives
+    // at the detail their size on screen asks for.
+    void collect(const RenderPass& pass, float lod_scale);
     void bind_material(const Material& material, bool unlit);
     // Points the bound mesh's instance attributes at the pass's instance data from item `first`.
     void bind_instances(std::size_t first) const;
@@ -117,7 +120,7 @@ private:
     unsigned sky_program_ = 0;
     unsigned sky_vao_ = 0;
     unsigned white_texture_ = 0;
-    Mesh meshes_[5];
+    Mesh meshes_[5][kPrimitiveDetails];
     std::unordered_map<const platform::Mesh*, ContentMesh> content_meshes_;
     std::vector<DrawItem> items_;
     // Per item in draw order: the model matrix (16 floats) and the normal matrix (9).
