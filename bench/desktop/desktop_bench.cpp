@@ -4,7 +4,7 @@
 // engine's whole frame (simulation, render model, GL draw, UI, present) and glFinish, so the
 // time is what the rasteriser really took. Run with LP_NUM_THREADS=2 for the figures of record.
 //
-//     desktop_bench [--frames N]
+//     desktop_bench [--frames N] [--screenshots FOLDER] [--without water|terrain|hud|props]...
 
 #include <epoxy/gl.h>
 
@@ -49,7 +49,15 @@ struct Figures {
 
 // A content folder that is the game's (linked entry by entry) plus a "bench" folder with the
 // stress scene, its build list and its terrain mesh.
-std::filesystem::path make_stress_content() {
+// What the stress scene leaves out ("water", "terrain", "hud", "props"), to see what each costs.
+struct Leave {
+    bool water = false;
+    bool terrain = false;
+    bool hud = false;
+    bool props = false;
+};
+
+std::filesystem::path make_stress_content(const Leave& leave) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("army_desktop_bench_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -81,17 +89,20 @@ std::filesystem::path make_stress_content() {
              "\"type\": \"Camera\", \"fields\": {\"far_clip\": 600}}]},\n"
           << " {\"id\": 3, \"name\": \"Sun\", \"transform\": {\"rotation\": [50, -30, 0]}, "
              "\"components\": [{\"id\": 4, \"type\": \"Light\"}]},\n"
-          << " {\"id\": 5, \"name\": \"Terrain\", \"transform\": {\"position\": [0, -10, 150]}, "
+          << (leave.terrain ? " {\"id\": 5, \"name\": \"NoTerrain\"},\n" : "")
+          << (leave.terrain ? "" : " {\"id\": 5, \"name\": \"Terrain\", \"transform\": {\"position\": [0, -10, 150]}, "
              "\"components\": [{\"id\": 6, \"type\": \"MeshRenderer\", \"fields\": {\"mesh_asset\": "
-             "\"bench/terrain.json\", \"materials\": [\"materials/kit/olive.json\"]}}]},\n"
-          << " {\"id\": 7, \"name\": \"Water\", \"layer\": 4, \"transform\": {\"position\": [0, 0.2, "
+             "\"bench/terrain.json\", \"materials\": [\"materials/kit/olive.json\"]}}]},\n")
+          << (leave.water ? " {\"id\": 7, \"name\": \"NoWater\"},\n" : "")
+          << (leave.water ? "" : " {\"id\": 7, \"name\": \"Water\", \"layer\": 4, \"transform\": {\"position\": [0, 0.2, "
              "40], \"scale\": [12, 1, 6]}, \"components\": [{\"id\": 8, \"type\": \"MeshRenderer\", "
              "\"fields\": {\"mesh\": \"plane\", \"materials\": [\"materials/water.json\"]}}, {\"id\": "
-             "9, \"type\": \"MirrorReflection\"}]},\n"
-          << " {\"id\": 10, \"name\": \"HUD\", \"prefab\": \"prefabs/hud/gameplay_hud.json\"},\n"
+             "9, \"type\": \"MirrorReflection\"}]},\n")
+          << (leave.hud ? " {\"id\": 10, \"name\": \"NoHUD\"},\n"
+                        : " {\"id\": 10, \"name\": \"HUD\", \"prefab\": \"prefabs/hud/gameplay_hud.json\"},\n")
           << " {\"id\": 11, \"name\": \"Props\", \"children\": [\n";
     int id = 100;
-    for (int i = 0; i < kObjects; ++i) {
+    for (int i = 0; i < (leave.props ? 0 : kObjects); ++i) {
         const int column = i % 50;
         const int row = i / 50;
         scene << (i > 0 ? ",\n" : "") << "  {\"id\": " << id << ", \"name\": \"Prop" << i
@@ -155,14 +166,30 @@ Figures measure(platform::DesktopWindow& window, const std::filesystem::path& co
 int main(int argc, char** argv) {
     int frames = 300;
     std::filesystem::path shots;
+    Leave leave;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--frames" && i + 1 < argc) {
             frames = std::atoi(argv[++i]);
         } else if (arg == "--screenshots" && i + 1 < argc) {
             shots = argv[++i];
+        } else if (arg == "--without" && i + 1 < argc) {
+            const std::string part = argv[++i];
+            bool* flag = part == "water"     ? &leave.water
+                         : part == "terrain" ? &leave.terrain
+                         : part == "hud"     ? &leave.hud
+                         : part == "props"   ? &leave.props
+                                             : nullptr;
+            if (flag == nullptr) {
+                std::fprintf(stderr, "desktop_bench: --without water|terrain|hud|props, not %s\n",
+                             part.c_str());
+                return 2;
+            }
+            *flag = true;
         } else {
-            std::fprintf(stderr, "usage: desktop_bench [--frames N] [--screenshots FOLDER]\n");
+            std::fprintf(stderr,
+                         "usage: desktop_bench [--frames N] [--screenshots FOLDER] "
+                         "[--without water|terrain|hud|props]...\n");
             return 2;
         }
     }
@@ -192,7 +219,7 @@ int main(int argc, char** argv) {
     };
     report("menu", measure(*window, kContent, kContent / "scenes" / "build_list.json", "Main_Menu",
                            frames, shots.empty() ? shots : shots / "bench_menu.png"));
-    const std::filesystem::path stress = make_stress_content();
+    const std::filesystem::path stress = make_stress_content(leave);
     report("stress", measure(*window, stress, stress / "bench" / "build_list.json", "Stress", frames,
                              shots.empty() ? shots : shots / "bench_stress.png"));
     std::filesystem::remove_all(stress);

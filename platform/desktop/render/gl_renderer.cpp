@@ -51,6 +51,7 @@ in vec3 v_color;
 in float v_distance;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
+uniform int u_textured;
 uniform int u_unlit;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
@@ -62,7 +63,12 @@ uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 out vec4 o_color;
 void main() {
-    vec4 base = u_color * texture(u_texture, v_uv) * vec4(v_color, 1.0);
+    // An untextured material samples nothing: a fetch per pixel is dear on a software
+    // rasteriser.
+    vec4 base = u_color * vec4(v_color, 1.0);
+    if (u_textured != 0) {
+        base *= texture(u_texture, v_uv);
+    }
     vec3 rgb = base.rgb;
     if (u_unlit == 0) {
         vec3 n = normalize(v_normal);
@@ -567,6 +573,7 @@ void GlRenderer::bind_material(const Material& material, bool unlit) {
     set_color(lit_program_, "u_color", material_color(material));
     glUniform1i(uniform(lit_program_, "u_unlit"), unlit ? 1 : 0);
     unsigned image = textures_.texture(material_texture(material));
+    glUniform1i(uniform(lit_program_, "u_textured"), image ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, image ? image : white_texture_);
 }
