@@ -1,10 +1,10 @@
 #pragma once
 
 // Writes what the player did in a run as a scenario script that replays it in the headless
-// runner: the key and analog-axis changes at the frames they were sampled in, between `frames N` lines, under
-// a comment giving the command line (seed, data folder, start scene, frame rate) that replays
-// it. The run must step at the fixed `fps` it records for the replay to be the same run. Main
-// thread only.
+// runner: the key and analog-axis changes at the frames they were sampled in, between `frames N`
+// lines, under a comment giving the command line (seed, data folder, start scene, frame rate) that
+// replays it. The run must step at the fixed `fps` it records for the replay to be the same run.
+// Main thread only.
 
 #include <cstdint>
 #include <filesystem>

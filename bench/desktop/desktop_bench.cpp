@@ -58,8 +58,8 @@ struct Leave {
 };
 
 std::filesystem::path make_stress_content(const Leave& leave) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("army_desktop_bench_" + std::to_string(::getpid()));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("army_desktop_bench_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "bench");
     for (const auto& entry : std::filesystem::directory_iterator(kContent)) {
@@ -90,24 +90,33 @@ std::filesystem::path make_stress_content(const Leave& leave) {
           << " {\"id\": 3, \"name\": \"Sun\", \"transform\": {\"rotation\": [50, -30, 0]}, "
              "\"components\": [{\"id\": 4, \"type\": \"Light\"}]},\n"
           << (leave.terrain ? " {\"id\": 5, \"name\": \"NoTerrain\"},\n" : "")
-          << (leave.terrain ? "" : " {\"id\": 5, \"name\": \"Terrain\", \"transform\": {\"position\": [0, -10, 150]}, "
-             "\"components\": [{\"id\": 6, \"type\": \"MeshRenderer\", \"fields\": {\"mesh_asset\": "
-             "\"bench/terrain.json\", \"materials\": [\"materials/kit/olive.json\"]}}]},\n")
+          << (leave.terrain
+                  ? ""
+                  : " {\"id\": 5, \"name\": \"Terrain\", \"transform\": {\"position\": [0, -10, "
+                    "150]}, "
+                    "\"components\": [{\"id\": 6, \"type\": \"MeshRenderer\", \"fields\": "
+                    "{\"mesh_asset\": "
+                    "\"bench/terrain.json\", \"materials\": [\"materials/kit/olive.json\"]}}]},\n")
           << (leave.water ? " {\"id\": 7, \"name\": \"NoWater\"},\n" : "")
-          << (leave.water ? "" : " {\"id\": 7, \"name\": \"Water\", \"layer\": 4, \"transform\": {\"position\": [0, 0.2, "
-             "40], \"scale\": [12, 1, 6]}, \"components\": [{\"id\": 8, \"type\": \"MeshRenderer\", "
-             "\"fields\": {\"mesh\": \"plane\", \"materials\": [\"materials/water.json\"]}}, {\"id\": "
-             "9, \"type\": \"MirrorReflection\"}]},\n")
+          << (leave.water ? ""
+                          : " {\"id\": 7, \"name\": \"Water\", \"layer\": 4, \"transform\": "
+                            "{\"position\": [0, 0.2, "
+                            "40], \"scale\": [12, 1, 6]}, \"components\": [{\"id\": 8, \"type\": "
+                            "\"MeshRenderer\", "
+                            "\"fields\": {\"mesh\": \"plane\", \"materials\": "
+                            "[\"materials/water.json\"]}}, {\"id\": "
+                            "9, \"type\": \"MirrorReflection\"}]},\n")
           << (leave.hud ? " {\"id\": 10, \"name\": \"NoHUD\"},\n"
-                        : " {\"id\": 10, \"name\": \"HUD\", \"prefab\": \"prefabs/hud/gameplay_hud.json\"},\n")
+                        : " {\"id\": 10, \"name\": \"HUD\", \"prefab\": "
+                          "\"prefabs/hud/gameplay_hud.json\"},\n")
           << " {\"id\": 11, \"name\": \"Props\", \"children\": [\n";
     int id = 100;
     for (int i = 0; i < (leave.props ? 0 : kObjects); ++i) {
         const int column = i % 50;
         const int row = i / 50;
         scene << (i > 0 ? ",\n" : "") << "  {\"id\": " << id << ", \"name\": \"Prop" << i
-              << "\", \"transform\": {\"position\": [" << (column - 25) * 4 << ", "
-              << 1 + (i % 3) << ", " << row * 5 << "]}, \"components\": [{\"id\": " << id + 1
+              << "\", \"transform\": {\"position\": [" << (column - 25) * 4 << ", " << 1 + (i % 3)
+              << ", " << row * 5 << "]}, \"components\": [{\"id\": " << id + 1
               << ", \"type\": \"MeshRenderer\", \"fields\": {\"mesh\": \"" << meshes[i % 4]
               << "\", \"materials\": [\"" << materials[i % 5] << "\"]}}]}";
         id += 2;
@@ -156,7 +165,8 @@ Figures measure(platform::DesktopWindow& window, const std::filesystem::path& co
     }
     std::sort(times.begin(), times.end());
     figures.fps = static_cast<double>(times.size()) / total;
-    figures.p95_ms = 1000.0 * times[static_cast<std::size_t>(0.95 * static_cast<double>(times.size() - 1))];
+    figures.p95_ms =
+        1000.0 * times[static_cast<std::size_t>(0.95 * static_cast<double>(times.size() - 1))];
     figures.draw_calls = presenter.stats().draw_calls;
     return figures;
 }
@@ -220,8 +230,8 @@ int main(int argc, char** argv) {
     report("menu", measure(*window, kContent, kContent / "scenes" / "build_list.json", "Main_Menu",
                            frames, shots.empty() ? shots : shots / "bench_menu.png"));
     const std::filesystem::path stress = make_stress_content(leave);
-    report("stress", measure(*window, stress, stress / "bench" / "build_list.json", "Stress", frames,
-                             shots.empty() ? shots : shots / "bench_stress.png"));
+    report("stress", measure(*window, stress, stress / "bench" / "build_list.json", "Stress",
+                             frames, shots.empty() ? shots : shots / "bench_stress.png"));
     std::filesystem::remove_all(stress);
     return 0;
 }

@@ -25,8 +25,7 @@ std::unique_ptr<DesktopPerformanceBackend> DesktopPerformanceBackend::for_window
     };
     display.switch_to = [&window](int hz) {
         SDL_DisplayMode current;
-        if (window.offscreen() ||
-            SDL_GetWindowDisplayMode(window.sdl_window(), &current) != 0) {
+        if (window.offscreen() || SDL_GetWindowDisplayMode(window.sdl_window(), &current) != 0) {
             return false;
         }
         SDL_DisplayMode wanted = current;

@@ -2,10 +2,10 @@
 
 // Shows an engine's frames in a desktop window. Added as the last engine system, so its gui
 // hook (step 10) runs after the GUI pass has ended: it handles the window's events, draws the
-// render passes, the UI and a playing full-screen video over them into a picture at the Screen service's resolution, scales that to
-// the window and presents it, then waits for the target frame rate when one is set (vsync
-// paces it otherwise). The Screen follows the window's size until the game asks for a
-// resolution of its own.
+// render passes, the UI and a playing full-screen video over them into a picture at the Screen
+// service's resolution, scales that to the window and presents it, then waits for the target frame
+// rate when one is set (vsync paces it otherwise). The Screen follows the window's size until the
+// game asks for a resolution of its own.
 //
 //     auto window = DesktopWindow::open(settings, error);
 //     install_desktop_presenter(engine, *window);

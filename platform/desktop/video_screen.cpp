@@ -158,9 +158,11 @@ void VideoScreen::draw(Engine& engine, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT);
     if (texture_width_ > 0 && width > 0 && height > 0) {
         // Fitted whole, centred: bars of the background on the two sides that are too long.
-        const float scale = std::min(static_cast<float>(width) / static_cast<float>(texture_width_),
-                                     static_cast<float>(height) / static_cast<float>(texture_height_));
-        const float w = 2.0f * scale * static_cast<float>(texture_width_) / static_cast<float>(width);
+        const float scale =
+            std::min(static_cast<float>(width) / static_cast<float>(texture_width_),
+                     static_cast<float>(height) / static_cast<float>(texture_height_));
+        const float w =
+            2.0f * scale * static_cast<float>(texture_width_) / static_cast<float>(width);
         const float h =
             2.0f * scale * static_cast<float>(texture_height_) / static_cast<float>(height);
         glUseProgram(program_);

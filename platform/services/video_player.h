@@ -11,8 +11,8 @@
 // read from its container when the playback starts; a file that cannot be read is logged in one
 // line and the wait ends at once as kFailed. A playback ends once the file's real length has
 // passed, headless and with a video backend alike (so a run replays the same either way); a
-// backend shows it and may end it sooner, with finish() when its stream runs out or fail(). A touch on
-// the screen (touch()) or any key going down cancels a playback that allows it. One video plays
+// backend shows it and may end it sooner, with finish() when its stream runs out or fail(). A touch
+// on the screen (touch()) or any key going down cancels a playback that allows it. One video plays
 // at a time: starting another cancels the one before. Main thread only.
 
 #include <coroutine>

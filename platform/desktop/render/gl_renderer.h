@@ -6,7 +6,8 @@
 // are on screen), each run of one material on one mesh in one instanced draw, lit by the first
 // directional light and the scene's ambient light, with the scene's distance fog
 // (RenderSettings). A pass whose target is a render texture draws into that texture's own
-// framebuffer; the others into the frame buffer bound as the screen. Needs a current context; one per context.
+// framebuffer; the others into the frame buffer bound as the screen. Needs a current context; one
+// per context.
 //
 // Material properties read: "_Color" (else "_BaseColor", else white), "_MainTex" (else
 // "_BaseMap"), "_Alpha" (a factor on the colour's alpha; below 1 the draw is blended after

@@ -189,12 +189,11 @@ TEST_P(AnalogAxes, AnAxisDrivesAtItsOwnDeflectionInPlaceOfTheKeyItPresses) {
     EXPECT_GT(analog * keyed, 0.0f) << "the same way";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AnalogAxes,
-    ::testing::Values(AnalogCase{"steer_right", Axis::kSteer, Key::kD, 0.5f},
-                      AnalogCase{"steer_left", Axis::kSteer, Key::kA, -0.5f},
-                      AnalogCase{"throttle", Axis::kThrottle, Key::kUp, 0.4f}),
-    test_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, AnalogAxes,
+                         ::testing::Values(AnalogCase{"steer_right", Axis::kSteer, Key::kD, 0.5f},
+                                           AnalogCase{"steer_left", Axis::kSteer, Key::kA, -0.5f},
+                                           AnalogCase{"throttle", Axis::kThrottle, Key::kUp, 0.4f}),
+                         test_support::CaseName{});
 
 TEST_F(Driving, PedalOperationsBoundByNameDriveIt) {
     drive("truck");
