@@ -75,7 +75,13 @@ public:
         return input_.handle(scaled);
     }
 
-    void events_end() override { input_.update(); }
+    void events_end() override {
+        input_.update();
+        // Closing the window ends the run as the game's own quit would, scripted runs too.
+        if (window_.quit_requested()) {
+            Device::of(engine_).request_quit();
+        }
+    }
 
 private:
     Engine& engine_;
@@ -86,7 +92,9 @@ private:
 
 }  // namespace
 
-bool desktop_display_available() { return display_available(); }
+bool desktop_display_available() {
+    return display_available();
+}
 
 int run_desktop(HeadlessOptions options, bool offscreen, std::ostream& out, std::ostream& err,
                 const std::filesystem::path& record) {
@@ -116,7 +124,10 @@ int run_desktop(HeadlessOptions options, bool offscreen, std::ostream& out, std:
 
     DesktopWindow* shown = window.get();
     std::unique_ptr<InputEvents> input;
-    options.configure_runtime = [offscreen](Engine& engine, RuntimeSettings& runtime) {
+    // The caller's own hooks run after the desktop's.
+    const auto configure_runtime = options.configure_runtime;
+    options.configure_runtime = [offscreen, configure_runtime](Engine& engine,
+                                                               RuntimeSettings& runtime) {
         runtime.services.video_backend = true;
         if (!offscreen) {
             runtime.services.device.headless = false;
@@ -124,9 +135,14 @@ int run_desktop(HeadlessOptions options, bool offscreen, std::ostream& out, std:
             runtime.audio =
                 make_desktop_audio_backend([log](std::string_view line) { log->write(line); });
         }
+        if (configure_runtime) {
+            configure_runtime(engine, runtime);
+        }
     };
     const bool measured_frames = !offscreen && !recorder;
-    options.install_presentation = [&, shown, measured_frames](Engine& engine) {
+    const auto install_presentation = options.install_presentation;
+    options.install_presentation = [&, shown, measured_frames,
+                                    install_presentation](Engine& engine) {
         install_desktop_presenter(engine, *shown);
         input = std::make_unique<InputEvents>(engine, *shown, recorder ? &*recorder : nullptr);
         DesktopInput* pads = &input->input();
@@ -134,6 +150,9 @@ int run_desktop(HeadlessOptions options, bool offscreen, std::ostream& out, std:
         if (measured_frames) {
             Services::of(engine).adaptive_performance().set_backend(
                 DesktopPerformanceBackend::for_window(*shown));
+        }
+        if (install_presentation) {
+            install_presentation(engine);
         }
     };
     std::string record_error;

@@ -115,5 +115,50 @@ TEST(RecordAndReplay, ADriveRecordedOffscreenReplaysHeadlessToTheSamePlace) {
     EXPECT_NEAR(replayed_at->z, played_at->z, 1e-4f);
 }
 
+TEST(DesktopRun, ClosingTheWindowEndsTheRunAfterThatFrame) {
+    test_support::TempDir dir;
+    for (const bool scripted : {true, false}) {
+        HeadlessOptions options = drive_options(dir);
+        if (scripted) {
+            options.script = dir.write("long.script", "advance 100\nexpect scene Nowhere\n");
+        } else {
+            options.seconds = 100.0;
+        }
+        std::int64_t frames = 0;
+        options.finished = [&frames](Engine& engine) { frames = engine.time().frame_count(); };
+        // Closed during the tenth frame; a scripted run asks no keep_running, so there the close
+        // is pushed as the scene's load is logged, before the first frame.
+        int asked = 0;
+        options.keep_running = [&asked] {
+            if (++asked == 10) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+            return true;
+        };
+        if (scripted) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            options.configure_runtime = [quit](Engine& engine, RuntimeSettings&) mutable {
+                engine.log().add_sink([quit](std::string_view line) mutable {
+                    if (line.find("loaded") != std::string_view::npos) {
+                        SDL_PushEvent(&quit);
+                    }
+                });
+            };
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = run_desktop(options, true, out, err);
+        if (code == 2 && err.str().find("OpenGL") != std::string::npos) {
+            GTEST_SKIP() << "no offscreen OpenGL 3.3 context: " << err.str();
+        }
+        EXPECT_EQ(code, 0) << err.str() << out.str();
+        EXPECT_EQ(frames, scripted ? 1 : 10) << out.str();
+        EXPECT_EQ(out.str().find("FAIL"), std::string::npos) << "the script stopped at its line";
+    }
+}
+
 }  // namespace
 }  // namespace platform
