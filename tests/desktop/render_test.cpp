@@ -77,6 +77,24 @@ TEST_F(RenderTest, TheScenesFogHidesWhatIsPastItsEndAndLeavesWhatIsBeforeItsStar
     }
 }
 
+TEST_F(RenderTest, RenderersOutsideTheViewAreLeftOutAndAFarSphereStillShows) {
+    camera({0, 0, 1, 1});
+    // Three materials, so that no two of these share an instanced draw.
+    MeshRenderer& near = cube_at({0, 0, 3}, {1, 0, 0, 1});
+    cube_at({0, 0, -3}, {0, 1, 0, 1});
+    cube_at({60, 0, 3}, {1, 1, 0, 1});
+    frame();
+    EXPECT_EQ(presenter().stats().draw_calls, 1u) << "behind the camera and far to its side";
+    near.object().set_active(false);
+
+    // At 400 m a sphere 20 m across is a few pixels: drawn at its coarsest, still there.
+    MeshRenderer& far = cube_at({0, 0, 400}, {1, 0, 0, 1});
+    far.mesh = PrimitiveMesh::kSphere;
+    far.object().transform().set_local_scale({20, 20, 20});
+    frame();
+    EXPECT_TRUE(reddish(pixel(kWidth / 2, kHeight / 2))) << pixel(kWidth / 2, kHeight / 2);
+}
+
 TEST_F(RenderTest, AMaterialSlotChangeShows) {
     camera();
     MeshRenderer& renderer = cube_at({0, 0, 3}, {1, 0, 0, 1});
