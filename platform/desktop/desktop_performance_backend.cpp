@@ -24,8 +24,14 @@ std::unique_ptr<DesktopPerformanceBackend> DesktopPerformanceBackend::for_window
         return mode.refresh_rate;
     };
     display.switch_to = [&window](int hz) {
+        // A display mode is only the screen's in exclusive full screen; a window (or the
+        // desktop-sized full screen F11 gives) keeps the desktop's rate, so the switch is
+        // refused there rather than reported done.
+        const Uint32 flags = SDL_GetWindowFlags(window.sdl_window());
+        const bool exclusive = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN;
         SDL_DisplayMode current;
-        if (window.offscreen() || SDL_GetWindowDisplayMode(window.sdl_window(), &current) != 0) {
+        if (window.offscreen() || !exclusive ||
+            SDL_GetWindowDisplayMode(window.sdl_window(), &current) != 0) {
             return false;
         }
         SDL_DisplayMode wanted = current;

@@ -2,7 +2,7 @@
 
 // The adaptive-performance service's backend on the desktop: the refresh rates of the
 // window's display modes, the rate of the mode the window uses, a switch of rate by display
-// mode (which takes effect while the window is full screen), and the frame time measured on
+// mode (only in exclusive full screen; refused otherwise), and the frame time measured on
 // the steady clock between two frames. A display with fewer than two rates offers no variable
 // refresh rate; offscreen there are none. The desktop gives no low-memory warning of its own.
 // Main thread only.
