@@ -1,16 +1,103 @@
 #include "app/desktop_start.h"
 
+#include <SDL.h>
+
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/runner/script_recorder.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/desktop/audio/openal_audio_backend.h"
+#include "platform/desktop/desktop_performance_backend.h"
 #include "platform/desktop/desktop_presenter.h"
+#include "platform/desktop/input/desktop_input.h"
 #include "platform/desktop/window/desktop_window.h"
+#include "platform/services/services.h"
+#include "platform/store/store_location.h"
 
 namespace platform {
 
-bool desktop_display_available() { return display_available(); }
+namespace {
 
-int run_desktop(HeadlessOptions options, bool offscreen, std::ostream& out, std::ostream& err) {
+// A gamepad's rumble for one vibration of the device.
+constexpr double kRumbleSeconds = 0.25;
+
+// The window's events into the input sink. Mouse positions come in the window's own units and
+// the UI wants the Screen's pixels, which differ when the game renders at a size of its own
+// (the frame is stretched over the whole window), so they are scaled on the way. Once a
+// frame's events are handled the sink queues its actions for the next frame; the recorder is
+// told the frame is done before any of them, so it writes each change before the frame that
+// samples it.
+class InputEvents : public EventSink {
+public:
+    InputEvents(Engine& engine, DesktopWindow& window, ScriptRecorder* recorder)
+        : engine_(engine), window_(window), input_(engine), recorder_(recorder) {
+        window_.add_event_sink(*this);
+        if (recorder_ != nullptr) {
+            input_.set_key_observer([this](Key key, bool down) { recorder_->key(key, down); });
+            input_.set_axis_observer(
+                [this](Axis axis, float value) { recorder_->axis(axis, value); });
+        }
+    }
+    ~InputEvents() override { window_.remove_event_sink(*this); }
+    InputEvents(const InputEvents&) = delete;
+    InputEvents& operator=(const InputEvents&) = delete;
+
+    DesktopInput& input() { return input_; }
+
+    void events_begin() override {
+        if (recorder_ != nullptr) {
+            recorder_->frame_done();
+        }
+        const Screen& screen = Screen::of(engine_);
+        input_.set_window_size(screen.width(), screen.height());
+    }
+
+    bool handle_event(const SDL_Event& event) override {
+        SDL_Event scaled = event;
+        const auto scale = [&](Sint32& x, Sint32& y) {
+            int w = 0;
+            int h = 0;
+            SDL_GetWindowSize(window_.sdl_window(), &w, &h);
+            const Screen& screen = Screen::of(engine_);
+            if (w > 0 && h > 0) {
+                x = static_cast<Sint32>(static_cast<long long>(x) * screen.width() / w);
+                y = static_cast<Sint32>(static_cast<long long>(y) * screen.height() / h);
+            }
+        };
+        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+            scale(scaled.button.x, scaled.button.y);
+        } else if (event.type == SDL_MOUSEMOTION) {
+            scale(scaled.motion.x, scaled.motion.y);
+        }
+        return input_.handle(scaled);
+    }
+
+    void events_end() override {
+        input_.update();
+        // Closing the window ends the run as the game's own quit would, scripted runs too.
+        if (window_.quit_requested()) {
+            Device::of(engine_).request_quit();
+        }
+    }
+
+private:
+    Engine& engine_;
+    DesktopWindow& window_;
+    DesktopInput input_;
+    ScriptRecorder* recorder_;
+};
+
+}  // namespace
+
+bool desktop_display_available() {
+    return display_available();
+}
+
+int run_desktop(HeadlessOptions options, bool offscreen, std::ostream& out, std::ostream& err,
+                const std::filesystem::path& record) {
     WindowSettings settings;
     settings.driver = offscreen ? VideoDriver::kOffscreen : VideoDriver::kDefault;
     std::string error;
@@ -19,20 +106,92 @@ int run_desktop(HeadlessOptions options, bool offscreen, std::ostream& out, std:
         err << "army-transport: " << error << '\n';
         return 2;
     }
+    // A pad on the desk must not change what an offscreen run does.
+    const bool controllers = !offscreen && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!offscreen && !controllers) {
+        err << "army-transport: no game controllers: " << SDL_GetError() << '\n';
+    }
+
+    std::optional<ScriptRecorder> recorder;
+    if (!record.empty()) {
+        RecordingHeader header;
+        header.seed = options.seed;
+        header.data_dir = options.data_dir.empty() ? default_data_dir() : options.data_dir;
+        header.scene = options.scene;
+        header.fps = options.fps;
+        recorder.emplace(header);
+    }
+
     DesktopWindow* shown = window.get();
-    options.install_presentation = [shown](Engine& engine) {
+    std::unique_ptr<InputEvents> input;
+    // The caller's own hooks run after the desktop's.
+    const auto configure_runtime = options.configure_runtime;
+    options.configure_runtime = [offscreen, configure_runtime](Engine& engine,
+                                                               RuntimeSettings& runtime) {
+        runtime.services.video_backend = true;
+        if (!offscreen) {
+            runtime.services.device.headless = false;
+            Log* log = &engine.log();
+            runtime.audio =
+                make_desktop_audio_backend([log](std::string_view line) { log->write(line); });
+        }
+        if (configure_runtime) {
+            configure_runtime(engine, runtime);
+        }
+    };
+    const bool measured_frames = !offscreen && !recorder;
+    const auto install_presentation = options.install_presentation;
+    options.install_presentation = [&, shown, measured_frames,
+                                    install_presentation](Engine& engine) {
         install_desktop_presenter(engine, *shown);
+        input = std::make_unique<InputEvents>(engine, *shown, recorder ? &*recorder : nullptr);
+        DesktopInput* pads = &input->input();
+        Device::of(engine).set_vibrator([pads] { pads->rumble(kRumbleSeconds); });
+        if (measured_frames) {
+            Services::of(engine).adaptive_performance().set_backend(
+                DesktopPerformanceBackend::for_window(*shown));
+        }
+        if (install_presentation) {
+            install_presentation(engine);
+        }
+    };
+    std::string record_error;
+    const auto finished = options.finished;
+    options.finished = [&, finished](Engine& engine) {
+        if (recorder) {
+            if (Result<void> written = recorder->write(record); !written) {
+                record_error = written.error();
+            }
+        }
+        // The input sink reads the engine's screen and store; it goes with the engine.
+        Device::of(engine).set_vibrator({});
+        input.reset();
+        if (finished) {
+            finished(engine);
+        }
     };
     if (offscreen) {
-        if (!options.seconds && options.script.empty()) {
+        if (!options.seconds && options.script.empty() && !options.keep_running) {
             options.seconds = kDefaultHeadlessSeconds;
         }
     } else {
-        options.keep_running = [shown] { return !shown->quit_requested(); };
+        const auto keep_running = options.keep_running;
+        options.keep_running = [shown, keep_running] {
+            return !shown->quit_requested() && (!keep_running || keep_running());
+        };
         // Somebody is there to close them.
         options.ads_wait_for_close = true;
     }
-    return run_headless(options, out, err);
+    int code = run_headless(options, out, err);
+    input.reset();
+    if (controllers) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    if (!record_error.empty()) {
+        err << "army-transport: " << record_error << '\n';
+        code = 2;
+    }
+    return code;
 }
 
 }  // namespace platform

@@ -75,6 +75,12 @@ int main(int argc, char** argv) {
         "--offscreen", offscreen, "Draw with no display at all, through the offscreen video driver");
     offscreen_flag->excludes(headless_flag);
     offscreen_flag->excludes(list_flag);
+    std::string record;
+    auto* record_option = app.add_option(
+        "--record", record,
+        "Write what the player does as a scenario script that replays the run headless");
+    record_option->excludes(headless_flag);
+    record_option->excludes(list_flag);
 
     const auto headless_option = [&](CLI::Option* option) {
 #ifndef ARMY_DESKTOP
@@ -185,12 +191,20 @@ int main(int argc, char** argv) {
         std::cerr << "army-transport: --offscreen needs the desktop build (cmake --preset desktop)\n";
         return kExitUsage;
     }
+    if (record_option->count() > 0) {
+        std::cerr << "army-transport: --record needs the desktop build (cmake --preset desktop)\n";
+        return kExitUsage;
+    }
     if (!headless) {
         std::cerr << "army-transport: this build has no window; running headless\n";
         headless = true;
     }
 #else
     if (!headless && !offscreen && !platform::desktop_display_available()) {
+        if (record_option->count() > 0) {
+            std::cerr << "army-transport: no display found to record a run in; try --offscreen\n";
+            return kExitUsage;
+        }
         std::cerr << "army-transport: no display found; running headless\n";
         headless = true;
     }
@@ -234,7 +248,8 @@ int main(int argc, char** argv) {
         }
     }
     for (const auto& [option, text] : {std::pair<CLI::Option*, const std::string&>{scene_option, scene},
-                                       {data_dir_option, data_dir}}) {
+                                       {data_dir_option, data_dir},
+                                       {record_option, record}}) {
         if (option->count() > 0) {
             if (std::string wrong = platform::check_option_text(text); !wrong.empty()) {
                 return usage(option, wrong);
@@ -290,7 +305,7 @@ int main(int argc, char** argv) {
     }
 #ifdef ARMY_DESKTOP
     if (!headless) {
-        return platform::run_desktop(options, offscreen, std::cout, std::cerr);
+        return platform::run_desktop(options, offscreen, std::cout, std::cerr, record);
     }
 #endif
     return platform::run_headless(options, std::cout, std::cerr);

@@ -200,6 +200,23 @@ void add_controls(ScriptCommands& commands) {
                              runner.engine().input().queue_key(ScriptRunner::key_argument(args[0]),
                                                                false);
                          }});
+    // An analog control as a gamepad sets it, read from the next frame on.
+    commands.add("axis", {"Throttle|Brake|Steer VALUE", 2, 2,
+                          [](ScriptRunner& runner, const Args& args) {
+                              const std::optional<Axis> axis = axis_from_name(args[0]);
+                              if (!axis) {
+                                  throw ScriptError("expected Throttle, Brake or Steer, found " +
+                                                    args[0]);
+                              }
+                              const float value = ScriptRunner::float_argument(args[1]);
+                              const float low = *axis == Axis::kSteer ? -1.0f : 0.0f;
+                              if (value < low || value > 1.0f) {
+                                  throw ScriptError(args[0] + " goes from " +
+                                                    (*axis == Axis::kSteer ? "-1" : "0") +
+                                                    " to 1, not " + args[1]);
+                              }
+                              runner.engine().input().set_axis(*axis, value);
+                          }});
 }
 
 Argument operation_argument(ScriptRunner& runner, const ComponentType& type,

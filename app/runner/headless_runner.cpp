@@ -15,6 +15,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/services/ads/ad_simulator.h"
 #include "platform/services/analytics/analytics_sink.h"
+#include "platform/services/services.h"
 #include "platform/store/open_store.h"
 #include "platform/store/store_location.h"
 
@@ -147,6 +148,9 @@ int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream
         runtime.services.device.graphics_memory_mb = *options.graphics_memory_mb;
     }
     runtime.services.adaptive_performance.simulator = options.display;
+    if (options.configure_runtime) {
+        options.configure_runtime(engine, runtime);
+    }
     install_runtime(engine, std::move(runtime));
     install_ad_simulator(engine, ad_settings(options));
     AnalyticsSinkSettings analytics;
@@ -180,8 +184,14 @@ int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream
         return kExitError;
     }
 
+    const auto finish = [&] {
+        if (options.finished) {
+            options.finished(engine);
+        }
+    };
     if (runner) {
         const ScriptResult result = runner->run(script);
+        finish();
         if (!result.error.empty()) {
             err << result.error << '\n';
             return kExitError;
@@ -198,12 +208,18 @@ int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream
         return run_driven(engine, options.driver(engine), frames, step, err);
     }
     const bool until_closed = options.keep_running && !options.seconds;
+    const Device& device = Device::of(engine);
     for (std::int64_t i = 0; until_closed || i < frames; ++i) {
         if (options.keep_running && !options.keep_running()) {
             break;
         }
         engine.run_frame(step);
+        if (device.quit_requested()) {
+            writer.write("quit");
+            break;
+        }
     }
+    finish();
     return 0;
 }
 

@@ -3,7 +3,8 @@
 // A run of the game with no display or sound card: one engine at a fixed frame step, the
 // platform log copied to a stream line by line, the store in the data folder, the ad simulator
 // and the analytics sink (events.jsonl in the data folder), and either a scenario script or a
-// number of seconds of frames.
+// number of seconds of frames. The run ends early when the game asks to quit
+// (Device::request_quit); a script then stops after the line that ran the frame.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/runtime/runtime.h"
 #include "platform/services/simulated_performance_device.h"
 
 namespace platform {
@@ -54,9 +56,15 @@ struct HeadlessOptions {
     // Shown ads stay up until the player (or a script's click) closes them; a rewarded video
     // still grants its reward after ads_show_seconds.
     bool ads_wait_for_close = false;
+    // Called before the runtime is installed, with the settings it will be installed with:
+    // where a desktop build gives its sound backend and video playback. Empty headless.
+    std::function<void(Engine&, RuntimeSettings&)> configure_runtime;
     // Called once the runtime is installed, before the first scene loads: where a desktop
     // build adds its window presenter. Empty headless.
     std::function<void(Engine&)> install_presentation;
+    // Called after the last frame, before the engine goes (however the run ended, but not when
+    // it could not start): where a desktop build writes its recording.
+    std::function<void(Engine&)> finished;
     // Asked before each frame of a run without a script; false ends the run (the window was
     // closed). When set and no run time is given, the run lasts until it says false.
     std::function<bool()> keep_running;

@@ -1,5 +1,6 @@
 #include "app/runner/script_recorder.h"
 
+#include <cstdio>
 #include <fstream>
 
 namespace platform {
@@ -32,6 +33,14 @@ void ScriptRecorder::key(Key key, bool down) {
     lines_.push_back(std::string(down ? "hold " : "let ") + std::string(key_name(key)));
 }
 
+void ScriptRecorder::axis(Axis axis, float value) {
+    flush_frames();
+    // Nine significant digits give the float back exactly, so the replay steers the same.
+    char number[32];
+    std::snprintf(number, sizeof number, "%.9g", static_cast<double>(value));
+    lines_.push_back("axis " + std::string(axis_name(axis)) + " " + number);
+}
+
 std::string ScriptRecorder::text() const {
     std::string out = "# A recorded run. Replay it with:\n#   army-transport --headless --seed " +
                       std::to_string(header_.seed) + " --fps " + std::to_string(header_.fps);
@@ -52,6 +61,10 @@ std::string ScriptRecorder::text() const {
 }
 
 Result<void> ScriptRecorder::write(const std::filesystem::path& file) const {
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
         return make_error("cannot write the recording " + file.string());

@@ -1,10 +1,10 @@
 #pragma once
 
 // Writes what the player did in a run as a scenario script that replays it in the headless
-// runner: the key changes at the frames they were sampled in, between `frames N` lines, under
-// a comment giving the command line (seed, data folder, start scene, frame rate) that replays
-// it. The run must step at the fixed `fps` it records for the replay to be the same run. Main
-// thread only.
+// runner: the key and analog-axis changes at the frames they were sampled in, between `frames N`
+// lines, under a comment giving the command line (seed, data folder, start scene, frame rate) that
+// replays it. The run must step at the fixed `fps` it records for the replay to be the same run.
+// Main thread only.
 
 #include <cstdint>
 #include <filesystem>
@@ -30,11 +30,14 @@ public:
 
     // A key change queued on the engine; it is sampled by the next frame.
     void key(Key key, bool down);
+    // An analog axis set on the engine; likewise sampled by the next frame.
+    void axis(Axis axis, float value);
     // Once after every engine frame.
     void frame_done() { ++frames_since_; }
 
     std::string text() const;
-    // The error names the file when it cannot be written.
+    // Makes the file's folder when there is none. The error names the file when it cannot be
+    // written.
     Result<void> write(const std::filesystem::path& file) const;
 
 private:

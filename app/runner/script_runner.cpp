@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/services/services.h"
+
 namespace platform {
 
 namespace {
@@ -91,12 +93,22 @@ ScriptRunner::~ScriptRunner() {
     engine_.log().remove_sink(sink_);
 }
 
+bool ScriptRunner::quit_requested() {
+    Services* services = engine_.system<Services>();
+    return services != nullptr && services->device().quit_requested();
+}
+
 ScriptResult ScriptRunner::run(const Script& script) {
     result_ = {};
     for (const ScriptLine& line : script.lines) {
         current_line_ = line.line;
         run_line(line);
         if (!result_.error.empty()) {
+            break;
+        }
+        if (quit_requested()) {
+            out_.write("quit at script:" + std::to_string(line.line) +
+                       "; the lines after it do not run");
             break;
         }
     }
@@ -158,7 +170,7 @@ void ScriptRunner::run_frames(std::int64_t count) {
         throw ScriptError("cannot run " + std::to_string(count) + " frames (0 to " +
                           std::to_string(kMaxFrames) + ")");
     }
-    for (std::int64_t i = 0; i < count; ++i) {
+    for (std::int64_t i = 0; i < count && !quit_requested(); ++i) {
         engine_.run_frame(step_);
     }
 }

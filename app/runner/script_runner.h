@@ -6,7 +6,8 @@
 //
 // A line whose command is unknown, whose argument is bad or whose path names no object stops
 // the run with "script:LINE: reason". A failed expectation prints "FAIL script:LINE: ..." and
-// the run goes on. Main thread only.
+// the run goes on. Once the game asks to quit, the frames still asked for are not run and the
+// script stops after the line that ran them. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -92,6 +93,8 @@ public:
 
 private:
     void run_line(const ScriptLine& line);
+    // The game asked to quit: no frame runs after it, and the script stops after its line.
+    bool quit_requested();
 
     Engine& engine_;
     int fps_;

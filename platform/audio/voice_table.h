@@ -21,6 +21,9 @@ public:
         Voice& voice = *voices_.emplace(id, std::make_unique<Voice>()).first->second;
         return {id, voice};
     }
+    // An id that no voice will get, for another kind of sound the backend keeps beside its
+    // voices (a stream of raw samples), so that ids stay unique across both.
+    VoiceId reserve_id() { return next_++; }
     void erase(VoiceId id) { voices_.erase(id); }
     void clear() { voices_.clear(); }
 

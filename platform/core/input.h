@@ -23,9 +23,16 @@ enum class Key {
     kCount
 };
 
+// Analog driving controls a device sets (a gamepad's triggers and stick): throttle and brake
+// 0..1, steer -1 (left) .. 1 (right). They read 0 until a device sets them.
+enum class Axis { kThrottle, kBrake, kSteer, kCount };
+
 // Names as scripts write them: "Escape", "Enter", "Space", "Up", "A", "0", "LeftShift", ...
 std::optional<Key> key_from_name(std::string_view name);
 std::string_view key_name(Key key);
+// "Throttle", "Brake", "Steer".
+std::optional<Axis> axis_from_name(std::string_view name);
+std::string_view axis_name(Axis axis);
 
 class Input {
 public:
@@ -41,6 +48,11 @@ public:
     bool captured() const { return captured_; }
     bool captured_key_down(Key k) const { return went_down_[index(k)]; }
 
+    // Sampled with the keys: a value set now is read from the next frame on.
+    float axis(Axis a) const { return axes_[axis_index(a)]; }
+    // Clamped to the axis's range.
+    void set_axis(Axis a, float value);
+
     void queue_key(Key k, bool down) { queued_.push_back({k, down}); }
     // Down in the next sampled frame, up in the one after.
     void tap_key(Key k);
@@ -50,6 +62,7 @@ public:
 
 private:
     static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+    static std::size_t axis_index(Axis a) { return static_cast<std::size_t>(a); }
     struct Change {
         Key key;
         bool down;
@@ -61,6 +74,9 @@ private:
     std::vector<Change> queued_;
     std::vector<Key> release_next_;
     bool captured_ = false;
+    static constexpr std::size_t kAxes = static_cast<std::size_t>(Axis::kCount);
+    std::array<float, kAxes> axes_{};
+    std::array<float, kAxes> queued_axes_{};
 };
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/desktop/gui/ui_drawer.h"
 #include "platform/desktop/render/gl_renderer.h"
+#include "platform/desktop/video_screen.h"
 #include "platform/gui/gui_system.h"
 #include "platform/services/services.h"
 
@@ -25,12 +26,14 @@ DesktopPresenter::DesktopPresenter(Engine& engine, DesktopWindow& window)
     textures_ = std::make_unique<TextureCache>(engine.content_dir());
     renderer_ = std::make_unique<GlRenderer>(*textures_);
     ui_ = std::make_unique<UiDrawer>(*textures_, default_font_file());
+    video_ = std::make_unique<VideoScreen>();
     window_.add_event_sink(*this);
     next_frame_ = std::chrono::steady_clock::now();
 }
 
 DesktopPresenter::~DesktopPresenter() {
     window_.remove_event_sink(*this);
+    video_.reset();
     ui_.reset();
     renderer_.reset();
     textures_.reset();
@@ -45,8 +48,6 @@ DesktopPresenter& DesktopPresenter::of(Engine& engine) {
     }
     throw std::logic_error("this engine has no desktop presenter");
 }
-
-FogSettings& DesktopPresenter::fog() { return renderer_->fog(); }
 
 bool DesktopPresenter::handle_event(const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -122,6 +123,7 @@ void DesktopPresenter::gui(Engine& engine) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, frame_width_, frame_height_);
     ui_->draw(engine, frame_width_, frame_height_);
+    video_->draw(engine, frame_width_, frame_height_);
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

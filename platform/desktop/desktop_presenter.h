@@ -2,10 +2,10 @@
 
 // Shows an engine's frames in a desktop window. Added as the last engine system, so its gui
 // hook (step 10) runs after the GUI pass has ended: it handles the window's events, draws the
-// render passes and the UI into a picture at the Screen service's resolution, scales that to
-// the window and presents it, then waits for the target frame rate when one is set (vsync
-// paces it otherwise). The Screen follows the window's size until the game asks for a
-// resolution of its own.
+// render passes, the UI and a playing full-screen video over them into a picture at the Screen
+// service's resolution, scales that to the window and presents it, then waits for the target frame
+// rate when one is set (vsync paces it otherwise). The Screen follows the window's size until the
+// game asks for a resolution of its own.
 //
 //     auto window = DesktopWindow::open(settings, error);
 //     install_desktop_presenter(engine, *window);
@@ -27,7 +27,7 @@ class Engine;
 class GlRenderer;
 class TextureCache;
 class UiDrawer;
-struct FogSettings;
+class VideoScreen;
 
 struct FrameStats {
     std::int64_t frames = 0;
@@ -56,7 +56,6 @@ public:
     // A pixel of the last frame, x and y from the bottom-left corner.
     Color pixel(int x, int y);
 
-    FogSettings& fog();
     const FrameStats& stats() const { return stats_; }
     DesktopWindow& window() { return window_; }
 
@@ -70,6 +69,7 @@ private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<UiDrawer> ui_;
+    std::unique_ptr<VideoScreen> video_;
     unsigned framebuffer_ = 0;
     unsigned colour_ = 0;
     unsigned depth_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The lighting of the scene as a whole: the sky and the ambient light. One per engine
+// The lighting of the scene as a whole: the sky, the ambient light and the fog. One per engine
 // (RenderSystem::settings); back to the defaults whenever a scene is unloaded, so each scene
 // starts from them (a SceneRenderSettings component in the scene sets its own).
 
@@ -30,6 +30,12 @@ struct RenderSettings {
     Color ambient_equator_color{0.4f, 0.4f, 0.4f, 1.0f};
     Color ambient_ground_color{0.2f, 0.18f, 0.15f, 1.0f};
     float ambient_intensity = 1.0f;
+    // Distance fog: drawn colours blend linearly into fog_color from fog_start to fog_end
+    // metres from the camera.
+    bool fog = false;
+    Color fog_color{0.6f, 0.65f, 0.7f, 1.0f};
+    float fog_start = 50.0f;
+    float fog_end = 400.0f;
 };
 
 // "skybox", "gradient" or "flat".

@@ -14,7 +14,11 @@ const auto registration =
         .field("ambient_sky_color", &SceneRenderSettings::ambient_sky_color)
         .field("ambient_equator_color", &SceneRenderSettings::ambient_equator_color)
         .field("ambient_ground_color", &SceneRenderSettings::ambient_ground_color)
-        .field("ambient_intensity", &SceneRenderSettings::ambient_intensity);
+        .field("ambient_intensity", &SceneRenderSettings::ambient_intensity)
+        .field("fog", &SceneRenderSettings::fog)
+        .field("fog_color", &SceneRenderSettings::fog_color)
+        .field("fog_start", &SceneRenderSettings::fog_start)
+        .field("fog_end", &SceneRenderSettings::fog_end);
 
 }  // namespace
 
@@ -27,6 +31,10 @@ void SceneRenderSettings::on_create() {
     settings.ambient_equator_color = ambient_equator_color;
     settings.ambient_ground_color = ambient_ground_color;
     settings.ambient_intensity = ambient_intensity;
+    settings.fog = fog;
+    settings.fog_color = fog_color;
+    settings.fog_start = fog_start;
+    settings.fog_end = fog_end;
 }
 
 }  // namespace platform

@@ -17,6 +17,10 @@ public:
     Color ambient_equator_color = RenderSettings{}.ambient_equator_color;
     Color ambient_ground_color = RenderSettings{}.ambient_ground_color;
     float ambient_intensity = 1.0f;
+    bool fog = RenderSettings{}.fog;
+    Color fog_color = RenderSettings{}.fog_color;
+    float fog_start = RenderSettings{}.fog_start;
+    float fog_end = RenderSettings{}.fog_end;
 
     void on_create() override;
 };

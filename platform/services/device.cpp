@@ -93,6 +93,9 @@ Device& Device::of(Engine& engine) {
 void Device::vibrate() {
     ++vibrations_;
     log_.write("vibrate");
+    if (vibrator_) {
+        vibrator_();
+    }
 }
 
 bool Device::open_address(std::string_view address) {

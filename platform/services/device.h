@@ -49,9 +49,11 @@ public:
     int graphics_memory_mb() const { return graphics_memory_mb_; }
     void set_graphics_memory_mb(int megabytes) { graphics_memory_mb_ = megabytes; }
 
-    // One short vibration: the line "vibrate" in the log.
+    // One short vibration: the line "vibrate" in the log, and the vibrator's call when one is
+    // set (the desktop layer rumbles its gamepads).
     void vibrate();
     int vibration_count() const { return vibrations_; }
+    void set_vibrator(std::function<void()> vibrator) { vibrator_ = std::move(vibrator); }
 
     // Checks the address (check_address) and opens it, or only logs "open address ADDRESS"
     // when headless. A refused or failed address is logged with the reason; returns whether
@@ -79,6 +81,7 @@ private:
     int vibrations_ = 0;
     bool quit_requested_ = false;
     std::unique_ptr<AddressOpener> opener_;
+    std::function<void()> vibrator_;
     OwnedListeners listeners_;
 };
 

@@ -83,10 +83,10 @@ VideoWait VideoPlayer::play_full_screen(std::string_view file, VideoOptions opti
     } else {
         info = read.value();
     }
-    const std::optional<double> seconds =
-        backend_ ? std::nullopt : std::optional<double>(info.seconds);
+    // A backend ends a playback early when the stream is shorter than its container says, but
+    // never later than headless would: a run recorded on the desktop replays headless.
     auto playback =
-        std::make_shared<VideoPlayback>(engine_.time(), path, options, info, seconds);
+        std::make_shared<VideoPlayback>(engine_.time(), path, options, info, info.seconds);
     if (!problem.empty()) {
         engine_.log().write("video " + std::string(file) + " cannot play: " + problem);
         playback->fail();

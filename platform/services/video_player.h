@@ -9,9 +9,10 @@
 //
 // Playback runs on real time, so a pause does not hold it. The file's length and frame size are
 // read from its container when the playback starts; a file that cannot be read is logged in one
-// line and the wait ends at once as kFailed. Headless, a playback ends once the file's real
-// length has passed; with a video backend it ends when the backend calls finish(). A touch on
-// the screen (touch()) or any key going down cancels a playback that allows it. One video plays
+// line and the wait ends at once as kFailed. A playback ends once the file's real length has
+// passed, headless and with a video backend alike (so a run replays the same either way); a
+// backend shows it and may end it sooner, with finish() when its stream runs out or fail(). A touch
+// on the screen (touch()) or any key going down cancels a playback that allows it. One video plays
 // at a time: starting another cancels the one before. Main thread only.
 
 #include <coroutine>
@@ -51,7 +52,7 @@ Result<VideoInfo> read_video_info(const std::filesystem::path& file);
 
 class VideoPlayback {
 public:
-    // `seconds`: when the playback ends by itself (headless); nullopt when a backend ends it.
+    // `seconds`: when the playback ends by itself; nullopt for one that only a call ends.
     VideoPlayback(const Time& time, std::filesystem::path file, VideoOptions options,
                   VideoInfo info, std::optional<double> seconds);
 
@@ -104,8 +105,7 @@ private:
 
 class VideoPlayer {
 public:
-    // `backend`: a video backend plays the files and ends them; otherwise a playback lasts the
-    // file's real length.
+    // `backend`: a video backend shows the files (and may end them sooner than their length).
     VideoPlayer(Engine& engine, bool backend);
 
     // Throws std::logic_error when the engine has no Services.
@@ -115,6 +115,8 @@ public:
     // video, or a path that leaves the content folder, is logged and the wait ends at once as
     // kFailed.
     VideoWait play_full_screen(std::string_view file, VideoOptions options = {});
+    // Whether a video backend shows the playbacks.
+    bool has_backend() const { return backend_; }
     // The playback on screen, or nullptr.
     std::shared_ptr<VideoPlayback> now_playing() const;
     // A touch or click anywhere on the screen.

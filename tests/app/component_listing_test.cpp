@@ -22,6 +22,7 @@ TEST(ComponentListing, ShowsEachTypeWithItsSortedFieldsThenOperations) {
                         "  count_up()\n"
                         "  fail()\n"
                         "  hide(object)\n"
+                        "  quit()\n"
                         "  report_flag(bool)\n"
                         "  report_place_of(object)\n"
                         "  report_time()\n"

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/engine.h"
+#include "platform/services/services.h"
 #include "platform/store/store_location.h"
 #include "runner_test_support.h"
 #include "tests/support/case_name.h"
@@ -111,6 +113,44 @@ TEST(HeadlessRun, LogLinesAndScriptOutputComeOutInTheOrderWritten) {
                               "script: 0 passed, 1 failed\n"),
               std::string::npos)
         << result.out;
+}
+
+TEST(HeadlessRun, AQuitAskedForByTheGameEndsAScriptAfterItsLineAndRunsNoMoreFrames) {
+    TempDir dir;
+    const auto result = run_script(dir,
+                                   "frames 2\n"
+                                   "call Probe TestProbe quit\n"
+                                   "frames 1\n"
+                                   "call Probe TestProbe report_time\n"
+                                   "call Probe TestProbe say after\n");
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.out.find("quit at script:2; the lines after it do not run\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("\nafter\n"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("frame 3"), std::string::npos) << result.out;
+}
+
+TEST(HeadlessRun, AQuitAskedForByTheGameEndsATimedRunAfterThatFrame) {
+    TempDir dir;
+    HeadlessOptions options = test_options(dir);
+    options.seconds = 100.0;
+    std::int64_t frames = -1;
+    Engine* game = nullptr;
+    options.install_presentation = [&game](Engine& engine) { game = &engine; };
+    // Asked before each frame: the quit comes from the game during the third.
+    int asked = 0;
+    options.keep_running = [&] {
+        if (++asked == 3) {
+            Device::of(*game).request_quit();
+        }
+        return true;
+    };
+    options.finished = [&frames](Engine& engine) { frames = engine.time().frame_count(); };
+    const auto result = run(options);
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_TRUE(ends_with(result.out, "\nquit\n")) << result.out;
+    EXPECT_EQ(frames, 3) << "the run stopped at the quit, not after 100 s";
 }
 
 struct TimedCase {

@@ -9,6 +9,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/controls.h"
 #include "platform/core/engine.h"
+#include "platform/services/services.h"
 
 namespace platform {
 namespace {
@@ -131,6 +132,7 @@ public:
         engine().log().write("frame " + std::to_string(engine().time().frame_count()));
     }
     void fail() { throw std::runtime_error("the probe was told to fail"); }
+    void quit() { Device::of(engine()).request_quit(); }
 };
 
 const auto button = register_component<TestButton>("TestButton")
@@ -158,7 +160,8 @@ const auto probe = register_component<TestProbe>("TestProbe")
                        .operation("hide", &TestProbe::hide)
                        .operation("report_place_of", &TestProbe::report_place_of)
                        .operation("report_time", &TestProbe::report_time)
-                       .operation("fail", &TestProbe::fail);
+                       .operation("fail", &TestProbe::fail)
+                       .operation("quit", &TestProbe::quit);
 
 }  // namespace
 }  // namespace platform

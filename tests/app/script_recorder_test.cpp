@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/runner/script.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -42,9 +43,34 @@ TEST(ScriptRecorder, KeysLandAtTheirFramesUnderTheReplayCommandLine) {
     EXPECT_EQ(parsed.script.lines.size(), 7u);
 }
 
-TEST(ScriptRecorder, UnwritableFileIsAnErrorNamingIt) {
+TEST(ScriptRecorder, AxisChangesReplayTheExactValueTheyWereSetTo) {
     ScriptRecorder recorder({});
-    const std::filesystem::path file = "/nonexistent-folder/run.script";
+    const float steer = -0.1f / 3.0f;
+    recorder.frame_done();
+    recorder.axis(Axis::kSteer, steer);
+    recorder.axis(Axis::kThrottle, 1.0f);
+    recorder.frame_done();
+    const ScriptParseResult parsed = parse_script(recorder.text());
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.script.lines.size(), 4u);
+    const std::vector<std::string>& line = parsed.script.lines[1].words;
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_EQ(line[0], "axis");
+    EXPECT_EQ(line[1], "Steer");
+    EXPECT_EQ(std::stof(line[2]), steer) << line[2];
+    EXPECT_EQ(parsed.script.lines[2].words[2], "1");
+}
+
+TEST(ScriptRecorder, AMissingFolderIsMadeAndAnUnwritableFileIsAnErrorNamingIt) {
+    test_support::TempDir dir;
+    ScriptRecorder recorder({});
+    recorder.frame_done();
+    const std::filesystem::path made = dir.path() / "runs" / "today" / "run.script";
+    ASSERT_TRUE(recorder.write(made)) << "the folder is made";
+    EXPECT_TRUE(std::filesystem::is_regular_file(made));
+
+    // A folder cannot be made under a plain file, whoever runs the test.
+    const std::filesystem::path file = dir.write("plain", "") / "run.script";
     const Result<void> written = recorder.write(file);
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), "cannot write the recording " + file.string());

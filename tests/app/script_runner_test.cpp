@@ -212,6 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "script:2: toggle: expected on or off, found \"maybe\""},
         StopCase{"StickRange", "stick Joystick 2 0",
                  "script:2: stick: a deflection is -1 to 1 on each axis, found 2 0"},
+        StopCase{"UnknownAxis", "axis Sideways 1",
+                 "script:2: axis: expected Throttle, Brake or Steer, found Sideways"},
+        StopCase{"AxisRange", "axis Throttle -0.5",
+                 "script:2: axis: Throttle goes from 0 to 1, not -0.5"},
         StopCase{"UnknownType", "call Probe Radio say hi",
                  "script:2: call: no component type is registered as \"Radio\""},
         StopCase{"TypeNotOnObject", "call Truck TestProbe say hi",
@@ -219,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{
             "UnknownOperation", "call Probe TestProbe dance",
             "script:2: call: TestProbe has no operation \"dance\" (it has say, count_up, skip, "
-            "report_value, report_flag, slow_down, hide, report_place_of, report_time, fail)"},
+            "report_value, report_flag, slow_down, hide, report_place_of, report_time, fail, quit)"},
         StopCase{"OperationArgument", "call Probe TestProbe skip lots",
                  "script:2: call: expected a whole number, found \"lots\""},
         StopCase{"MissingArgument", "call Probe TestProbe skip",

@@ -7,6 +7,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_texture.h"
+#include "platform/render/scene_render_settings.h"
 #include "platform/render/skybox.h"
 
 namespace platform {
@@ -52,6 +53,46 @@ TEST_F(RenderTest, ALitCubeFacingTheLightIsBrighterThanOneLitFromBehind) {
     frame();
     const float behind = pixel(kWidth / 2, kHeight / 2).r;
     EXPECT_GT(facing, behind + 0.2f);
+}
+
+TEST_F(RenderTest, TheScenesFogHidesWhatIsPastItsEndAndLeavesWhatIsBeforeItsStart) {
+    camera({0, 0, 1, 1});
+    cube_at({0, 0, 3}, {1, 0, 0, 1});
+    SceneObject& settings_object = engine().create_object("RenderSettings");
+    auto& settings = settings_object.add_component<SceneRenderSettings>();
+    settings.fog = true;
+    settings.fog_color = {0.5f, 0.5f, 0.5f, 1.0f};
+    const struct {
+        float start;
+        float end;
+        Color seen;
+    } cases[] = {{0.5f, 1.5f, {0.5f, 0.5f, 0.5f, 1.0f}}, {10.0f, 20.0f, {1, 0, 0, 1}}};
+    for (const auto& c : cases) {
+        settings.fog_start = c.start;
+        settings.fog_end = c.end;
+        settings.on_create();
+        frame();
+        EXPECT_TRUE(near_color(pixel(kWidth / 2, kHeight / 2), c.seen, 0.05f))
+            << pixel(kWidth / 2, kHeight / 2) << " fog from " << c.start << " to " << c.end;
+    }
+}
+
+TEST_F(RenderTest, RenderersOutsideTheViewAreLeftOutAndAFarSphereStillShows) {
+    camera({0, 0, 1, 1});
+    // Three materials, so that no two of these share an instanced draw.
+    MeshRenderer& near = cube_at({0, 0, 3}, {1, 0, 0, 1});
+    cube_at({0, 0, -3}, {0, 1, 0, 1});
+    cube_at({60, 0, 3}, {1, 1, 0, 1});
+    frame();
+    EXPECT_EQ(presenter().stats().draw_calls, 1u) << "behind the camera and far to its side";
+    near.object().set_active(false);
+
+    // At 400 m a sphere 20 m across is a few pixels: drawn at its coarsest, still there.
+    MeshRenderer& far = cube_at({0, 0, 400}, {1, 0, 0, 1});
+    far.mesh = PrimitiveMesh::kSphere;
+    far.object().transform().set_local_scale({20, 20, 20});
+    frame();
+    EXPECT_TRUE(reddish(pixel(kWidth / 2, kHeight / 2))) << pixel(kWidth / 2, kHeight / 2);
 }
 
 TEST_F(RenderTest, AMaterialSlotChangeShows) {

@@ -163,7 +163,116 @@ OpenAlAudioBackend::OpenAlAudioBackend(std::unique_ptr<Device> device, Report re
     alListenerf(AL_GAIN, 1.0f);
 }
 
+struct OpenAlAudioBackend::SampleStream {
+    ALuint source = 0;
+    int rate = 0;
+    // Buffers the source has played, for reuse.
+    std::vector<ALuint> free;
+    std::vector<ALuint> all;
+    // Stereo frames queued on the source and not yet played.
+    std::deque<std::size_t> queued_frames;
+};
+
+VoiceId OpenAlAudioBackend::open_sample_stream(int sample_rate) {
+    if (sample_rate <= 0) {
+        return 0;
+    }
+    device_->bind();
+    auto stream = std::make_unique<SampleStream>();
+    alGetError();
+    alGenSources(1, &stream->source);
+    if (alGetError() != AL_NO_ERROR) {
+        return 0;
+    }
+    alSourcei(stream->source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(stream->source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcef(stream->source, AL_ROLLOFF_FACTOR, 0.0f);
+    alSourcef(stream->source, AL_GAIN, listening_ ? listener_.gain : 1.0f);
+    stream->rate = sample_rate;
+    const VoiceId id = voices_.reserve_id();
+    streams_[id] = std::move(stream);
+    return id;
+}
+
+void OpenAlAudioBackend::queue_samples(VoiceId id, std::span<const float> stereo) {
+    const auto it = streams_.find(id);
+    if (it == streams_.end() || stereo.size() < 2) {
+        return;
+    }
+    SampleStream& s = *it->second;
+    device_->bind();
+    ALint processed = 0;
+    alGetSourcei(s.source, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < processed; ++i) {
+        ALuint done = 0;
+        alSourceUnqueueBuffers(s.source, 1, &done);
+        s.free.push_back(done);
+        if (!s.queued_frames.empty()) {
+            s.queued_frames.pop_front();
+        }
+    }
+    ALuint buffer = 0;
+    if (!s.free.empty()) {
+        buffer = s.free.back();
+        s.free.pop_back();
+    } else {
+        alGenBuffers(1, &buffer);
+        s.all.push_back(buffer);
+    }
+    const std::vector<float> samples(stereo.begin(), stereo.end());
+    upload(buffer, to_pcm16(samples, 2, 2), 2, s.rate);
+    alSourceQueueBuffers(s.source, 1, &buffer);
+    s.queued_frames.push_back(samples.size() / 2);
+    alSourcef(s.source, AL_GAIN, listening_ ? listener_.gain : 1.0f);
+    ALint state = 0;
+    alGetSourcei(s.source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) {
+        alSourcePlay(s.source);
+    }
+}
+
+double OpenAlAudioBackend::queued_seconds(VoiceId id) const {
+    const auto it = streams_.find(id);
+    if (it == streams_.end()) {
+        return 0.0;
+    }
+    const SampleStream& s = *it->second;
+    device_->bind();
+    ALint processed = 0;
+    alGetSourcei(s.source, AL_BUFFERS_PROCESSED, &processed);
+    ALint offset = 0;
+    alGetSourcei(s.source, AL_SAMPLE_OFFSET, &offset);
+    std::size_t frames = 0;
+    std::size_t index = 0;
+    for (const std::size_t n : s.queued_frames) {
+        if (index++ >= static_cast<std::size_t>(processed)) {
+            frames += n;
+        }
+    }
+    frames -= std::min(frames, static_cast<std::size_t>(std::max(offset, 0)));
+    return static_cast<double>(frames) / s.rate;
+}
+
+void OpenAlAudioBackend::close_sample_stream(VoiceId id) {
+    const auto it = streams_.find(id);
+    if (it == streams_.end()) {
+        return;
+    }
+    device_->bind();
+    SampleStream& s = *it->second;
+    alSourceStop(s.source);
+    alSourcei(s.source, AL_BUFFER, 0);
+    alDeleteSources(1, &s.source);
+    if (!s.all.empty()) {
+        alDeleteBuffers(static_cast<ALsizei>(s.all.size()), s.all.data());
+    }
+    streams_.erase(it);
+}
+
 OpenAlAudioBackend::~OpenAlAudioBackend() {
+    while (!streams_.empty()) {
+        close_sample_stream(streams_.begin()->first);
+    }
     device_->bind();
     voices_.for_each([this](Voice& v) { release(v); });
     voices_.clear();
@@ -498,6 +607,9 @@ void OpenAlAudioBackend::set_listener(const ListenerState& listener) {
     alListener3f(AL_VELOCITY, u.x, u.y, u.z);
     const ALfloat orientation[] = {f.x, f.y, f.z, up.x, up.y, up.z};
     alListenerfv(AL_ORIENTATION, orientation);
+    for (auto& [id, stream] : streams_) {
+        alSourcef(stream->source, AL_GAIN, listening_ ? listener_.gain : 1.0f);
+    }
 }
 
 void OpenAlAudioBackend::set_content_dir(const std::filesystem::path& content_dir) {

@@ -57,6 +57,16 @@ public:
     // Loopback devices only: mixes out.size() / 2 stereo frames, interleaved, into `out`.
     void render(std::span<float> out);
 
+    // A voice of raw samples handed over as they are decoded (a video's sound): stereo,
+    // interleaved floats at `sample_rate`, not placed in space, at the listener's gain (full
+    // without a listener). It plays what it was given in order and waits, silent, when it runs
+    // dry. 0 when OpenAL refuses.
+    VoiceId open_sample_stream(int sample_rate);
+    void queue_samples(VoiceId stream, std::span<const float> stereo);
+    // Seconds given but not heard yet.
+    double queued_seconds(VoiceId stream) const;
+    void close_sample_stream(VoiceId stream);
+
 private:
     struct Device;
     struct Voice;
@@ -77,6 +87,8 @@ private:
     std::unique_ptr<Device> device_;
     Report report_;
     VoiceTable<Voice> voices_;
+    struct SampleStream;
+    std::map<VoiceId, std::unique_ptr<SampleStream>> streams_;
     // Decoded clips by path and channel count; the voices that use one hold it alive.
     struct Buffer;
     std::map<std::pair<std::string, int>, std::weak_ptr<Buffer>> buffers_;

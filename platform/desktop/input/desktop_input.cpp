@@ -242,7 +242,48 @@ float DesktopInput::value(Action action) const {
     return v;
 }
 
+float DesktopInput::analog_value(Action action) const {
+    float v = 0.0f;
+    for (const auto& [id, pad] : pads_) {
+        for (const GamepadControl c : bindings_.gamepad(action)) {
+            const bool analog = c == GamepadControl::kLeftStickLeft ||
+                                c == GamepadControl::kLeftStickRight ||
+                                c == GamepadControl::kLeftTrigger ||
+                                c == GamepadControl::kRightTrigger;
+            if (analog) {
+                v = std::max(v, pad_value(pad, c));
+            }
+        }
+    }
+    return v;
+}
+
+void DesktopInput::set_axis(Axis axis, float value) {
+    float& current = axes_[static_cast<std::size_t>(axis)];
+    if (value == current) {
+        return;
+    }
+    current = value;
+    engine_.input().set_axis(axis, value);
+    if (axis_observer_) {
+        axis_observer_(axis, value);
+    }
+}
+
+void DesktopInput::rumble(double seconds) {
+    const auto ms = static_cast<Uint32>(std::clamp(seconds, 0.0, 10.0) * 1000.0);
+    for (auto& [id, pad] : pads_) {
+        if (pad.controller != nullptr) {
+            SDL_GameControllerRumble(pad.controller, 0xFFFF, 0xFFFF, ms);
+        }
+    }
+}
+
 void DesktopInput::update() {
+    set_axis(Axis::kThrottle, analog_value(Action::kThrottle));
+    set_axis(Axis::kBrake,
+             std::max(analog_value(Action::kReverse), analog_value(Action::kBrake)));
+    set_axis(Axis::kSteer, analog_value(Action::kSteerRight) - analog_value(Action::kSteerLeft));
     std::array<bool, static_cast<std::size_t>(Key::kCount)> wanted{};
     for (std::size_t a = 0; a < kActionCount; ++a) {
         const auto action = static_cast<Action>(a);

@@ -6,7 +6,9 @@
 // as they are. Game controllers are opened when SDL reports them, at start-up and when plugged
 // in later, and closed when unplugged; every open one adds to the actions. The mouse (pointer
 // 0) and fingers (pointers 1 and up) become the UI model's pointer events, y flipped to grow
-// upwards, and a press also skips a full-screen video that allows it. Main thread only.
+// upwards, and a press also skips a full-screen video that allows it. The gamepads' analog
+// controls (triggers and the stick's sideways travel, past their dead zones) also set the
+// engine's analog axes, so a vehicle drives at their deflection. Main thread only.
 
 #include <SDL.h>
 
@@ -46,6 +48,12 @@ public:
     // a run.
     using KeyObserver = std::function<void(Key key, bool down)>;
     void set_key_observer(KeyObserver observer) { observer_ = std::move(observer); }
+    // Likewise for every change of an analog axis this sink sets on the engine.
+    using AxisObserver = std::function<void(Axis axis, float value)>;
+    void set_axis_observer(AxisObserver observer) { axis_observer_ = std::move(observer); }
+
+    // A short rumble on every open gamepad that has a motor; `seconds` of it at full strength.
+    void rumble(double seconds);
 
 private:
     struct Pad {
@@ -55,6 +63,9 @@ private:
     };
     void queue(Key key, bool down);
     float pad_value(const Pad& pad, GamepadControl control) const;
+    // The strongest deflection of the action's analog gamepad controls; keys not counted.
+    float analog_value(Action action) const;
+    void set_axis(Axis axis, float value);
     void pointer(int id, bool down, bool up, float x, float y);
 
     Engine& engine_;
@@ -65,6 +76,8 @@ private:
     int width_ = 1;
     int height_ = 1;
     KeyObserver observer_;
+    AxisObserver axis_observer_;
+    std::array<float, static_cast<std::size_t>(Axis::kCount)> axes_{};
 };
 
 // The engine key of an SDL scancode, or nullopt for keys the engine has no name for.

@@ -4,6 +4,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/desktop/render/primitive_meshes.h"
+#include "platform/services/services.h"
 
 namespace platform {
 
@@ -21,7 +23,10 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec3 a_color;
-uniform mat4 u_model;
+// Per instance: the model matrix and the matrix of its normals (inverse transpose), made once
+// per renderer on the CPU rather than per vertex.
+layout(location = 4) in mat4 a_model;
+layout(location = 8) in mat3 a_normal_matrix;
 uniform mat4 u_view;
 uniform mat4 u_projection;
 out vec3 v_normal;
@@ -29,9 +34,9 @@ out vec2 v_uv;
 out vec3 v_color;
 out float v_distance;
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = a_model * vec4(a_position, 1.0);
     vec4 view = u_view * world;
-    v_normal = mat3(transpose(inverse(u_model))) * a_normal;
+    v_normal = a_normal_matrix * a_normal;
     v_uv = a_uv;
     v_color = a_color;
     v_distance = length(view.xyz);
@@ -46,6 +51,7 @@ in vec3 v_color;
 in float v_distance;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
+uniform int u_textured;
 uniform int u_unlit;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
@@ -57,7 +63,12 @@ uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 out vec4 o_color;
 void main() {
-    vec4 base = u_color * texture(u_texture, v_uv) * vec4(v_color, 1.0);
+    // An untextured material samples nothing: a fetch per pixel is dear on a software
+    // rasteriser.
+    vec4 base = u_color * vec4(v_color, 1.0);
+    if (u_textured != 0) {
+        base *= texture(u_texture, v_uv);
+    }
     vec3 rgb = base.rgb;
     if (u_unlit == 0) {
         vec3 n = normalize(v_normal);
@@ -311,6 +322,7 @@ GlRenderer::GlRenderer(TextureCache& textures) : textures_(textures) {
     lit_program_ = link(kLitVertex, kLitFragment);
     sky_program_ = link(kSkyVertex, kSkyFragment);
     glGenVertexArrays(1, &sky_vao_);
+    glGenBuffers(1, &instance_vbo_);
 
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_texture_);
@@ -323,7 +335,9 @@ GlRenderer::GlRenderer(TextureCache& textures) : textures_(textures) {
                                    PrimitiveMesh::kCylinder, PrimitiveMesh::kCapsule,
                                    PrimitiveMesh::kPlane};
     for (PrimitiveMesh kind : kinds) {
-        meshes_[static_cast<int>(kind)] = upload(make_primitive_mesh(kind));
+        for (int detail = 0; detail < kPrimitiveDetails; ++detail) {
+            meshes_[static_cast<int>(kind)][detail] = upload(make_primitive_mesh(kind, detail));
+        }
     }
     glBindVertexArray(0);
 }
@@ -378,13 +392,16 @@ const GlRenderer::ContentMesh& GlRenderer::content_mesh(
 }
 
 GlRenderer::~GlRenderer() {
-    for (Mesh& mesh : meshes_) {
-        release(mesh);
+    for (auto& details : meshes_) {
+        for (Mesh& mesh : details) {
+            release(mesh);
+        }
     }
     for (auto& [source, mesh] : content_meshes_) {
         release(mesh.gpu);
     }
     glDeleteVertexArrays(1, &sky_vao_);
+    glDeleteBuffers(1, &instance_vbo_);
     glDeleteTextures(1, &white_texture_);
     glDeleteProgram(lit_program_);
     glDeleteProgram(sky_program_);
@@ -402,8 +419,63 @@ void GlRenderer::draw(Engine& engine, unsigned screen_framebuffer, int screen_wi
     glViewport(0, 0, screen_width, screen_height);
 }
 
-void GlRenderer::collect(const RenderPass& pass) {
+namespace {
+
+// The six planes (a, b, c, d) of a clip matrix's view volume, inside where
+// a x + b y + c z + d >= 0, each with a unit normal.
+std::array<Vec4, 6> frustum_planes(const Mat4& clip) {
+    const auto row = [&clip](int i) {
+        const auto at = [&](int column) { return clip.m[static_cast<std::size_t>(column * 4 + i)]; };
+        return Vec4{at(0), at(1), at(2), at(3)};
+    };
+    const Vec4 x = row(0);
+    const Vec4 y = row(1);
+    const Vec4 z = row(2);
+    const Vec4 w = row(3);
+    std::array<Vec4, 6> planes = {
+        Vec4{w.x + x.x, w.y + x.y, w.z + x.z, w.w + x.w}, Vec4{w.x - x.x, w.y - x.y, w.z - x.z, w.w - x.w},
+        Vec4{w.x + y.x, w.y + y.y, w.z + y.z, w.w + y.w}, Vec4{w.x - y.x, w.y - y.y, w.z - y.z, w.w - y.w},
+        Vec4{w.x + z.x, w.y + z.y, w.z + z.z, w.w + z.w}, Vec4{w.x - z.x, w.y - z.y, w.z - z.z, w.w - z.w}};
+    for (Vec4& p : planes) {
+        const float length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        if (length > 0.0f) {
+            p = Vec4{p.x / length, p.y / length, p.z / length, p.w / length};
+        }
+    }
+    return planes;
+}
+
+Vec3 transform_point(const Mat4& m, Vec3 p) {
+    return {m.m[0] * p.x + m.m[4] * p.y + m.m[8] * p.z + m.m[12],
+            m.m[1] * p.x + m.m[5] * p.y + m.m[9] * p.z + m.m[13],
+            m.m[2] * p.x + m.m[6] * p.y + m.m[10] * p.z + m.m[14]};
+}
+
+// The longest of the matrix's three axes: how much it enlarges a sphere at most.
+float largest_scale(const Mat4& m) {
+    const auto axis = [&m](int c) {
+        const auto i = static_cast<std::size_t>(c * 4);
+        return std::sqrt(m.m[i] * m.m[i] + m.m[i + 1] * m.m[i + 1] + m.m[i + 2] * m.m[i + 2]);
+    };
+    return std::max({axis(0), axis(1), axis(2)});
+}
+
+// Pixels a rounded primitive must cover across, at the adaptive level-of-detail scale 1, to
+// be drawn at detail 0 and 1; smaller, it is drawn at the coarsest.
+constexpr float kDetailPixels[] = {96.0f, 24.0f};
+
+}  // namespace
+
+void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
     items_.clear();
+    const std::array<Vec4, 6> planes = frustum_planes(pass.projection * pass.world_to_camera);
+    const Mat4 camera_to_world = pass.world_to_camera.inverse();
+    const Vec3 eye{camera_to_world.m[12], camera_to_world.m[13], camera_to_world.m[14]};
+    // A perspective projection has no w term of its own (m[15] == 0); an orthographic one keeps
+    // every primitive at its finest.
+    const bool perspective = pass.projection.m[15] == 0.0f;
+    const float pixels_per_unit_at_one =
+        pass.projection.m[5] * static_cast<float>(pass.viewport.height) / 2.0f;
     for (const Handle<MeshRenderer>& handle : pass.renderers) {
         const MeshRenderer* renderer = handle.get();
         if (!renderer) {
@@ -412,8 +484,39 @@ void GlRenderer::collect(const RenderPass& pass) {
         const Mat4 model = renderer->render_matrix();
         const ContentMesh* content =
             renderer->mesh_asset ? &content_mesh(renderer->mesh_asset) : nullptr;
-        const Mesh* mesh = content != nullptr ? &content->gpu
-                                              : &meshes_[static_cast<int>(renderer->mesh)];
+        Vec3 centre;
+        float radius = 0.0f;
+        if (content != nullptr) {
+            const Vec3 low = renderer->mesh_asset->bounds_min();
+            const Vec3 high = renderer->mesh_asset->bounds_max();
+            centre = (low + high) * 0.5f;
+            radius = (high - low).length() * 0.5f;
+        } else {
+            radius = primitive_bounding_radius(renderer->mesh);
+        }
+        const Vec3 world_centre = transform_point(model, centre);
+        const float world_radius = radius * largest_scale(model);
+        bool outside = false;
+        for (const Vec4& p : planes) {
+            if (p.x * world_centre.x + p.y * world_centre.y + p.z * world_centre.z + p.w <
+                -world_radius) {
+                outside = true;
+                break;
+            }
+        }
+        if (outside) {
+            continue;
+        }
+        int detail = 0;
+        if (content == nullptr && perspective) {
+            const float distance = std::max((world_centre - eye).length(), 1e-3f);
+            const float pixels =
+                2.0f * world_radius * pixels_per_unit_at_one / distance * lod_scale;
+            detail = pixels >= kDetailPixels[0] ? 0 : pixels >= kDetailPixels[1] ? 1 : 2;
+        }
+        const Mesh* mesh = content != nullptr
+                               ? &content->gpu
+                               : &meshes_[static_cast<int>(renderer->mesh)][detail];
         const std::size_t last = renderer->sub_mesh_count() - 1;
         // Slots past the last sub-mesh draw the last sub-mesh again; primitives are one
         // sub-mesh, so every slot draws the whole mesh.
@@ -447,10 +550,30 @@ void GlRenderer::collect(const RenderPass& pass) {
     });
 }
 
+void GlRenderer::bind_instances(std::size_t first) const {
+    constexpr auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+    const std::size_t base = first * kInstanceFloats * sizeof(float);
+    const auto at = [base](std::size_t floats) {
+        return reinterpret_cast<const void*>(base + floats * sizeof(float));
+    };
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(4 + column);
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride, at(column * 4));
+        glVertexAttribDivisor(4 + column, 1);
+    }
+    for (GLuint column = 0; column < 3; ++column) {
+        glEnableVertexAttribArray(8 + column);
+        glVertexAttribPointer(8 + column, 3, GL_FLOAT, GL_FALSE, stride, at(16 + column * 3));
+        glVertexAttribDivisor(8 + column, 1);
+    }
+}
+
 void GlRenderer::bind_material(const Material& material, bool unlit) {
     set_color(lit_program_, "u_color", material_color(material));
     glUniform1i(uniform(lit_program_, "u_unlit"), unlit ? 1 : 0);
     unsigned image = textures_.texture(material_texture(material));
+    glUniform1i(uniform(lit_program_, "u_textured"), image ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, image ? image : white_texture_);
 }
@@ -532,7 +655,12 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
             break;
     }
 
-    collect(pass);
+    // The adaptive-performance service scales the distances at which primitives get coarser.
+    float lod_scale = 1.0f;
+    if (Services* services = engine.system<Services>()) {
+        lod_scale = services->adaptive_performance().lod_scale();
+    }
+    collect(pass, lod_scale);
     const RenderSettings& settings = RenderSystem::of(engine).settings();
     glUseProgram(lit_program_);
     set_matrix(lit_program_, "u_view", pass.world_to_camera);
@@ -562,9 +690,9 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
         set_rgb(lit_program_, "u_ambient_equator", settings.ambient_equator_color, ambient);
         set_rgb(lit_program_, "u_ambient_ground", settings.ambient_ground_color, ambient);
     }
-    glUniform1i(uniform(lit_program_, "u_fog"), fog_.enabled ? 1 : 0);
-    set_rgb(lit_program_, "u_fog_color", fog_.color, 1.0f);
-    glUniform2f(uniform(lit_program_, "u_fog_range"), fog_.start, fog_.end);
+    glUniform1i(uniform(lit_program_, "u_fog"), settings.fog ? 1 : 0);
+    set_rgb(lit_program_, "u_fog_color", settings.fog_color, 1.0f);
+    glUniform2f(uniform(lit_program_, "u_fog_range"), settings.fog_start, settings.fog_end);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -572,11 +700,34 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
     glCullFace(GL_BACK);
     glFrontFace(pass.front_face() == FrontFace::kClockwise ? GL_CW : GL_CCW);
     glDisable(GL_BLEND);
-    const GLint model_location = uniform(lit_program_, "u_model");
+    // Every item's instance data in draw order, in one upload for the pass.
+    instances_.resize(items_.size() * kInstanceFloats);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        float* out = &instances_[i * kInstanceFloats];
+        const Mat4& model = items_[i].model;
+        std::copy(model.m.begin(), model.m.end(), out);
+        const Mat4 normals = model.inverse().transposed();
+        for (int column = 0; column < 3; ++column) {
+            for (int row = 0; row < 3; ++row) {
+                out[16 + column * 3 + row] = normals.m[static_cast<std::size_t>(column * 4 + row)];
+            }
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)),
+                 instances_.data(), GL_STREAM_DRAW);
     const Material* bound_material = nullptr;
-    const Mesh* bound_mesh = nullptr;
     bool blending = false;
-    for (const DrawItem& item : items_) {
+    for (std::size_t first = 0; first < items_.size();) {
+        const DrawItem& item = items_[first];
+        // One draw for the run of items that differ only in their model matrix.
+        std::size_t end = first + 1;
+        while (end < items_.size() && items_[end].material == item.material &&
+               items_[end].mesh == item.mesh && items_[end].first_index == item.first_index &&
+               items_[end].index_count == item.index_count &&
+               items_[end].blended == item.blended) {
+            ++end;
+        }
         if (item.blended && !blending) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -587,15 +738,15 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
             bind_material(*item.material, item.unlit);
             bound_material = item.material;
         }
-        if (item.mesh != bound_mesh) {
-            glBindVertexArray(item.mesh->vao);
-            bound_mesh = item.mesh;
-        }
-        glUniformMatrix4fv(model_location, 1, GL_FALSE, item.model.m.data());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.index_count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.first_index) *
-                                               sizeof(std::uint32_t)));
+        glBindVertexArray(item.mesh->vao);
+        bind_instances(first);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(item.index_count),
+                                GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.first_index) *
+                                                        sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(end - first));
         ++draw_calls_;
+        first = end;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -1,10 +1,13 @@
 #pragma once
 
 // Draws the render model's passes with OpenGL 3.3 core: each camera's clear (sky, colour,
-// depth or nothing) in its viewport, then its renderers sorted by shader, material and mesh,
-// lit by the first directional light and the scene's ambient light, with distance fog. A pass
-// whose target is a render texture draws into that texture's own framebuffer; the others into
-// the frame buffer bound as the screen. Needs a current context; one per context.
+// depth or nothing) in its viewport, then its renderers sorted by shader, material and mesh
+// (those outside the camera's view left out, the rounded primitives coarser the smaller they
+// are on screen), each run of one material on one mesh in one instanced draw, lit by the first
+// directional light and the scene's ambient light, with the scene's distance fog
+// (RenderSettings). A pass whose target is a render texture draws into that texture's own
+// framebuffer; the others into the frame buffer bound as the screen. Needs a current context; one
+// per context.
 //
 // Material properties read: "_Color" (else "_BaseColor", else white), "_MainTex" (else
 // "_BaseMap"), "_Alpha" (a factor on the colour's alpha; below 1 the draw is blended after
@@ -63,14 +66,6 @@ private:
     std::vector<std::string> problems_;
 };
 
-// Fog, applied by distance from the camera between start and end, linear.
-struct FogSettings {
-    bool enabled = false;
-    Color color{0.6f, 0.65f, 0.7f, 1.0f};
-    float start = 50.0f;
-    float end = 400.0f;
-};
-
 class GlRenderer {
 public:
     GlRenderer(TextureCache& textures);
@@ -82,7 +77,6 @@ public:
     // `screen_height` pixels.
     void draw(Engine& engine, unsigned screen_framebuffer, int screen_width, int screen_height);
 
-    FogSettings& fog() { return fog_; }
     // Draw calls of the last draw(), after batching.
     std::size_t draw_calls() const { return draw_calls_; }
 
@@ -115,18 +109,25 @@ private:
     void draw_pass(Engine& engine, const RenderPass& pass, unsigned screen_framebuffer,
                    int screen_width, int screen_height);
     void draw_sky(const RenderPass& pass, const Material* sky);
-    void collect(const RenderPass& pass);
+    // The pass's renderers whose bounding sphere is in its view volume, the rounded primitives
+    // at the detail their size on screen asks for.
+    void collect(const RenderPass& pass, float lod_scale);
     void bind_material(const Material& material, bool unlit);
+    // Points the bound mesh's instance attributes at the pass's instance data from item `first`.
+    void bind_instances(std::size_t first) const;
 
     TextureCache& textures_;
-    FogSettings fog_;
     unsigned lit_program_ = 0;
     unsigned sky_program_ = 0;
     unsigned sky_vao_ = 0;
     unsigned white_texture_ = 0;
-    Mesh meshes_[5];
+    Mesh meshes_[5][kPrimitiveDetails];
     std::unordered_map<const platform::Mesh*, ContentMesh> content_meshes_;
     std::vector<DrawItem> items_;
+    // Per item in draw order: the model matrix (16 floats) and the normal matrix (9).
+    static constexpr std::size_t kInstanceFloats = 25;
+    std::vector<float> instances_;
+    unsigned instance_vbo_ = 0;
     std::size_t draw_calls_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/desktop/render/primitive_meshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -106,29 +107,45 @@ std::vector<ProfilePoint> hemisphere(float radius, float centre_y, bool top, int
 
 }  // namespace
 
-MeshData make_primitive_mesh(PrimitiveMesh mesh) {
-    constexpr int kSegments = 32;
+float primitive_bounding_radius(PrimitiveMesh mesh) {
+    switch (mesh) {
+        case PrimitiveMesh::kCube: return 0.8661f;
+        case PrimitiveMesh::kSphere: return 0.5001f;
+        case PrimitiveMesh::kCylinder:
+        case PrimitiveMesh::kCapsule: return 1.1181f;
+        case PrimitiveMesh::kPlane: return 7.0712f;
+    }
+    return 7.0712f;
+}
+
+MeshData make_primitive_mesh(PrimitiveMesh mesh, int detail) {
+    // Segments round the axis and steps over a quarter circle, by detail level.
+    constexpr int kSegmentsAt[kPrimitiveDetails] = {32, 12, 6};
+    constexpr int kStepsAt[kPrimitiveDetails] = {8, 4, 2};
+    const int level = std::clamp(detail, 0, kPrimitiveDetails - 1);
+    const int segments = kSegmentsAt[level];
+    const int steps = kStepsAt[level];
     MeshData m;
     switch (mesh) {
         case PrimitiveMesh::kCube:
             return cube();
         case PrimitiveMesh::kSphere: {
-            std::vector<ProfilePoint> profile = hemisphere(0.5f, 0.0f, false, 8);
-            const std::vector<ProfilePoint> top = hemisphere(0.5f, 0.0f, true, 8);
+            std::vector<ProfilePoint> profile = hemisphere(0.5f, 0.0f, false, steps);
+            const std::vector<ProfilePoint> top = hemisphere(0.5f, 0.0f, true, steps);
             profile.insert(profile.end(), top.begin() + 1, top.end());
-            add_revolution(m, profile, kSegments);
+            add_revolution(m, profile, segments);
             return m;
         }
         case PrimitiveMesh::kCylinder:
-            add_revolution(m, {{0.5f, -1.0f, 1, 0}, {0.5f, 1.0f, 1, 0}}, kSegments);
-            add_disc(m, 1.0f, 0.5f, true, kSegments);
-            add_disc(m, -1.0f, 0.5f, false, kSegments);
+            add_revolution(m, {{0.5f, -1.0f, 1, 0}, {0.5f, 1.0f, 1, 0}}, segments);
+            add_disc(m, 1.0f, 0.5f, true, segments);
+            add_disc(m, -1.0f, 0.5f, false, segments);
             return m;
         case PrimitiveMesh::kCapsule: {
-            std::vector<ProfilePoint> profile = hemisphere(0.5f, -0.5f, false, 8);
-            const std::vector<ProfilePoint> top = hemisphere(0.5f, 0.5f, true, 8);
+            std::vector<ProfilePoint> profile = hemisphere(0.5f, -0.5f, false, steps);
+            const std::vector<ProfilePoint> top = hemisphere(0.5f, 0.5f, true, steps);
             profile.insert(profile.end(), top.begin(), top.end());
-            add_revolution(m, profile, kSegments);
+            add_revolution(m, profile, segments);
             return m;
         }
         case PrimitiveMesh::kPlane: {

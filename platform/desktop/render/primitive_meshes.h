@@ -25,7 +25,12 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
 };
 
-MeshData make_primitive_mesh(PrimitiveMesh mesh);
+// The rounded primitives (sphere, capsule, cylinder) come in kPrimitiveDetails levels, 0 the
+// finest; the others are the same at every level.
+inline constexpr int kPrimitiveDetails = 3;
+MeshData make_primitive_mesh(PrimitiveMesh mesh, int detail = 0);
+// The radius of a sphere about the origin around every vertex of the primitive.
+float primitive_bounding_radius(PrimitiveMesh mesh);
 
 // The vertices of a mesh from content with every sub-mesh's triangles one after another in
 // `indices`; sub-mesh i is `sub_mesh_ranges[i]` (first index, index count).

@@ -125,6 +125,9 @@ void DesktopWindow::remove_event_sink(EventSink& sink) {
 }
 
 bool DesktopWindow::poll_events() {
+    for (EventSink* sink : sinks_) {
+        sink->events_begin();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         bool taken = false;
@@ -140,6 +143,9 @@ bool DesktopWindow::poll_events() {
                    event.key.keysym.sym == SDLK_F11) {
             set_full_screen(!full_screen_);
         }
+    }
+    for (EventSink* sink : sinks_) {
+        sink->events_end();
     }
     return !quit_;
 }

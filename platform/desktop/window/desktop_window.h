@@ -22,6 +22,9 @@ public:
     virtual ~EventSink() = default;
     // Returns true when the event was taken: the sinks after this one do not see it.
     virtual bool handle_event(const SDL_Event& event) = 0;
+    // Before the first and after the last event of one poll_events(), even when none came.
+    virtual void events_begin() {}
+    virtual void events_end() {}
 };
 
 enum class VideoDriver { kDefault, kOffscreen };

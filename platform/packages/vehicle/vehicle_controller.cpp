@@ -169,18 +169,28 @@ void VehicleController::release_all() {
     pedal_throttle_ = pedal_brake_ = pedal_left_ = pedal_right_ = pedal_handbrake_ = false;
 }
 
+namespace {
+
+// An analog axis a device has set stands for the control's keys, which a gamepad also presses
+// once deflected far enough: its partial value must not read as a full press.
+float keyed(float analog, bool key) { return analog != 0.0f ? analog : (key ? 1.0f : 0.0f); }
+
+}  // namespace
+
 float VehicleController::throttle_input() const {
     float v = std::max(set_throttle_, pedal_throttle_ ? 1.0f : 0.0f);
-    if (use_keyboard && (engine().input().key(Key::kW) || engine().input().key(Key::kUp))) {
-        v = 1.0f;
+    if (use_keyboard) {
+        const Input& in = engine().input();
+        v = std::max(v, keyed(in.axis(Axis::kThrottle), in.key(Key::kW) || in.key(Key::kUp)));
     }
     return v;
 }
 
 float VehicleController::brake_input() const {
     float v = std::max(set_brake_, pedal_brake_ ? 1.0f : 0.0f);
-    if (use_keyboard && (engine().input().key(Key::kS) || engine().input().key(Key::kDown))) {
-        v = 1.0f;
+    if (use_keyboard) {
+        const Input& in = engine().input();
+        v = std::max(v, keyed(in.axis(Axis::kBrake), in.key(Key::kS) || in.key(Key::kDown)));
     }
     return v;
 }
@@ -189,11 +199,15 @@ float VehicleController::steer_input() const {
     float v = set_steer_ + (pedal_right_ ? 1.0f : 0.0f) - (pedal_left_ ? 1.0f : 0.0f);
     if (use_keyboard) {
         const Input& in = engine().input();
-        if (in.key(Key::kD) || in.key(Key::kRight)) {
-            v += 1.0f;
-        }
-        if (in.key(Key::kA) || in.key(Key::kLeft)) {
-            v -= 1.0f;
+        if (const float analog = in.axis(Axis::kSteer); analog != 0.0f) {
+            v += analog;
+        } else {
+            if (in.key(Key::kD) || in.key(Key::kRight)) {
+                v += 1.0f;
+            }
+            if (in.key(Key::kA) || in.key(Key::kLeft)) {
+                v -= 1.0f;
+            }
         }
     }
     return std::clamp(v, -1.0f, 1.0f);

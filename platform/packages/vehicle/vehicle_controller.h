@@ -4,8 +4,9 @@
 // Enabling it turns the body's interpolation on, so the vehicle is drawn moving evenly.
 //
 // Inputs: throttle and brake 0..1, steer -1 (left) .. 1 (right), handbrake. They come from the
-// keyboard (W or Up, S or Down, A or Left, D or Right, Space) while `use_keyboard` is set, and
-// from the setters and the pedal operations (bound to on-screen buttons' pointer down and up);
+// keyboard (W or Up, S or Down, A or Left, D or Right, Space) while `use_keyboard` is set, or,
+// while a device has set them, from the input's analog axes in place of those keys; and from
+// the setters and the pedal operations (bound to on-screen buttons' pointer down and up);
 // the strongest source wins.
 //
 // The vehicle is set to go forward or in reverse. The pedal for that way drives; the other one

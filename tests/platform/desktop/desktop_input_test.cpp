@@ -91,19 +91,34 @@ struct AxisCase {
     int raw;
     Action action;
     float expected;
+    // The engine's analog axis the control sets, and its value.
+    Axis engine_axis;
+    float analog;
 };
 
 const AxisCase kAxisCases[] = {
-    {"stick_inside_dead_zone", SDL_CONTROLLER_AXIS_LEFTX, 6000, Action::kSteerRight, 0.0f},
-    {"stick_inside_dead_zone_left", SDL_CONTROLLER_AXIS_LEFTX, -6000, Action::kSteerLeft, 0.0f},
-    {"stick_full_right", SDL_CONTROLLER_AXIS_LEFTX, 32767, Action::kSteerRight, 1.0f},
-    {"stick_full_left", SDL_CONTROLLER_AXIS_LEFTX, -32768, Action::kSteerLeft, 1.0f},
-    {"stick_right_is_not_left", SDL_CONTROLLER_AXIS_LEFTX, 32767, Action::kSteerLeft, 0.0f},
+    {"stick_inside_dead_zone", SDL_CONTROLLER_AXIS_LEFTX, 6000, Action::kSteerRight, 0.0f,
+     Axis::kSteer, 0.0f},
+    {"stick_inside_dead_zone_left", SDL_CONTROLLER_AXIS_LEFTX, -6000, Action::kSteerLeft, 0.0f,
+     Axis::kSteer, 0.0f},
+    {"stick_full_right", SDL_CONTROLLER_AXIS_LEFTX, 32767, Action::kSteerRight, 1.0f,
+     Axis::kSteer, 1.0f},
+    {"stick_full_left", SDL_CONTROLLER_AXIS_LEFTX, -32768, Action::kSteerLeft, 1.0f, Axis::kSteer,
+     -1.0f},
+    {"stick_right_is_not_left", SDL_CONTROLLER_AXIS_LEFTX, 32767, Action::kSteerLeft, 0.0f,
+     Axis::kSteer, 1.0f},
     {"stick_past_dead_zone_is_stretched", SDL_CONTROLLER_AXIS_LEFTX, 19700, Action::kSteerRight,
-     0.5f},
-    {"trigger_inside_dead_zone", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 3000, Action::kThrottle, 0.0f},
-    {"trigger_full", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, Action::kThrottle, 1.0f},
-    {"left_trigger_full", SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, Action::kReverse, 1.0f},
+     0.5f, Axis::kSteer, 0.5f},
+    {"stick_a_little_left", SDL_CONTROLLER_AXIS_LEFTX, -13100, Action::kSteerLeft, 0.25f,
+     Axis::kSteer, -0.25f},
+    {"trigger_inside_dead_zone", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 3000, Action::kThrottle, 0.0f,
+     Axis::kThrottle, 0.0f},
+    {"trigger_full", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, Action::kThrottle, 1.0f,
+     Axis::kThrottle, 1.0f},
+    {"trigger_part_way", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 15073, Action::kThrottle, 0.4f,
+     Axis::kThrottle, 0.4f},
+    {"left_trigger_full", SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, Action::kReverse, 1.0f,
+     Axis::kBrake, 1.0f},
 };
 
 TEST(DesktopInput, GamepadAxesThroughTheirDeadZones) {
@@ -115,7 +130,26 @@ TEST(DesktopInput, GamepadAxesThroughTheirDeadZones) {
         run.frame();
         EXPECT_EQ(run.engine.input().key(action_drives(c.action)), c.expected >= kPressedAt)
             << c.name;
+        EXPECT_NEAR(run.engine.input().axis(c.engine_axis), c.analog, 5e-3f) << c.name;
     }
+}
+
+TEST(DesktopInput, KeysLeaveTheAnalogAxesAtRestAndTheStickBackAtRestClearsThem) {
+    Disk disk;
+    GameRun run(disk);
+    run.key(SDL_SCANCODE_W, true);
+    run.key(SDL_SCANCODE_D, true);
+    run.frame();
+    EXPECT_TRUE(run.engine.input().key(Key::kUp));
+    EXPECT_EQ(run.engine.input().axis(Axis::kThrottle), 0.0f) << "a key is not an analog control";
+    EXPECT_EQ(run.engine.input().axis(Axis::kSteer), 0.0f);
+
+    run.axis(SDL_CONTROLLER_AXIS_LEFTX, -20000);
+    run.frame();
+    EXPECT_LT(run.engine.input().axis(Axis::kSteer), -0.4f);
+    run.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    run.frame();
+    EXPECT_EQ(run.engine.input().axis(Axis::kSteer), 0.0f);
 }
 
 TEST(DesktopInput, DeadZoneMapping) {

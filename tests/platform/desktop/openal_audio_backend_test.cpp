@@ -146,6 +146,31 @@ TEST_F(OpenAlLoopback, PlayingClipsAreHeardAtTheirVolumeRatio) {
     EXPECT_TRUE(reports_.empty());
 }
 
+TEST_F(OpenAlLoopback, SampleStreamPlaysWhatItIsGivenAtTheListenerGainThenFallsSilent) {
+    const VoiceId stream = backend_->open_sample_stream(kRate);
+    ASSERT_NE(stream, 0u);
+    // 0.4 s of a 440 Hz tone at amplitude 0.5, both channels: its RMS is 0.5 / sqrt(2).
+    std::vector<float> tone(static_cast<std::size_t>(0.4 * kRate) * 2);
+    for (std::size_t f = 0; f < tone.size() / 2; ++f) {
+        const double t = static_cast<double>(f) / kRate;
+        tone[2 * f] = tone[2 * f + 1] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * t));
+    }
+    for (const float gain : {1.0f, 0.5f}) {
+        ListenerState listener;
+        listener.gain = gain;
+        backend_->set_listener(listener);
+        backend_->queue_samples(stream, tone);
+        EXPECT_NEAR(backend_->queued_seconds(stream), 0.4, 0.01);
+        EXPECT_NEAR(rms(0.2), gain * 0.5 / std::sqrt(2.0), 0.03) << "gain " << gain;
+        EXPECT_NEAR(backend_->queued_seconds(stream), 0.2, 0.02);
+        rms(0.2);
+        EXPECT_LT(rms(0.2), 1e-3) << "ran dry: silence, gain " << gain;
+        EXPECT_EQ(backend_->queued_seconds(stream), 0.0);
+    }
+    backend_->close_sample_stream(stream);
+    EXPECT_LT(rms(0.1), 1e-3);
+}
+
 TEST_F(OpenAlLoopback, StoppedPausedAndUnheardVoicesAreSilent) {
     const VoiceId voice = backend_->create_voice();
     backend_->set_clip(voice, clip("sounds/tone.wav"));

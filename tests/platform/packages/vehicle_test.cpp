@@ -154,6 +154,47 @@ TEST_F(Driving, KeysDriveForwardAndBrakingFromRestReverses) {
     scene.engine.input().queue_key(Key::kS, false);
 }
 
+struct AnalogCase {
+    const char* name;
+    Axis axis;
+    Key key;
+    float value;
+};
+
+class AnalogAxes : public Driving, public ::testing::WithParamInterface<AnalogCase> {};
+
+// A gamepad sets the axis and, once deflected past half, also presses the key: the partial
+// deflection is what drives, not a full press.
+TEST_P(AnalogAxes, AnAxisDrivesAtItsOwnDeflectionInPlaceOfTheKeyItPresses) {
+    const AnalogCase& c = GetParam();
+    const auto run = [&](bool analog) {
+        PhysicsTestScene own;
+        own.ground();
+        const TestVehicle jeep = make_vehicle(own, "jeep");
+        own.steps(kStepsPerSecond / 2);
+        Input& in = own.engine.input();
+        in.queue_key(Key::kW, true);
+        own.steps(kStepsPerSecond);
+        in.queue_key(c.key, true);
+        if (analog) {
+            in.set_axis(c.axis, c.value);
+        }
+        own.steps(2 * kStepsPerSecond);
+        return c.axis == Axis::kSteer ? delta_angle(0.0f, jeep.yaw()) : jeep.speed_kmh();
+    };
+    const float keyed = run(false);
+    const float analog = run(true);
+    EXPECT_GT(std::abs(analog), 0.2f * std::abs(keyed)) << "the axis drives";
+    EXPECT_LT(std::abs(analog), 0.9f * std::abs(keyed)) << "at its deflection, not a full press";
+    EXPECT_GT(analog * keyed, 0.0f) << "the same way";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnalogAxes,
+                         ::testing::Values(AnalogCase{"steer_right", Axis::kSteer, Key::kD, 0.5f},
+                                           AnalogCase{"steer_left", Axis::kSteer, Key::kA, -0.5f},
+                                           AnalogCase{"throttle", Axis::kThrottle, Key::kUp, 0.4f}),
+                         test_support::CaseName{});
+
 TEST_F(Driving, PedalOperationsBoundByNameDriveIt) {
     drive("truck");
     const ComponentType* type = ComponentRegistry::global().find("VehicleController");

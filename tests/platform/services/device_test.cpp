@@ -69,11 +69,15 @@ TEST(DeviceMemory, WithoutASettingItIsReadFromTheSystem) {
     EXPECT_GT(Device::of(engine).system_memory_mb(), 0);
 }
 
-TEST_F(DeviceServices, VibrationIsALogLine) {
+TEST_F(DeviceServices, VibrationIsALogLineAndACallOfTheVibratorOnceOneIsSet) {
+    device().vibrate();
+    int felt = 0;
+    device().set_vibrator([&felt] { ++felt; });
     device().vibrate();
     device().vibrate();
-    EXPECT_EQ(log.count("vibrate"), 2u);
-    EXPECT_EQ(device().vibration_count(), 2);
+    EXPECT_EQ(log.count("vibrate"), 3u);
+    EXPECT_EQ(device().vibration_count(), 3);
+    EXPECT_EQ(felt, 2);
 }
 
 TEST_F(DeviceServices, QuitIsRequestedOnce) {

@@ -152,19 +152,23 @@ TEST(VideoFile, APathOutsideTheContentFolderIsRefused) {
         "video ../elsewhere.mp4 cannot play: the path must be inside the content folder"));
 }
 
-TEST(VideoBackend, PlaysUntilTheBackendFinishes) {
-    Engine engine(EngineConfig{1, make_content()});
-    install_services(engine, video_settings(true));
-    Splash& splash = engine.create_object("splash").add_component<Splash>();
-    for (int i = 0; i < 80; ++i) {
-        engine.run_frame(0.1f);
+// The video starts in frame 1 and lasts 5 s of frames of 0.1 s: headless it ends in frame 51.
+TEST(VideoBackend, EndsWhenTheBackendFinishesOrAtTheFilesLengthAsHeadless) {
+    for (const int finish_after : {20, 0}) {
+        Engine engine(EngineConfig{1, make_content()});
+        install_services(engine, video_settings(true));
+        Splash& splash = engine.create_object("splash").add_component<Splash>();
+        for (int frame = 1; frame <= 80 && !splash.ended; ++frame) {
+            engine.run_frame(0.1f);
+            if (frame == finish_after) {
+                ASSERT_NE(VideoPlayer::of(engine).now_playing(), nullptr);
+                VideoPlayer::of(engine).now_playing()->finish();
+            }
+        }
+        ASSERT_TRUE(splash.ended.has_value()) << finish_after;
+        EXPECT_EQ(*splash.ended, VideoEnd::kFinished);
+        EXPECT_EQ(splash.ended_in_frame, finish_after != 0 ? 21u : 51u) << finish_after;
     }
-    EXPECT_FALSE(splash.ended.has_value());
-    ASSERT_NE(VideoPlayer::of(engine).now_playing(), nullptr);
-    VideoPlayer::of(engine).now_playing()->finish();
-    engine.run_frame(0.1f);
-    ASSERT_TRUE(splash.ended.has_value());
-    EXPECT_EQ(*splash.ended, VideoEnd::kFinished);
 }
 
 }  // namespace
