@@ -33,7 +33,7 @@ void FbAnalytics::apply_check(platform::DependencyStatus status) {
                          std::string(platform::dependency_status_name(status)));
 }
 
-void FbAnalytics::LogEvent(std::string info) {
+void FbAnalytics::LogEvent(const std::string& info) {
     if (!firebaseInitialized) {
         return;
     }

@@ -18,7 +18,7 @@ public:
     void on_create() override;
 
     // Sends the event named `info`, or drops it while the check has not succeeded.
-    void LogEvent(std::string info);
+    void LogEvent(const std::string& info);
 
     // The most recently created analytics component.
     static inline platform::Handle<FbAnalytics> Instance;

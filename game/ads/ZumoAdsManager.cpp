@@ -79,7 +79,7 @@ void ZumoAdsManager::HideLargeBanner(platform::Engine& engine) {
 }
 
 void ZumoAdsManager::ShowRewardedAd(platform::Engine& engine, Callback callback,
-                                    Callback noVideoAvailable) {
+                                    const Callback& noVideoAvailable) {
     log(engine, "RewardedAd Called");
     AdMobManager* ads = manager(engine);
     if (ads != nullptr && ads->isRewardedAdAvailable()) {

@@ -38,7 +38,7 @@ public:
     // `noVideoAvailable` runs before this returns, and the manager starts loading the next
     // video, so that a video closed early or a failed load is not the last one of the run.
     static void ShowRewardedAd(platform::Engine& engine, Callback callback,
-                               Callback noVideoAvailable);
+                               const Callback& noVideoAvailable);
     static void ShowInterstitialAd(platform::Engine& engine);
     // "Zumo Plugin::" + msg to the platform log.
     static void log(platform::Engine& engine, std::string_view msg);

@@ -57,7 +57,8 @@ constexpr float kHeldLoadProgress = 0.9f;
 }  // namespace
 
 float Menus_Script_Handler::scroll_target(int unlocked) {
-    return static_cast<float>(unlocked / kLevelsPerScrollPage);
+    const int whole_pages = unlocked / kLevelsPerScrollPage;
+    return static_cast<float>(whole_pages);
 }
 
 void Menus_Script_Handler::on_create() {

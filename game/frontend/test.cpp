@@ -71,7 +71,7 @@ void test::on_create() {
                              " has no Animator; the showcase runs without its \"Button\" "
                              "parameter");
     }
-    if (totalobjects.size() != static_cast<std::size_t>(kLastTruck + 1) ||
+    if (totalobjects.size() != static_cast<std::size_t>(kLastTruck) + 1 ||
         xps.size() != totalobjects.size()) {
         engine().log().write("test: " + object().path() + " has " +
                              std::to_string(totalobjects.size()) + " trucks in totalobjects and " +

@@ -72,7 +72,8 @@ void ObjectSpawner::on_first_frame() {
     m_Objects.assign(count, {});
     m_Positions.assign(count, {});
     const platform::Vec3 center = m_SpawnOrigin->transform().position();
-    const auto half = static_cast<float>(m_SpawnSize / 2);
+    const int half_size = m_SpawnSize / 2;
+    const auto half = static_cast<float>(half_size);
     const platform::Vec3 corner = center - platform::Vec3{half, 0.0f, half};
     platform::Random& random = engine().random();
     random.reseed(static_cast<std::uint64_t>(static_cast<std::int64_t>(engine().time().time())));
@@ -83,15 +84,18 @@ void ObjectSpawner::on_first_frame() {
                 random.range(0, static_cast<int>(kShapes.size())))];
             platform::SceneObject& spawned = platform::create_primitive(engine(), shape);
             prepare(spawned);
-            const auto index = static_cast<std::size_t>(i * m_SpawnSize + j);
+            const std::size_t index =
+                static_cast<std::size_t>(i) * static_cast<std::size_t>(m_SpawnSize) +
+                static_cast<std::size_t>(j);
             m_Objects[index] = &spawned;
             m_Positions[index] =
                 corner + platform::Vec3{static_cast<float>(i), 0.0f, static_cast<float>(j)};
         }
     }
 
+    const int half_column = m_LongTriangleSize / 2;
     const platform::Vec3 base =
-        center - platform::Vec3{0.0f, static_cast<float>(m_LongTriangleSize / 2), 0.0f};
+        center - platform::Vec3{0.0f, static_cast<float>(half_column), 0.0f};
     for (int k = 0; k < m_LongTriangleSize; ++k) {
         platform::Result<platform::SceneObject*> piece =
             platform::instantiate_prefab(engine(), m_LongTriangleObject);

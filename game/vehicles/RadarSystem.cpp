@@ -52,7 +52,8 @@ void RadarSystem::update_position() {
     const auto& screen = platform::Screen::of(engine());
     const auto w = static_cast<float>(screen.width());
     const auto h = static_cast<float>(screen.height());
-    const auto half_w = static_cast<float>(screen.width() / 2);
+    const int whole_half_w = screen.width() / 2;
+    const auto half_w = static_cast<float>(whole_half_w);
     const float s = Size;
     platform::Vec2 corner;
     switch (PositionAlignment) {
@@ -110,6 +111,7 @@ void RadarSystem::DrawNav(const std::vector<platform::SceneObject*>& objects,
     const platform::Vec2 c = centre();
     const int tw = texture->width();
     const int th = texture->height();
+    const int half_tw = tw / 2;
     const float k = std::max(Scale, 1.0f);
     const float width = ScaleIndicator * static_cast<float>(tw) / k;
     const float height = ScaleIndicator * static_cast<float>(th) / k;
@@ -122,7 +124,7 @@ void RadarSystem::DrawNav(const std::vector<platform::SceneObject*>& objects,
         }
         const platform::Vec2 p = ConvertToNavPosition(position);
         const float from_centre = std::hypot(p.x - c.x, p.y - c.y);
-        if (!(from_centre + static_cast<float>(tw / 2) < Size / 2.0f)) {
+        if (!(from_centre + static_cast<float>(half_tw) < Size / 2.0f)) {
             continue;
         }
         gui.draw_texture({p.x - width / 2.0f, p.y - height / 2.0f, width, height}, texture);

@@ -146,11 +146,11 @@ const ConstantInfo& ComponentRegistry::add_constant(ConstantInfo constant) {
     if (constant.name.empty()) {
         throw std::logic_error("a constant needs a name");
     }
-    const std::string name = constant.name;
-    const auto [it, added] = constants_.try_emplace(name, std::move(constant));
+    const auto [it, added] = constants_.try_emplace(constant.name);
     if (!added) {
-        throw std::logic_error("constant \"" + name + "\" is registered twice");
+        throw std::logic_error("constant \"" + constant.name + "\" is registered twice");
     }
+    it->second = std::move(constant);
     return it->second;
 }
 

@@ -130,13 +130,13 @@ void call_with(C& component, void (C::*method)(A), const Argument& argument) {
 }
 
 template <typename V>
-struct path_strings : std::integral_constant<PathStrings, PathStrings::kNone> {};
+struct PathStringsOf : std::integral_constant<PathStrings, PathStrings::kNone> {};
 template <typename T>
-struct path_strings<Handle<T>> : std::integral_constant<PathStrings, PathStrings::kAll> {};
+struct PathStringsOf<Handle<T>> : std::integral_constant<PathStrings, PathStrings::kAll> {};
 template <>
-struct path_strings<Event> : std::integral_constant<PathStrings, PathStrings::kTargets> {};
+struct PathStringsOf<Event> : std::integral_constant<PathStrings, PathStrings::kTargets> {};
 template <typename T>
-struct path_strings<std::vector<T>> : path_strings<T> {};
+struct PathStringsOf<std::vector<T>> : PathStringsOf<T> {};
 
 template <typename V>
 concept writable_field = requires(const V& v) {
@@ -165,7 +165,7 @@ const ConstantInfo& register_constant(std::string name, V* value) {
                           [value](const FieldValue& v, LoadContext& context) {
                               return FieldCodec<V>::read(v, *value, context);
                           },
-                          {}, &detail::rewrite_as<V>, detail::path_strings<V>::value};
+                          {}, &detail::rewrite_as<V>, detail::PathStringsOf<V>::value};
     if constexpr (detail::writable_field<V>) {
         constant.write = [value] { return FieldCodec<V>::write(*value); };
     }
@@ -198,7 +198,7 @@ public:
             };
         }
         info.rewrite = &detail::rewrite_as<V>;
-        info.paths = detail::path_strings<V>::value;
+        info.paths = detail::PathStringsOf<V>::value;
         return *this;
     }
 

@@ -172,9 +172,9 @@ void JsonNode::write(std::string& out) const {
 
 std::string_view JsonDocument::keep(std::string_view s) {
     if (s.empty()) {
-        return {"", 0};  // an empty key has no data to copy, and a null pointer may not be copied
+        return "";  // an empty key has no data to copy, and a null pointer may not be copied
     }
-    constexpr std::size_t kBlockSize = 64 * 1024;
+    constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
     if (s.size() > block_free_) {
         const std::size_t size = std::max<std::size_t>(kBlockSize, s.size());
         blocks_.push_back(std::make_unique<char[]>(size));

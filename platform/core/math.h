@@ -169,10 +169,10 @@ struct Mat4 {
                              float far_clip);
 
     constexpr float& operator()(int row, int column) {
-        return m[static_cast<std::size_t>(column * 4 + row)];
+        return m[static_cast<std::size_t>(column) * 4 + static_cast<std::size_t>(row)];
     }
     constexpr float operator()(int row, int column) const {
-        return m[static_cast<std::size_t>(column * 4 + row)];
+        return m[static_cast<std::size_t>(column) * 4 + static_cast<std::size_t>(row)];
     }
     constexpr Vec4 row(int r) const {
         return {(*this)(r, 0), (*this)(r, 1), (*this)(r, 2), (*this)(r, 3)};

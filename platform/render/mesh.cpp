@@ -48,7 +48,7 @@ std::vector<Vec3> to_vectors(const std::vector<float>& numbers) {
     std::vector<Vec3> out;
     out.reserve(numbers.size() / 3);
     for (std::size_t i = 0; i + 2 < numbers.size(); i += 3) {
-        out.push_back({numbers[i], numbers[i + 1], numbers[i + 2]});
+        out.emplace_back(numbers[i], numbers[i + 1], numbers[i + 2]);
     }
     return out;
 }
@@ -174,9 +174,9 @@ void read_height_field(const JsonNode& field, const std::string& label, Mesh& me
     mesh.normals.reserve(count);
     for (std::size_t r = 0; r < rws; ++r) {
         for (std::size_t c = 0; c < cols; ++c) {
-            mesh.positions.push_back({-0.5f * size[0] + static_cast<float>(c) * step_x,
-                                      height(c, r),
-                                      -0.5f * size[2] + static_cast<float>(r) * step_z});
+            mesh.positions.emplace_back(-0.5f * size[0] + static_cast<float>(c) * step_x,
+                                        height(c, r),
+                                        -0.5f * size[2] + static_cast<float>(r) * step_z);
             // Central differences, one-sided at the edges.
             const std::size_t c0 = c > 0 ? c - 1 : c;
             const std::size_t c1 = c + 1 < cols ? c + 1 : c;

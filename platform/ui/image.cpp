@@ -65,7 +65,7 @@ std::array<Rect, 9> Image::slices(Rect rect) const {
     std::array<Rect, 9> out;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            out[static_cast<std::size_t>(row * 3 + col)] = {
+            out[static_cast<std::size_t>(row) * 3 + static_cast<std::size_t>(col)] = {
                 {xs[col], ys[row]}, {xs[col + 1] - xs[col], ys[row + 1] - ys[row]}};
         }
     }

@@ -108,7 +108,7 @@ public:
         }
     }
 
-    void say(std::string text) { engine().log().write(text); }
+    void say(const std::string& text) { engine().log().write(text); }
     void count_up() {
         KeyValueStore& store = engine().store();
         store.set_int("probe.count", store.get_int("probe.count") + 1);
@@ -135,33 +135,33 @@ public:
     void quit() { Device::of(engine()).request_quit(); }
 };
 
-const auto button = register_component<TestButton>("TestButton")
-                        .field("interactable", &TestButton::interactable)
-                        .field("click", &TestButton::click);
-const auto slider = register_component<TestSlider>("TestSlider")
-                        .field("min", &TestSlider::min_value)
-                        .field("max", &TestSlider::max_value)
-                        .field("value", &TestSlider::value)
-                        .field("changed", &TestSlider::changed);
-const auto toggle = register_component<TestToggle>("TestToggle")
-                        .field("on", &TestToggle::on)
-                        .field("changed", &TestToggle::changed);
-const auto stick = register_component<TestStick>("TestStick");
-const auto label = register_component<TestLabel>("TestLabel")
-                       .field("text", &TestLabel::text)
-                       .operation("set_text", &TestLabel::set_text);
-const auto probe = register_component<TestProbe>("TestProbe")
-                       .operation("say", &TestProbe::say)
-                       .operation("count_up", &TestProbe::count_up)
-                       .operation("skip", &TestProbe::skip)
-                       .operation("report_value", &TestProbe::report_value)
-                       .operation("report_flag", &TestProbe::report_flag)
-                       .operation("slow_down", &TestProbe::slow_down)
-                       .operation("hide", &TestProbe::hide)
-                       .operation("report_place_of", &TestProbe::report_place_of)
-                       .operation("report_time", &TestProbe::report_time)
-                       .operation("fail", &TestProbe::fail)
-                       .operation("quit", &TestProbe::quit);
+const auto button_registration = register_component<TestButton>("TestButton")
+                                     .field("interactable", &TestButton::interactable)
+                                     .field("click", &TestButton::click);
+const auto slider_registration = register_component<TestSlider>("TestSlider")
+                                     .field("min", &TestSlider::min_value)
+                                     .field("max", &TestSlider::max_value)
+                                     .field("value", &TestSlider::value)
+                                     .field("changed", &TestSlider::changed);
+const auto toggle_registration = register_component<TestToggle>("TestToggle")
+                                     .field("on", &TestToggle::on)
+                                     .field("changed", &TestToggle::changed);
+const auto stick_registration = register_component<TestStick>("TestStick");
+const auto label_registration = register_component<TestLabel>("TestLabel")
+                                    .field("text", &TestLabel::text)
+                                    .operation("set_text", &TestLabel::set_text);
+const auto probe_registration = register_component<TestProbe>("TestProbe")
+                                    .operation("say", &TestProbe::say)
+                                    .operation("count_up", &TestProbe::count_up)
+                                    .operation("skip", &TestProbe::skip)
+                                    .operation("report_value", &TestProbe::report_value)
+                                    .operation("report_flag", &TestProbe::report_flag)
+                                    .operation("slow_down", &TestProbe::slow_down)
+                                    .operation("hide", &TestProbe::hide)
+                                    .operation("report_place_of", &TestProbe::report_place_of)
+                                    .operation("report_time", &TestProbe::report_time)
+                                    .operation("fail", &TestProbe::fail)
+                                    .operation("quit", &TestProbe::quit);
 
 }  // namespace
 }  // namespace platform

@@ -360,6 +360,7 @@ TEST_P(HudLayout, EveryControlIsOnScreenAndApart) {
 
     // The fourth gameplay button goes on some levels; nothing else moves.
     std::vector<std::pair<platform::Vec2, platform::Vec2>> before;
+    before.reserve(always.size());
     for (const std::string& p : always) {
         before.push_back(bounds(p));
     }

@@ -142,7 +142,7 @@ struct ContentError {
 [[noreturn]] inline void fail(std::string_view file, std::string_view path, std::string_view what) {
     throw ContentError{content_error(file, path, what).message};
 }
-inline void require(Status status) {
+inline void require(const Status& status) {
     if (!status) {
         throw ContentError{status.error()};
     }

@@ -86,7 +86,7 @@ TEST_F(LevelsArchitectureTest, OpeningsOfTheLevelsWithTheirTimings) {
         std::optional<double> driving_buttons;
         std::optional<double> ship_buttons;
     };
-    const double kFrameSeconds = 1.0 / 60.0;
+    constexpr double kFrameSeconds = 1.0 / 60.0;
     const Case cases[] = {
         {1, "Bike", LevelsArchitecture::kBike, 4.0, 7.0, 7.0, 6.0, 7.0, std::nullopt},
         {2, "Truck", LevelsArchitecture::kTruck, 4.0, 4.0, std::nullopt, 6.0, 7.0, std::nullopt},

@@ -118,7 +118,7 @@ TEST_P(SpawnerGrid, FillsTheGridAndTheColumn) {
     const platform::Color before = *spawner.m_MaterialList[0]->find_color("_BaseColor");
     engine.run_frame(1.0f / 60.0f);
 
-    const auto cells = static_cast<std::size_t>(c.size * c.size);
+    const auto cells = static_cast<std::size_t>(c.size) * static_cast<std::size_t>(c.size);
     ASSERT_EQ(spawner.m_Objects.size(), cells);
     ASSERT_EQ(origin.child_count(), cells + 50);
     EXPECT_EQ(spawner.m_Positions[0].x, 100.0f - c.corner_shift);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -192,7 +193,8 @@ protected:
             engine, std::filesystem::path(ARMY_TEST_DATA_DIR) / "scenes" / "build_list.json");
     }
     void seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s / kStep + 0.5); ++i) {
+        const long steps = std::lround(s / kStep);
+        for (long i = 0; i < steps; ++i) {
             engine.run_frame(kStep);
         }
     }

@@ -173,7 +173,7 @@ TEST_F(AdPresenterTest, ARewardedVideoCountsDownThenSaysTheRewardIsEarned) {
 TEST_F(AdPresenterTest, TheAppOpenAdHasItsCloseControlAtOnce) {
     std::unique_ptr<AppOpenAd> app_open;
     sim->load_app_open("unit-a", ScreenOrientation::kLandscapeLeft, AdRequest(),
-                       [&](std::unique_ptr<AppOpenAd> loaded, std::optional<AdError>) {
+                       [&](std::unique_ptr<AppOpenAd> loaded, const std::optional<AdError>&) {
                            app_open = std::move(loaded);
                        });
     sim->advance(kLatency);

@@ -110,8 +110,8 @@ void write_tone(const std::filesystem::path& file, bool ogg, int channels, int r
     const auto frames = static_cast<std::size_t>(seconds * rate);
     std::vector<float> samples(frames * static_cast<std::size_t>(channels));
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = 0.5f * std::sin(static_cast<float>(i / static_cast<std::size_t>(channels)) *
-                                     0.05f);
+        const std::size_t frame = i / static_cast<std::size_t>(channels);
+        samples[i] = 0.5f * std::sin(static_cast<float>(frame) * 0.05f);
     }
     sf_writef_float(out, samples.data(), static_cast<sf_count_t>(frames));
     sf_close(out);
@@ -131,7 +131,7 @@ TEST(AudioClipOpen, AnOggClipHasItsLengthAndDecodes) {
 
     Result<SoundFile> file = SoundFile::open(dir / "music/theme.ogg");
     ASSERT_TRUE(file) << file.error();
-    std::vector<float> block(4096 * 2);
+    std::vector<float> block(std::size_t{4096} * 2);
     EXPECT_EQ(file.value().read(block), 4096);
     float peak = 0.0f;
     for (float v : block) {

@@ -86,7 +86,7 @@ TEST(ContentJson, ARepeatedKeyIsFoundInALargeObject) {
 
 TEST(ContentJson, QuotedTextIsEscapedAndShortened) {
     EXPECT_EQ(quoted_text("a\"b\\c\nd"), R"("a\"b\\c\u000ad")");
-    const std::string long_text = quoted_text(std::string(10'000'000, 'x'));
+    const std::string long_text = quoted_text(std::string(100'000, 'x'));
     EXPECT_LE(long_text.size(), 64u);
     EXPECT_TRUE(long_text.ends_with("...\"")) << long_text;
     EXPECT_EQ(shown("Truck\r\nWheel"), "Truck\\u000d\\u000aWheel");

@@ -48,7 +48,7 @@ public:
     void ping() { note("ping"); }
     void set_level(int level) { note("set_level(" + std::to_string(level) + ")"); }
     void set_speed(float speed) { note("set_speed(" + std::to_string(speed) + ")"); }
-    void say(std::string text) { note("say(" + text + ")"); }
+    void say(const std::string& text) { note("say(" + text + ")"); }
     void set_on(bool on) { note(on ? "set_on(true)" : "set_on(false)"); }
     void aim(SceneObject* target) { note("aim(" + (target ? target->name() : "null") + ")"); }
     void fail() { throw std::runtime_error("jammed"); }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 
 namespace platform {
@@ -35,7 +37,7 @@ protected:
         return -1;
     }
     void run_seconds(double seconds) {
-        const auto frames = static_cast<long>(seconds / kFrame + 0.5);
+        const long frames = std::lround(seconds / kFrame);
         for (long i = 0; i < frames; ++i) {
             engine.run_frame(kFrame);
         }

@@ -132,6 +132,7 @@ TEST_F(MaterialTest, SlotsDrawTheirSubMeshAndExtraSlotsDrawTheLastAgain) {
     auto& truck = engine.create_object("truck").add_component<MeshRenderer>();
     truck.sub_meshes = {"cab", "front", "bed", "back", "side"};
     std::vector<std::shared_ptr<Material>> paint;
+    paint.reserve(7);
     for (int i = 0; i < 7; ++i) {
         paint.push_back(std::make_shared<Material>(render().shader("Standard"), std::to_string(i)));
     }
