@@ -29,10 +29,10 @@ bool ScriptCommands::add(std::string name, ScriptCommand command) {
     if (command.min_args > command.max_args) {
         throw std::logic_error("script command \"" + name + "\" has min_args above max_args");
     }
-    const auto [it, added] = commands_.try_emplace(name, std::move(command));
-    if (!added) {
+    if (commands_.count(name) > 0) {
         throw std::logic_error("script command \"" + name + "\" is registered twice");
     }
+    commands_.emplace(std::move(name), std::move(command));
     return true;
 }
 

@@ -38,7 +38,7 @@ protected:
             engine.run_frame(kFrame);
         }
     }
-    void advance(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+    void advance(double seconds) { frames(static_cast<int>(std::lround(seconds * 60.0))); }
     bool at_rest() {
         const platform::Vec2 p = rect->anchored_position();
         return std::abs(p.x - rest.x) < 1e-3f && std::abs(p.y - rest.y) < 1e-3f;

@@ -40,7 +40,7 @@ protected:
         frames(1);
     }
     void frames(int count) { test_support::run_frames(engine, count, kFrame); }
-    void advance(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+    void advance(double seconds) { frames(static_cast<int>(std::lround(seconds * 60.0))); }
 
     platform::SceneObject& find(const std::string& path) {
         return test_support::find_object(engine, path);
