@@ -43,6 +43,9 @@ constexpr float kReachShip = 3.0f;
 constexpr float kReachAir = 3.0f;
 // Headings within this many degrees of the goal need no steering.
 constexpr float kSteerDeadZone = 3.0f;
+// A two-wheeler is steered on where its heading will be this many seconds ahead, from its yaw
+// rate: it must roll over before it turns the other way.
+constexpr float kTwoWheelerLead = 0.2f;
 // Land vehicles start slowing for a bend this many seconds ahead of it, to no less than
 // kCornerSpeed km/h.
 constexpr float kCornerSeconds = 2.5f;
@@ -695,8 +698,16 @@ void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
         return;
     }
     hold_key(Key::kSpace, false);
-    hold_key(Key::kD, error > kSteerDeadZone);
-    hold_key(Key::kA, error < -kSteerDeadZone);
+    // Keys held until the error is gone swing a two-wheeler past its goal; far off the goal it
+    // turns at full lock whatever its yaw rate (degrees per second, positive to the right).
+    const bool two_wheeler = car->tuning().upright_assist > 0.0f;
+    float steer_error = error;
+    if (two_wheeler && body != nullptr && std::abs(error) <= 90.0f) {
+        steer_error -= platform::dot(body->angular_velocity(), vehicle.transform().up()) *
+                       kTwoWheelerLead;
+    }
+    hold_key(Key::kD, steer_error > kSteerDeadZone);
+    hold_key(Key::kA, steer_error < -kSteerDeadZone);
     float wanted = current_speed_;
     if (current_hazard_ == AutopilotFailure::kNone) {
         wanted = std::min(wanted, std::max(6.0f, kBayApproach * (final_goal ? distance : bay_distance_)));
