@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,10 @@ void write_tone(const std::filesystem::path& file, double seconds) {
 
 class OpenAlLoopback : public ::testing::Test {
 protected:
+    // The loopback device needs no playback backend; with only the null one OpenAL Soft neither
+    // touches a sound server nor starts the server client's threads.
+    static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 1); }
+
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("army_openal_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -215,7 +220,7 @@ TEST_F(OpenAlLoopback, StreamedClipKeepsPlayingPastItsQueueAndReportsItsTime) {
     backend_->set_clip(voice, clip("sounds/long.wav"));
     backend_->play(voice);
     for (int frame = 0; frame < 30; ++frame) {
-        std::vector<float> out(kRate / 10 * 2);
+        std::vector<float> out(static_cast<std::size_t>(kRate / 10) * 2);
         backend_->render(out);
         backend_->advance(0.1);
     }
