@@ -249,6 +249,23 @@ def landing_zone():
     return m
 
 
+def helipad(depth=3.0):
+    """A square concrete plinth `depth` deep with the landing marking on top; its origin is the
+    top of the plinth."""
+    m = Mesh()
+    m.box((0, -depth / 2, 0), (13.0, depth, 13.0), CONCRETE, top=(0.55, 0.55, 0.52))
+    for k in (-1, 1):
+        m.box((k * 6.3, 0.02, 0), (0.4, 0.04, 13.0), YELLOW)
+        m.box((0, 0.02, k * 6.3), (13.0, 0.04, 0.4), YELLOW)
+    m.prism((0, 0.0, 0), 5.6, 0.03, 16, DARK_STEEL)
+    m.prism((0, 0.03, 0), 5.0, 0.02, 16, YELLOW)
+    m.prism((0, 0.05, 0), 4.6, 0.02, 16, DARK_STEEL)
+    m.box((-1.6, 0.08, 0), (0.6, 0.04, 4.4), WHITE)
+    m.box((1.6, 0.08, 0), (0.6, 0.04, 4.4), WHITE)
+    m.box((0, 0.08, 0), (2.6, 0.04, 0.6), WHITE)
+    return m
+
+
 def person(uniform):
     m = Mesh()
     shirt, trousers = (OLIVE, DARK_OLIVE) if uniform else (BLUE, (0.3, 0.3, 0.35))
@@ -420,6 +437,7 @@ def write_kit(out):
                 solid_prefab(name, f"meshes/kit/{name}_{i}.json", size, center))
     for name, make in {"bay_marking": bay_marking, "checkpost": checkpost,
                        "checkpost_arm": checkpost_arm, "ring": ring, "landing_zone": landing_zone,
+                       "helipad": helipad,
                        "cruise_ship": cruise_ship, "puddle": puddle, "bridge": bridge,
                        "trailer_dummy": trailer_dummy, "helicopter_dummy": helicopter_dummy,
                        "water_plane": water_plane, "arrow": arrow}.items():
