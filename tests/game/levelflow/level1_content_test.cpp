@@ -164,7 +164,7 @@ TEST_P(Level1Content, OpensAsItsLevelArchitectureSays) {
     } else {
         EXPECT_TRUE(active("HelicopterData"));
         EXPECT_EQ(radar_centre(), &find("HelicopterData/HeliModal"));
-        EXPECT_TRUE(active("HelicopterData/HeliModal/CameraRig/HeliCamera"));
+        EXPECT_TRUE(active("HeliCameraRig/HeliCamera"));
         ASSERT_GE(architecture->ParkingObjects.size(), 2u);
         EXPECT_TRUE(architecture->ParkingObjects[1]->active_in_hierarchy())
             << "level 4 takes its first target from the scene";
