@@ -6,6 +6,7 @@
 #include "game/levelflow/Gameplay_Script_Handler.h"
 #include "game/levelflow/StoredKeys.h"
 #include "game/levelflow/TimeScript.h"
+#include "game/vehicles/RadarSystem.h"
 #include "game/world/Arrowm.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
@@ -117,6 +118,7 @@ void LevelsArchitecture::open_first_vehicle(int index) {
     platform::SceneObject& first = current_vehicle();
     first.set_active(true);
     place_at(first, truckspawn);
+    show_on_radar(first);
     ParkingObjects.at(0)->set_active(true);
 }
 
@@ -166,6 +168,7 @@ void LevelsArchitecture::shipActive() {
     ShipButtonsActive();
     submarineControls->set_active(true);
     place_at(ship, selectedLevel_Prefs == 11 ? trailertruckspawn : truckspawn);
+    show_on_radar(ship);
     ParkingObjects.at(0)->set_active(true);
     start_sequence(simplestart());
 }
@@ -238,6 +241,7 @@ platform::Sequence LevelsArchitecture::ParkVehicleInTruck() {
         HeliModal->transform().set_position(HelicopterSpawnPos->transform().position());
         HeliModal->transform().set_rotation(HelicopterSpawnPos->transform().rotation());
         engine().notify_teleport(*HeliModal);
+        show_on_radar(*HeliModal);
         Helicontrol->set_active(true);
         Drvcontrol->set_active(false);
         VhMainCam->set_active(false);
@@ -266,6 +270,7 @@ void LevelsArchitecture::TrailerTruck() {
     platform::SceneObject& trailer = current_vehicle();
     trailer.set_active(true);
     place_at(trailer, trailertruckspawn);
+    show_on_radar(trailer);
     follow_with_rig(trailer);
     apply_far_distance_rule();
 }
@@ -276,6 +281,7 @@ void LevelsArchitecture::TankTruckActiveMiddle() {
     platform::SceneObject& carrier = current_vehicle();
     carrier.set_active(true);
     place_at(carrier, trailertruckspawn);
+    show_on_radar(carrier);
     platform::set_kinematic(carrier, false);
     VhMainCam->set_active(true);
     follow_with_rig(carrier);
@@ -351,6 +357,12 @@ void LevelsArchitecture::follow_with_rig(platform::SceneObject& target) {
     VhMainCam->require_component<platform::VehicleCamera>().follow(&target);
 }
 
+void LevelsArchitecture::show_on_radar(platform::SceneObject& target) {
+    if (radar) {
+        radar->Player = platform::Handle<platform::SceneObject>(&target);
+    }
+}
+
 void LevelsArchitecture::apply_far_distance_rule() {
     auto& camera = VhMainCam->child(0).child(0).require_component<platform::Camera>();
     const platform::Device& device = platform::Device::of(engine());
@@ -400,6 +412,7 @@ const auto registration = platform::register_component<LevelsArchitecture>("Leve
                               .field("BikeCutsceneObject", &LA::BikeCutsceneObject)
                               .field("passengerAtStop", &LA::passengerAtStop)
                               .field("passengerInBike", &LA::passengerInBike)
+                              .field("radar", &LA::radar)
                               .operation("Parking_Done", &LA::Parking_Done)
                               .operation("ResetVehicle", &LA::ResetVehicle)
                               .operation("TankTruckActive", &LA::TankTruckActive)

@@ -17,6 +17,7 @@
 #include "platform/core/sequence.h"
 
 class Gameplay_Script_Handler;
+class RadarSystem;
 
 class LevelsArchitecture : public platform::Component {
 public:
@@ -73,6 +74,8 @@ public:
     platform::Handle<platform::SceneObject> BikeCutsceneObject;
     platform::Handle<platform::SceneObject> passengerAtStop;
     platform::Handle<platform::SceneObject> passengerInBike;
+    // Centred on the vehicle being driven; re-aimed whenever the vehicle changes.
+    platform::Handle<RadarSystem> radar;
 
     int selectedLevel_Prefs = 1;
     // The next bay to open; bay 0 opens with the first vehicle.
@@ -122,6 +125,7 @@ public:
 private:
     void open_first_vehicle(int index);
     void follow_with_rig(platform::SceneObject& target);
+    void show_on_radar(platform::SceneObject& target);
     void apply_far_distance_rule();
     void aim_heli_arrow_at_bay(int bay);
     void place_at(platform::SceneObject& target,

@@ -23,6 +23,7 @@
 #include "game/vehicles/carcontrolbuttonsanim.h"
 #include "game/world/CargoFallTriggerScript.h"
 #include "game/world/TireRotation.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/controls.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -177,17 +178,29 @@ TEST_F(KitScene, VehiclesSettleUprightAndStayPut) {
     }
 }
 
+// The engine loop on child 6 ("Engine"), whose pitch the vehicle's EngineAudio sets.
+float engine_pitch(platform::SceneObject& vehicle) {
+    return vehicle.child(6).require_component<platform::AudioSource>().pitch;
+}
+
 TEST_F(KitScene, VehiclesDriveForwardWithTheKeys) {
     advance(2.0);
     std::vector<platform::Vec3> start;
+    std::vector<float> idle_pitch;
     for (const GroundVehicle& v : kGroundVehicles) {
         start.push_back(find(v.name).transform().position());
+        idle_pitch.push_back(engine_pitch(find(v.name)));
     }
     engine.input().queue_key(platform::Key::kW, true);
     advance(4.0);
+    std::vector<float> driving_pitch;
+    for (const GroundVehicle& v : kGroundVehicles) {
+        driving_pitch.push_back(engine_pitch(find(v.name)));
+    }
     engine.input().queue_key(platform::Key::kW, false);
     for (std::size_t i = 0; i < std::size(kGroundVehicles); ++i) {
         SCOPED_TRACE(kGroundVehicles[i].name);
+        EXPECT_GT(driving_pitch[i], idle_pitch[i] + 0.15f) << "the engine note follows the speed";
         const platform::Transform& t = find(kGroundVehicles[i].name).transform();
         const platform::Vec3 moved = t.position() - start[i];
         EXPECT_GT(moved.z, 5.0f) << "drives forward";

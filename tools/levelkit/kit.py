@@ -196,12 +196,15 @@ def bay_marking():
         m.box((x, 0.03, 0), (0.3, 0.06, d), YELLOW)
     m.box((0, 0.03, d / 2), (w + 0.3, 0.06, 0.3), YELLOW)
     m.box((0, 0.03, -d / 2), (w + 0.3, 0.06, 0.3), YELLOW)
-    m.box((0, 0.02, 0), (w - 0.3, 0.04, d - 0.3), (0.2, 0.6, 0.25))
+    m.box((0, 0.02, 0), (w - 0.3, 0.04, d - 0.3), BLUE)
     m.prism((0, 0.06, 0), 1.0, 0.02, 3, WHITE)
-    # The beacon: a tall thin column seen over the hills.
-    for x in (-w / 2 - 0.6, w / 2 + 0.6):
-        m.prism((x, 0, d / 2), 0.18, 14.0, 6, CYAN, top_radius=0.1)
-        m.prism((x, 14.0, d / 2), 0.5, 0.8, 6, YELLOW, top_radius=0.0)
+    # The beacon: banded columns at the far corners, a lamp on each, seen over the hills.
+    for x in (-w / 2 - 0.8, w / 2 + 0.8):
+        for band in range(6):
+            m.prism((x, band * 4.0, d / 2), 0.45, 4.0, 8, CYAN if band % 2 == 0 else WHITE,
+                    top_radius=0.4)
+        m.prism((x, 24.0, d / 2), 1.3, 1.4, 8, YELLOW, top_radius=1.3)
+        m.prism((x, 25.4, d / 2), 1.3, 1.4, 8, YELLOW, top_radius=0.0)
     return m
 
 
@@ -246,6 +249,23 @@ def landing_zone():
     m.box((-1.6, 0.13, 0), (0.6, 0.04, 4.4), WHITE)
     m.box((1.6, 0.13, 0), (0.6, 0.04, 4.4), WHITE)
     m.box((0, 0.13, 0), (2.6, 0.04, 0.6), WHITE)
+    return m
+
+
+def helipad(depth=3.0):
+    """A square concrete plinth `depth` deep with the landing marking on top; its origin is the
+    top of the plinth."""
+    m = Mesh()
+    m.box((0, -depth / 2, 0), (13.0, depth, 13.0), CONCRETE, top=(0.55, 0.55, 0.52))
+    for k in (-1, 1):
+        m.box((k * 6.3, 0.02, 0), (0.4, 0.04, 13.0), YELLOW)
+        m.box((0, 0.02, k * 6.3), (13.0, 0.04, 0.4), YELLOW)
+    m.prism((0, 0.0, 0), 5.6, 0.03, 16, DARK_STEEL)
+    m.prism((0, 0.03, 0), 5.0, 0.02, 16, YELLOW)
+    m.prism((0, 0.05, 0), 4.6, 0.02, 16, DARK_STEEL)
+    m.box((-1.6, 0.08, 0), (0.6, 0.04, 4.4), WHITE)
+    m.box((1.6, 0.08, 0), (0.6, 0.04, 4.4), WHITE)
+    m.box((0, 0.08, 0), (2.6, 0.04, 0.6), WHITE)
     return m
 
 
@@ -420,6 +440,7 @@ def write_kit(out):
                 solid_prefab(name, f"meshes/kit/{name}_{i}.json", size, center))
     for name, make in {"bay_marking": bay_marking, "checkpost": checkpost,
                        "checkpost_arm": checkpost_arm, "ring": ring, "landing_zone": landing_zone,
+                       "helipad": helipad,
                        "cruise_ship": cruise_ship, "puddle": puddle, "bridge": bridge,
                        "trailer_dummy": trailer_dummy, "helicopter_dummy": helicopter_dummy,
                        "water_plane": water_plane, "arrow": arrow}.items():
@@ -427,6 +448,12 @@ def write_kit(out):
     out("meshes/kit/soldier.json", person(True).to_json())
     out("meshes/kit/civilian.json", person(False).to_json())
     write_special_prefabs(out)
+
+
+def radar_mark(ids):
+    """What the HUD's radar shows of a target while it is active: an empty object tagged
+    "checkPoint", with no collider, so that nothing collects it."""
+    return {"id": ids(), "name": "RadarMark", "tag": "checkPoint"}
 
 
 def write_special_prefabs(out):
@@ -438,7 +465,7 @@ def write_special_prefabs(out):
             box_collider(ids, (5.0, 4.0, 9.0), (0, 2.0, 0), trigger=True),
             {"id": 100, "type": "Parking", "fields": {"last": False}}],
         "children": [{"id": ids(), "name": "Marking", "components": [
-            renderer(ids, "meshes/kit/bay_marking.json")]}]}})
+            renderer(ids, "meshes/kit/bay_marking.json")]}, radar_mark(ids)]}})
 
     # A checkpost: the gate house and frame, a barrier arm hinged at the left post that the
     # zone opens for the player.
@@ -463,7 +490,8 @@ def write_special_prefabs(out):
         "id": ids(), "name": "checkpoint_ring", "components": [
             renderer(ids, "meshes/kit/ring.json"),
             box_collider(ids, (11.0, 10.0, 4.0), (0, 4.0, 0), trigger=True),
-            {"id": ids(), "type": "CheckPointsScript"}]}})
+            {"id": ids(), "type": "CheckPointsScript"}],
+        "children": [radar_mark(ids)]}})
 
     # The helicopter's landing zone; the scene sets what the landing hides and completes.
     ids = Ids()
@@ -471,7 +499,8 @@ def write_special_prefabs(out):
         "id": ids(), "name": "landing_zone", "components": [
             renderer(ids, "meshes/kit/landing_zone.json"),
             box_collider(ids, (12.0, 4.0, 12.0), (0, 2.0, 0), trigger=True),
-            {"id": 100, "type": "CutSceneTriger"}]}})
+            {"id": 100, "type": "CutSceneTriger"}],
+        "children": [radar_mark(ids)]}})
 
     # Soldiers and civilians: the hit component acts only on the tag "Soldier", which both wear.
     for name, mesh in (("soldier", "meshes/kit/soldier.json"),

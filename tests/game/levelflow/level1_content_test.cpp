@@ -11,7 +11,10 @@
 #include "game/levelflow/GameConstants.h"
 #include "game/levelflow/LevelsArchitecture.h"
 #include "game/levelflow/StoredKeys.h"
+#include "game/vehicles/HelicopterController.h"
+#include "game/vehicles/RadarSystem.h"
 #include "platform/audio/headless_audio_backend.h"
+#include "platform/core/controls.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/packages/vehicle/vehicle_camera.h"
@@ -45,7 +48,8 @@ struct Opening {
 
 const std::string kRelief =
     "Let\u2019s transport army relief to the army base while taking care of obstacles!";
-const std::string kShipDuty = "Follow the Checkpoints and take cruise Ship to final Dock destination!";
+const std::string kShipDuty =
+    "Follow the Checkpoints and take cruise Ship to final Dock destination!";
 
 const Opening kOpenings[] = {
     {"level_1", 1, "Bike", LevelsArchitecture::kBike, true, Controls::kDriving,
@@ -72,9 +76,9 @@ const Opening kOpenings[] = {
      "Pickup Your mate and head towards the checkpost"},
 };
 
-class Level1Content : public ::testing::TestWithParam<Opening> {
+class Level1Scene {
 protected:
-    Level1Content() {
+    Level1Scene() {
         platform::RuntimeSettings runtime;
         runtime.audio = std::make_unique<platform::HeadlessAudioBackend>();
         platform::install_runtime(engine, std::move(runtime));
@@ -92,11 +96,36 @@ protected:
         return *found;
     }
     bool active(const std::string& path) { return find(path).active_in_hierarchy(); }
+    void seconds(float s) {
+        for (int frame = 0; frame < static_cast<int>(s * 60.0f); ++frame) {
+            engine.run_frame(kFrame);
+        }
+    }
+    // As a touch does it: down, and up over the control when `release`.
+    void touch(const std::string& path, bool press, bool release) {
+        for (auto* control : find(path).get_components<platform::Component>()) {
+            auto* pointer = dynamic_cast<platform::PointerControl*>(control);
+            if (pointer == nullptr) {
+                continue;
+            }
+            if (press) {
+                pointer->pointer_down();
+            }
+            if (release) {
+                pointer->pointer_up(true);
+            }
+        }
+    }
+    platform::SceneObject* radar_centre() {
+        return find("GameplayHUD/Radar").require_component<RadarSystem>().Player.get();
+    }
 
     test_support::TempDir folder;
     platform::Engine engine{platform::EngineConfig{7, kContent}};
     platform::LogRecorder log{engine.log()};
 };
+
+class Level1Content : public Level1Scene, public ::testing::TestWithParam<Opening> {};
 
 TEST_P(Level1Content, OpensAsItsLevelArchitectureSays) {
     const Opening& c = GetParam();
@@ -131,8 +160,11 @@ TEST_P(Level1Content, OpensAsItsLevelArchitectureSays) {
         EXPECT_LT(std::hypot(at.x - spawn.x, at.z - spawn.z), 2.0f);
         EXPECT_NEAR(at.y, spawn.y, 2.0f);
         EXPECT_TRUE(architecture->ParkingObjects.at(0)->active_in_hierarchy());
+        EXPECT_EQ(radar_centre(), &vehicle) << "the radar follows the vehicle being driven";
     } else {
         EXPECT_TRUE(active("HelicopterData"));
+        EXPECT_EQ(radar_centre(), &find("HelicopterData/HeliModal"));
+        EXPECT_TRUE(active("HeliCameraRig/HeliCamera"));
         ASSERT_GE(architecture->ParkingObjects.size(), 2u);
         EXPECT_TRUE(architecture->ParkingObjects[1]->active_in_hierarchy())
             << "level 4 takes its first target from the scene";
@@ -152,8 +184,9 @@ TEST_P(Level1Content, OpensAsItsLevelArchitectureSays) {
             // The truck's opening leaves its intro camera on; the rig must draw over it.
             if (vehicle.child(7).active_in_hierarchy()) {
                 EXPECT_EQ(c.vehicle, "Truck");
-                EXPECT_LT(vehicle.child(7).get_component<platform::Camera>()->depth,
-                          find("VhMainCam/Pivot/RigCamera").get_component<platform::Camera>()->depth);
+                EXPECT_LT(
+                    vehicle.child(7).get_component<platform::Camera>()->depth,
+                    find("VhMainCam/Pivot/RigCamera").get_component<platform::Camera>()->depth);
             }
             break;
         }
@@ -170,7 +203,9 @@ TEST_P(Level1Content, OpensAsItsLevelArchitectureSays) {
     }
 
     EXPECT_TRUE(active(kCanvas + "ObjectiveDialog"));
-    EXPECT_EQ(find(kCanvas + "ObjectiveDialog/Panel/ObjectiveText").get_component<platform::Text>()->text(),
+    EXPECT_EQ(find(kCanvas + "ObjectiveDialog/Panel/ObjectiveText")
+                  .get_component<platform::Text>()
+                  ->text(),
               c.objective);
 
     for (const std::string& line : log.lines()) {
@@ -185,6 +220,66 @@ TEST_P(Level1Content, OpensAsItsLevelArchitectureSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Level1Content, ::testing::ValuesIn(kOpenings),
+                         test_support::CaseName{});
+
+struct Flight {
+    std::string name;
+    int level;
+    // Level 7 flies after its first bay, which the test fills at once.
+    bool after_first_bay;
+};
+
+class Level1Flight : public Level1Scene, public ::testing::TestWithParam<Flight> {};
+
+// Held UP on the panel lifts the helicopter off its pad; let go, it hovers. Nothing it stands on
+// at the start is terrain, so neither fails the level.
+TEST_P(Level1Flight, TheHelicopterLiftsOffItsPadOnThePanelsUpButtonWithoutACrash) {
+    const Flight& c = GetParam();
+    engine.store().set_int(keys::Selected_level, c.level);
+    ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("Level1")));
+    auto& architecture =
+        find("Levels/Level" + std::to_string(c.level)).require_component<LevelsArchitecture>();
+    const std::string ok = kCanvas + "ObjectiveDialog/Panel/OK";
+    seconds(9.0f);
+    ASSERT_TRUE(active(ok));
+    touch(ok, true, true);
+    if (c.after_first_bay) {
+        seconds(1.0f);
+        architecture.Parking_Done(false);
+        seconds(3.0f);
+        if (active(ok)) {
+            touch(ok, true, true);
+        }
+    }
+    platform::SceneObject& heli = find("HelicopterData/HeliModal");
+    auto& flight = heli.require_component<HelicopterController>();
+    ASSERT_TRUE(heli.active_in_hierarchy());
+    ASSERT_TRUE(active(kCanvas + "Helicontrol/SpeedUp"));
+    EXPECT_EQ(radar_centre(), &heli);
+    seconds(1.0f);
+    const platform::Vec3 pad = architecture.HelicopterSpawnPos->transform().position();
+    const platform::Vec3 resting = heli.transform().position();
+    EXPECT_NEAR(resting.y, pad.y, 0.3f) << "standing on its pad";
+    EXPECT_LT(std::hypot(resting.x - pad.x, resting.z - pad.z), 0.5f);
+
+    const std::string up = kCanvas + "Helicontrol/SpeedUp";
+    touch(up, true, false);
+    seconds(5.0f);
+    touch(up, false, true);
+    const float lifted = heli.transform().position().y;
+    EXPECT_GT(lifted, pad.y + 10.0f) << "climbed off the pad";
+    seconds(3.0f);
+    EXPECT_GT(heli.transform().position().y, lifted - 5.0f) << "holds its height, let go";
+
+    EXPECT_FALSE(flight.isBlast);
+    EXPECT_FALSE(active(kCanvas + "LevelFail"));
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find("Blast"), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Level1Flight,
+                         ::testing::Values(Flight{"level_4", 4, false}, Flight{"level_7", 7, true}),
                          test_support::CaseName{});
 
 }  // namespace
