@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
                                    "operations, and exit");
     list_flag->excludes(headless_flag);
     bool offscreen = false;
-    auto* offscreen_flag = app.add_flag(
-        "--offscreen", offscreen, "Draw with no display at all, through the offscreen video driver");
+    auto* offscreen_flag =
+        app.add_flag("--offscreen", offscreen,
+                     "Draw with no display at all, through the offscreen video driver");
     offscreen_flag->excludes(headless_flag);
     offscreen_flag->excludes(list_flag);
     std::string record;
@@ -88,8 +89,8 @@ int main(int argc, char** argv) {
 #endif
         return option;
     };
-    auto* scene_option = headless_option(app.add_option("--scene", scene,
-                                   "Scene to start with, by build-list name or index (default 0)"));
+    auto* scene_option = headless_option(app.add_option(
+        "--scene", scene, "Scene to start with, by build-list name or index (default 0)"));
     headless_option(
         app.add_option("--script", script, "Scenario script to run")->check(CLI::ExistingFile));
     auto* seconds_option = headless_option(
@@ -98,9 +99,10 @@ int main(int argc, char** argv) {
     auto* fps_option = headless_option(
         app.add_option("--fps", fps, "Frames per second of the fixed step (default 60)")
             ->type_name("1.." + std::to_string(platform::kMaxHeadlessFps)));
-    auto* data_dir_option = headless_option(app.add_option("--data-dir", data_dir,
-                                   "Folder of the stored values (default: the user's data "
-                                   "folder)"));
+    auto* data_dir_option =
+        headless_option(app.add_option("--data-dir", data_dir,
+                                       "Folder of the stored values (default: the user's data "
+                                       "folder)"));
     auto* seed_option = headless_option(
         app.add_option("--seed", seed, "Seed of the random numbers (default: a new one, printed)")
             ->type_name("UINT"));
@@ -116,11 +118,10 @@ int main(int argc, char** argv) {
                        "Seconds until the ad simulator finishes initialising or loading an ad")
             ->type_name("SECONDS")
             ->capture_default_str());
-    auto* ads_fill_option =
-        headless_option(app.add_option("--ads-fill", ads_fill,
-                                       "Share of ad loads that fill, 0 to 1; 0 never fills")
-                            ->type_name("0..1")
-                            ->capture_default_str());
+    auto* ads_fill_option = headless_option(
+        app.add_option("--ads-fill", ads_fill, "Share of ad loads that fill, 0 to 1; 0 never fills")
+            ->type_name("0..1")
+            ->capture_default_str());
     auto* ads_show_option = headless_option(
         app.add_option("--ads-show-seconds", ads_show_seconds,
                        "Seconds of a rewarded video's countdown to its reward, and how long a "
@@ -188,7 +189,8 @@ int main(int argc, char** argv) {
     }
 #ifndef ARMY_DESKTOP
     if (offscreen) {
-        std::cerr << "army-transport: --offscreen needs the desktop build (cmake --preset desktop)\n";
+        std::cerr
+            << "army-transport: --offscreen needs the desktop build (cmake --preset desktop)\n";
         return kExitUsage;
     }
     if (record_option->count() > 0) {
@@ -240,16 +242,16 @@ int main(int argc, char** argv) {
          options.ads_show_seconds},
     };
     for (const auto& ad_option : ad_options) {
-        if (std::string wrong =
-                platform::read_option_number(ad_option.text, 0.0, ad_option.high, ad_option.value,
-                                             ad_option.unit);
+        if (std::string wrong = platform::read_option_number(ad_option.text, 0.0, ad_option.high,
+                                                             ad_option.value, ad_option.unit);
             !wrong.empty()) {
             return usage(ad_option.option, wrong);
         }
     }
-    for (const auto& [option, text] : {std::pair<CLI::Option*, const std::string&>{scene_option, scene},
-                                       {data_dir_option, data_dir},
-                                       {record_option, record}}) {
+    for (const auto& [option, text] :
+         {std::pair<CLI::Option*, const std::string&>{scene_option, scene},
+          {data_dir_option, data_dir},
+          {record_option, record}}) {
         if (option->count() > 0) {
             if (std::string wrong = platform::check_option_text(text); !wrong.empty()) {
                 return usage(option, wrong);

@@ -119,12 +119,24 @@ Rigidbody& build_world(Engine& engine) {
         SceneObject& prop = engine.create_object("Prop" + std::to_string(i));
         prop.transform().set_position({static_cast<float>(i), 5.0f, -50.0f});
         switch (i % 6) {
-            case 0: prop.add_component<rotatingyaxis>(); break;
-            case 1: prop.add_component<Move>(); break;
-            case 2: prop.add_component<Boat>(); break;
-            case 3: prop.add_component<DropMoveTo>(); break;
-            case 4: prop.add_component<skyrotatingscript>(); break;
-            default: prop.add_component<Arrowm>().target = Handle<SceneObject>(&target); break;
+            case 0:
+                prop.add_component<rotatingyaxis>();
+                break;
+            case 1:
+                prop.add_component<Move>();
+                break;
+            case 2:
+                prop.add_component<Boat>();
+                break;
+            case 3:
+                prop.add_component<DropMoveTo>();
+                break;
+            case 4:
+                prop.add_component<skyrotatingscript>();
+                break;
+            default:
+                prop.add_component<Arrowm>().target = Handle<SceneObject>(&target);
+                break;
         }
     }
 

@@ -97,7 +97,9 @@ void run_sequences(benchmark::State& state, WaitMix mix) {
         benchmark::Counter(static_cast<double>(resumes), benchmark::Counter::kAvgIterations);
 }
 
-void BM_Sequences_10k_500frames(benchmark::State& state) { run_sequences(state, WaitMix::kTogether); }
+void BM_Sequences_10k_500frames(benchmark::State& state) {
+    run_sequences(state, WaitMix::kTogether);
+}
 BENCHMARK(BM_Sequences_10k_500frames)->Unit(benchmark::kMillisecond);
 
 void BM_Sequences_Staggered_10k_500frames(benchmark::State& state) {

@@ -121,7 +121,10 @@ void BM_StoreFirstStart(benchmark::State& state) {
         state.SkipWithError("the store logged a problem");
     }
 }
-BENCHMARK(BM_StoreFirstStart)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StoreFirstStart)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // A later start: the folder and its store are there.
 void BM_StoreLaterStart(benchmark::State& state) {
@@ -133,6 +136,9 @@ void BM_StoreLaterStart(benchmark::State& state) {
         store->set_int("unLockTruck1", 1);
     }
 }
-BENCHMARK(BM_StoreLaterStart)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StoreLaterStart)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

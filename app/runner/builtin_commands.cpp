@@ -122,24 +122,22 @@ void add_time_and_scene(ScriptCommands& commands) {
                             }});
     // The frame drawn last; headless nothing is drawn, so the line only says so and the script
     // goes on as it would on the desktop.
-    commands.add("screenshot", {"FILE.png", 1, 1, [](ScriptRunner& runner, const Args& args) {
-                                    const std::filesystem::path file = args[0];
-                                    if (file.extension() != ".png") {
-                                        throw ScriptError("screenshot: expected a FILE.png, found " +
-                                                          args[0]);
-                                    }
-                                    auto* capture = runner.engine().system<FrameCapture>();
-                                    if (!capture) {
-                                        runner.print("screenshot " + args[0] +
-                                                     ": headless, no picture taken");
-                                        return;
-                                    }
-                                    if (std::string problem = capture->save_screenshot(file);
-                                        !problem.empty()) {
-                                        throw ScriptError(problem);
-                                    }
-                                    runner.print("screenshot " + args[0]);
-                                }});
+    commands.add("screenshot",
+                 {"FILE.png", 1, 1, [](ScriptRunner& runner, const Args& args) {
+                      const std::filesystem::path file = args[0];
+                      if (file.extension() != ".png") {
+                          throw ScriptError("screenshot: expected a FILE.png, found " + args[0]);
+                      }
+                      auto* capture = runner.engine().system<FrameCapture>();
+                      if (!capture) {
+                          runner.print("screenshot " + args[0] + ": headless, no picture taken");
+                          return;
+                      }
+                      if (std::string problem = capture->save_screenshot(file); !problem.empty()) {
+                          throw ScriptError(problem);
+                      }
+                      runner.print("screenshot " + args[0]);
+                  }});
 }
 
 void add_controls(ScriptCommands& commands) {
@@ -201,22 +199,21 @@ void add_controls(ScriptCommands& commands) {
                                                                false);
                          }});
     // An analog control as a gamepad sets it, read from the next frame on.
-    commands.add("axis", {"Throttle|Brake|Steer VALUE", 2, 2,
-                          [](ScriptRunner& runner, const Args& args) {
-                              const std::optional<Axis> axis = axis_from_name(args[0]);
-                              if (!axis) {
-                                  throw ScriptError("expected Throttle, Brake or Steer, found " +
-                                                    args[0]);
-                              }
-                              const float value = ScriptRunner::float_argument(args[1]);
-                              const float low = *axis == Axis::kSteer ? -1.0f : 0.0f;
-                              if (value < low || value > 1.0f) {
-                                  throw ScriptError(args[0] + " goes from " +
-                                                    (*axis == Axis::kSteer ? "-1" : "0") +
-                                                    " to 1, not " + args[1]);
-                              }
-                              runner.engine().input().set_axis(*axis, value);
-                          }});
+    commands.add("axis",
+                 {"Throttle|Brake|Steer VALUE", 2, 2, [](ScriptRunner& runner, const Args& args) {
+                      const std::optional<Axis> axis = axis_from_name(args[0]);
+                      if (!axis) {
+                          throw ScriptError("expected Throttle, Brake or Steer, found " + args[0]);
+                      }
+                      const float value = ScriptRunner::float_argument(args[1]);
+                      const float low = *axis == Axis::kSteer ? -1.0f : 0.0f;
+                      if (value < low || value > 1.0f) {
+                          throw ScriptError(args[0] + " goes from " +
+                                            (*axis == Axis::kSteer ? "-1" : "0") + " to 1, not " +
+                                            args[1]);
+                      }
+                      runner.engine().input().set_axis(*axis, value);
+                  }});
 }
 
 Argument operation_argument(ScriptRunner& runner, const ComponentType& type,

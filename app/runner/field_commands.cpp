@@ -257,9 +257,9 @@ void expect_value(ScriptRunner& runner, const Target& target, const Args& args, 
     const double tolerance = args.size() > at + 1 ? tolerance_argument(args[at + 1]) : 0.0;
     const std::string expected = rewritten(runner, target, args[at]);
     const std::string found = current_value(target);
-    runner.expect(same_text(found, expected, tolerance), "expected " + target.label + " = " +
-                                                             expected + tolerance_text(args, at + 1) +
-                                                             ", found " + found);
+    runner.expect(same_text(found, expected, tolerance),
+                  "expected " + target.label + " = " + expected + tolerance_text(args, at + 1) +
+                      ", found " + found);
 }
 
 // Checked in full on a scratch value first, so a refused value leaves the target as it was.
@@ -350,8 +350,8 @@ Target constant_target(const std::string& name) {
         throw ScriptError("no constant is registered as " + in_quotes(name) +
                           (known.empty() ? " (none are)" : " (known: " + names_of(known) + ")"));
     }
-    return Target{constant->name, constant->type_name(), constant->paths, constant->rewrite,
-                  constant->write, constant->read};
+    return Target{constant->name,    constant->type_name(), constant->paths,
+                  constant->rewrite, constant->write,       constant->read};
 }
 
 void expect_position(ScriptRunner& runner, const Args& args) {
@@ -374,20 +374,18 @@ void expect_position(ScriptRunner& runner, const Args& args) {
 }  // namespace
 
 void add_field_commands(ScriptCommands& commands) {
-    commands.add("expect field", {"PATH Type.field VALUE [±TOL]", 3, 4,
-                                  [](ScriptRunner& runner, const Args& args) {
-                                      expect_value(runner, field_target(runner, args[0], args[1]),
-                                                   args, 2);
-                                  }});
-    commands.add("set field", {"PATH Type.field VALUE", 3, 3,
-                               [](ScriptRunner& runner, const Args& args) {
-                                   set_value(runner, field_target(runner, args[0], args[1]),
-                                             args[2]);
-                               }});
-    commands.add("expect constant", {"NAME VALUE [±TOL]", 2, 3,
-                                     [](ScriptRunner& runner, const Args& args) {
-                                         expect_value(runner, constant_target(args[0]), args, 1);
-                                     }});
+    commands.add("expect field",
+                 {"PATH Type.field VALUE [±TOL]", 3, 4, [](ScriptRunner& runner, const Args& args) {
+                      expect_value(runner, field_target(runner, args[0], args[1]), args, 2);
+                  }});
+    commands.add("set field",
+                 {"PATH Type.field VALUE", 3, 3, [](ScriptRunner& runner, const Args& args) {
+                      set_value(runner, field_target(runner, args[0], args[1]), args[2]);
+                  }});
+    commands.add("expect constant",
+                 {"NAME VALUE [±TOL]", 2, 3, [](ScriptRunner& runner, const Args& args) {
+                      expect_value(runner, constant_target(args[0]), args, 1);
+                  }});
     commands.add("set constant", {"NAME VALUE", 2, 2, [](ScriptRunner& runner, const Args& args) {
                                       set_value(runner, constant_target(args[0]), args[1]);
                                   }});

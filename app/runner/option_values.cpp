@@ -40,8 +40,9 @@ std::string read_option_number(std::string_view text, double low, double high, d
         return "expected a number, found nothing";
     }
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                           std::chars_format::fixed | std::chars_format::scientific);
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value,
+                        std::chars_format::fixed | std::chars_format::scientific);
     if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
         return "expected a number, found " + found(text);
     }

@@ -33,7 +33,7 @@
 namespace platform {
 class Engine;
 class Log;
-}
+}  // namespace platform
 
 class AdMobManager : public platform::Component {
 public:

@@ -613,7 +613,8 @@ void Autopilot::drive(LevelsArchitecture& level) {
     };
     // What follows way point i: the next one, or the bay that closes the leg.
     const auto after = [&](std::size_t i) -> std::optional<Vec3> {
-        return i + 1 < leg->points.size() ? std::optional<Vec3>(leg->points[i + 1]) : bay_position();
+        return i + 1 < leg->points.size() ? std::optional<Vec3>(leg->points[i + 1])
+                                          : bay_position();
     };
     while (point_ < leg->points.size() &&
            !(leg->hazard != AutopilotFailure::kNone && point_ + 1 == leg->points.size()) &&
@@ -703,17 +704,19 @@ void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
     const bool two_wheeler = car->tuning().upright_assist > 0.0f;
     float steer_error = error;
     if (two_wheeler && body != nullptr && std::abs(error) <= 90.0f) {
-        steer_error -= platform::dot(body->angular_velocity(), vehicle.transform().up()) *
-                       kTwoWheelerLead;
+        steer_error -=
+            platform::dot(body->angular_velocity(), vehicle.transform().up()) * kTwoWheelerLead;
     }
     hold_key(Key::kD, steer_error > kSteerDeadZone);
     hold_key(Key::kA, steer_error < -kSteerDeadZone);
     float wanted = current_speed_;
     if (current_hazard_ == AutopilotFailure::kNone) {
-        wanted = std::min(wanted, std::max(6.0f, kBayApproach * (final_goal ? distance : bay_distance_)));
+        wanted = std::min(wanted,
+                          std::max(6.0f, kBayApproach * (final_goal ? distance : bay_distance_)));
     }
     if (distance < kCornerSeconds * speed / 3.6f + 6.0f) {
-        wanted = std::min(wanted, std::max(kCornerSpeed, current_speed_ * (1.0f - turn_ahead_ / 100.0f)));
+        wanted = std::min(wanted,
+                          std::max(kCornerSpeed, current_speed_ * (1.0f - turn_ahead_ / 100.0f)));
     }
     if (std::abs(error) > 45.0f) {
         wanted = std::min(wanted, kSharpTurnSpeed);

@@ -161,7 +161,8 @@ void Menus_Script_Handler::WatchVideoClicked(int levelNumber) {
     soundManagerGamePlayhandler->playButtonClickedSound();
     levelno = levelNumber;
     const platform::Handle<Menus_Script_Handler> self(this);
-    ZumoAdsManager::ShowRewardedAd(engine(),
+    ZumoAdsManager::ShowRewardedAd(
+        engine(),
         [self] {
             if (self) {
                 self->PlayWatchVideoLevel();

@@ -25,7 +25,9 @@ constexpr float kMusicDefault = 0.4f;
 constexpr float kEffectsDefault = 0.8f;
 
 // This settings-panel manager names its gameplay scene "GamePlay", not the game's "Level1".
-bool is_gameplay_scene(std::string_view name) { return name == "GamePlay"; }
+bool is_gameplay_scene(std::string_view name) {
+    return name == "GamePlay";
+}
 
 // A stored volume outside 0..1 is reported and brought into range for this run; the store keeps
 // what it holds.

@@ -49,8 +49,8 @@ constexpr std::string_view kButtonParameter = "Button";
 
 std::string test::format_n0(int value) {
     // Through the magnitude as unsigned, so that the lowest int has one too.
-    const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value)
-                                         : static_cast<unsigned>(value);
+    const unsigned magnitude =
+        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     const std::string digits = std::to_string(magnitude);
     std::string grouped;
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -207,14 +207,13 @@ void test::WatchVideoClicked() {
     engine().log().write("watch vedio click");
     // The reward arrives frames later, from the ad manager; the panel may be gone by then.
     const platform::Handle<test> self(this);
-    ZumoAdsManager::ShowRewardedAd(
-        engine(),
-        [self] {
-            if (self) {
-                self->onRewardedVideoAdShownEvent();
-            }
-        },
-        {});
+    ZumoAdsManager::ShowRewardedAd(engine(),
+                                   [self] {
+                                       if (self) {
+                                           self->onRewardedVideoAdShownEvent();
+                                       }
+                                   },
+                                   {});
 }
 
 void test::onRewardedVideoAdShownEvent() {

@@ -1,6 +1,5 @@
 #include "game/levelflow/LevelTimer_System.h"
 
-
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/render/light.h"

@@ -89,7 +89,8 @@ void TimeScript::on_frame() {
 
 void TimeScript::WatchVideoClicked() {
     const platform::Handle<TimeScript> self(this);
-    ZumoAdsManager::ShowRewardedAd(engine(), 
+    ZumoAdsManager::ShowRewardedAd(
+        engine(),
         [self] {
             if (self) {
                 self->TimerVal += kRewardSeconds;

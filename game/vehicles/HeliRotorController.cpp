@@ -38,7 +38,8 @@ platform::Status platform::FieldCodec<HeliRotorController::Axis>::read(
     return platform::make_error("expected an axis (X, Y, Z or 0, 1, 2), found " + v.describe());
 }
 
-std::string platform::FieldCodec<HeliRotorController::Axis>::write(HeliRotorController::Axis value) {
+std::string platform::FieldCodec<HeliRotorController::Axis>::write(
+    HeliRotorController::Axis value) {
     return detail::write_string(kAxisNames[static_cast<int>(value)]);
 }
 

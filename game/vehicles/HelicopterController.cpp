@@ -12,36 +12,35 @@ namespace {
 
 using HC = HelicopterController;
 
-const auto registration =
-    platform::register_component<HelicopterController>("HelicopterController")
-        .field("HelicopterSound", &HC::HelicopterSound)
-        .field("ControlPanel", &HC::ControlPanel)
-        .field("HelicopterModel", &HC::HelicopterModel)
-        .field("MainRotorController", &HC::MainRotorController)
-        .field("SubRotorController", &HC::SubRotorController)
-        .field("TurnForce", &HC::TurnForce)
-        .field("ForwardForce", &HC::ForwardForce)
-        .field("ForwardTiltForce", &HC::ForwardTiltForce)
-        .field("TurnTiltForce", &HC::TurnTiltForce)
-        .field("EffectiveHeight", &HC::EffectiveHeight)
-        .field("downSpeed", &HC::downSpeed)
-        .field("turnTiltForcePercent", &HC::turnTiltForcePercent)
-        .field("turnForcePercent", &HC::turnForcePercent)
-        .field("Router", &HC::Router)
-        .field("HeliBody", &HC::HeliBody)
-        .field("BlastRouter", &HC::BlastRouter)
-        .field("BlastBody", &HC::BlastBody)
-        .field("_engineForce", &HC::_engineForce)
-        .field("isBlast", &HC::isBlast)
-        .field("isStart", &HC::isStart)
-        .field("Gameplay_Script_handler", &HC::Gameplay_Script_handler)
-        .field("hMove", &HC::hMove)
-        .field("hTilt", &HC::hTilt)
-        .field("hTurn", &HC::hTurn)
-        .field("IsOnGround", &HC::IsOnGround)
-        .field("maxHeight", &HC::maxHeight)
-        .field("floatStrength", &HC::floatStrength)
-        .field("speed", &HC::speed);
+const auto registration = platform::register_component<HelicopterController>("HelicopterController")
+                              .field("HelicopterSound", &HC::HelicopterSound)
+                              .field("ControlPanel", &HC::ControlPanel)
+                              .field("HelicopterModel", &HC::HelicopterModel)
+                              .field("MainRotorController", &HC::MainRotorController)
+                              .field("SubRotorController", &HC::SubRotorController)
+                              .field("TurnForce", &HC::TurnForce)
+                              .field("ForwardForce", &HC::ForwardForce)
+                              .field("ForwardTiltForce", &HC::ForwardTiltForce)
+                              .field("TurnTiltForce", &HC::TurnTiltForce)
+                              .field("EffectiveHeight", &HC::EffectiveHeight)
+                              .field("downSpeed", &HC::downSpeed)
+                              .field("turnTiltForcePercent", &HC::turnTiltForcePercent)
+                              .field("turnForcePercent", &HC::turnForcePercent)
+                              .field("Router", &HC::Router)
+                              .field("HeliBody", &HC::HeliBody)
+                              .field("BlastRouter", &HC::BlastRouter)
+                              .field("BlastBody", &HC::BlastBody)
+                              .field("_engineForce", &HC::_engineForce)
+                              .field("isBlast", &HC::isBlast)
+                              .field("isStart", &HC::isStart)
+                              .field("Gameplay_Script_handler", &HC::Gameplay_Script_handler)
+                              .field("hMove", &HC::hMove)
+                              .field("hTilt", &HC::hTilt)
+                              .field("hTurn", &HC::hTurn)
+                              .field("IsOnGround", &HC::IsOnGround)
+                              .field("maxHeight", &HC::maxHeight)
+                              .field("floatStrength", &HC::floatStrength)
+                              .field("speed", &HC::speed);
 
 float Lerp(float a, float b, float t) {
     return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
@@ -123,8 +122,9 @@ void HelicopterController::MoveProcess() {
     if (panel.IsForward && !IsOnGround && body.transform().local_position().y < maxHeight) {
         body.add_force(platform::Vec3::up() * (2.0f * step * floatStrength));
     }
-    const float turn = TurnForce * Lerp(hMove.x, hMove.x * (turnTiltForcePercent - std::abs(hMove.x)),
-                                        std::max(0.0f, hMove.x));
+    const float turn =
+        TurnForce * Lerp(hMove.x, hMove.x * (turnTiltForcePercent - std::abs(hMove.x)),
+                         std::max(0.0f, hMove.x));
     hTurn = Lerp(hTurn, turn, step * TurnForce);
     body.add_relative_torque(platform::Vec3::up() * (hTurn * body.mass));
     body.add_relative_force(platform::Vec3::forward() *
@@ -155,10 +155,10 @@ void HelicopterController::OnKeyPressed(const std::vector<PressedKeyCode>& keys)
             }
         }
         // On the ground a direction or turn command ends this element's pass.
-        const bool directions[] = {panel.IsForward, panel.IsBack, panel.IsLeft, panel.IsRight,
-                                   panel.IsTurnRight, panel.IsTurnLeft};
-        if (IsOnGround && std::any_of(std::begin(directions), std::end(directions),
-                                      [](bool on) { return on; })) {
+        const bool directions[] = {panel.IsForward, panel.IsBack,      panel.IsLeft,
+                                   panel.IsRight,   panel.IsTurnRight, panel.IsTurnLeft};
+        if (IsOnGround &&
+            std::any_of(std::begin(directions), std::end(directions), [](bool on) { return on; })) {
             continue;
         }
         if (panel.IsForward) {

@@ -117,8 +117,7 @@ void RadarSystem::DrawNav(const std::vector<platform::SceneObject*>& objects,
     const float height = ScaleIndicator * static_cast<float>(th) / k;
     for (platform::SceneObject* target : objects) {
         const platform::Vec3 position = target->transform().position();
-        const platform::Vec3 d{position.x - player.x, position.y - player.y,
-                               position.z - player.z};
+        const platform::Vec3 d{position.x - player.x, position.y - player.y, position.z - player.z};
         if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > Distance * Scale) {
             continue;
         }

@@ -60,7 +60,9 @@ public:
                  const std::shared_ptr<platform::Texture>& texture);
 
     // Centre of the radar square.
-    platform::Vec2 centre() const { return {inposition.x + Size / 2.0f, inposition.y + Size / 2.0f}; }
+    platform::Vec2 centre() const {
+        return {inposition.x + Size / 2.0f, inposition.y + Size / 2.0f};
+    }
     // `inposition` for the current screen size and the alignment.
     void update_position();
 

@@ -24,7 +24,8 @@ std::string shortest_text(float value) {
 }  // namespace
 
 void FrameCount::on_create() {
-    mirrorReflection = platform::Handle<MirrorReflection>(engine().find_object_of_type<MirrorReflection>());
+    mirrorReflection =
+        platform::Handle<MirrorReflection>(engine().find_object_of_type<MirrorReflection>());
 }
 
 void FrameCount::on_first_frame() {
@@ -33,7 +34,8 @@ void FrameCount::on_first_frame() {
     }
     style = platform::GuiStyle{.font_size = 25, .text_color = {1.0f, 1.0f, 1.0f, 1.0f}};
     GetFrameCount();
-    invoke_after(intevalTime, [this] { GetFrameCount(); }, intevalTime);
+    invoke_after(
+        intevalTime, [this] { GetFrameCount(); }, intevalTime);
 }
 
 void FrameCount::GetFrameCount() {

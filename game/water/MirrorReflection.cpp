@@ -94,11 +94,12 @@ void MirrorReflection::on_after_frame() {
 
     oceanMaterial->set_texture("_ReflectionTex", m_ReflectionTexture);
 
-    const Mat4 toTexture = Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scaling({0.5f, 0.5f, 0.5f});
+    const Mat4 toTexture =
+        Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scaling({0.5f, 0.5f, 0.5f});
     const Vec3 scale = water.lossy_scale();
     const Mat4 unscale = Mat4::scaling({1.0f / scale.x, 1.0f / scale.y, 1.0f / scale.z});
-    oceanMaterial->set_matrix("_ProjMatrix",
-                              toTexture * viewer->projection_matrix() * viewerWorldToCamera * unscale);
+    oceanMaterial->set_matrix(
+        "_ProjMatrix", toTexture * viewer->projection_matrix() * viewerWorldToCamera * unscale);
 }
 
 void MirrorReflection::on_disable() {
@@ -121,9 +122,9 @@ Camera& MirrorReflection::CreateMirrorObjects(Camera& currentCamera) {
     }
     Camera* reflectionCamera = m_ReflectionCamera.get();
     if (reflectionCamera == nullptr) {
-        platform::SceneObject& go = engine().create_object(
-            "Mirror Refl Camera id" + std::to_string(slot()) + " for " +
-            std::to_string(currentCamera.slot()));
+        platform::SceneObject& go =
+            engine().create_object("Mirror Refl Camera id" + std::to_string(slot()) + " for " +
+                                   std::to_string(currentCamera.slot()));
         reflectionCamera = &go.add_component<Camera>();
         go.add_component<platform::Skybox>();
         go.add_component<ReflectionCameraControl>();

@@ -8,7 +8,8 @@
 
 namespace {
 
-const auto registration = platform::register_component<BackColor>("BackColor")
-    .field<std::vector<std::shared_ptr<platform::Material>>>("colors", &BackColor::colors);
+const auto registration =
+    platform::register_component<BackColor>("BackColor")
+        .field<std::vector<std::shared_ptr<platform::Material>>>("colors", &BackColor::colors);
 
 }  // namespace

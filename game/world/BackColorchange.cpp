@@ -9,6 +9,7 @@
 namespace {
 
 const auto registration = platform::register_component<BackColorchange>("BackColorchange")
-    .field<std::vector<std::shared_ptr<platform::Material>>>("colors", &BackColorchange::colors);
+                              .field<std::vector<std::shared_ptr<platform::Material>>>(
+                                  "colors", &BackColorchange::colors);
 
 }  // namespace

@@ -25,8 +25,8 @@ float Move::offset_at(double t, float min, float max) {
 void Move::on_first_frame() {
     start_ = transform().position();
     if (!(speed > 0.0f)) {
-        engine().log().write("Move on " + object().path() + ": speed is " +
-                             std::to_string(speed) + "; the prop moves only with a speed above 0");
+        engine().log().write("Move on " + object().path() + ": speed is " + std::to_string(speed) +
+                             "; the prop moves only with a speed above 0");
     }
     waitTime = 1.0f / speed;
 }

@@ -9,6 +9,7 @@
 namespace {
 
 const auto registration = platform::register_component<SideBarColorChange>("SideBarColorChange")
-    .field<std::vector<std::shared_ptr<platform::Material>>>("colors", &SideBarColorChange::colors);
+                              .field<std::vector<std::shared_ptr<platform::Material>>>(
+                                  "colors", &SideBarColorChange::colors);
 
 }  // namespace

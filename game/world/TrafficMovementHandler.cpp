@@ -4,6 +4,7 @@
 
 namespace {
 
-const auto registration = platform::register_component<TrafficMovementHandler>("TrafficMovementHandler");
+const auto registration =
+    platform::register_component<TrafficMovementHandler>("TrafficMovementHandler");
 
 }  // namespace

@@ -19,8 +19,8 @@ void TruckPaint::on_first_frame() {
     const std::string where = std::string(label_) + ": " + object().path();
     if (entry >= colors.size()) {
         engine().log().write(where + " has " + std::to_string(colors.size()) +
-                             " materials in colors and none for truck " +
-                             std::to_string(entry) + "; the part keeps its paint");
+                             " materials in colors and none for truck " + std::to_string(entry) +
+                             "; the part keeps its paint");
         return;
     }
     if (slot >= renderer->materials.size()) {

@@ -32,6 +32,5 @@ void WeatherSystem::on_first_frame() {
         Rain->set_active(true);
     }
     engine().log().write("Rain: " + std::to_string(static_cast<int>(WeatherType::Rainy)) +
-                         " WeatherType: " +
-                         std::to_string(static_cast<int>(chosen.weatherType)));
+                         " WeatherType: " + std::to_string(static_cast<int>(chosen.weatherType)));
 }

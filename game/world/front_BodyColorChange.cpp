@@ -8,7 +8,9 @@
 
 namespace {
 
-const auto registration = platform::register_component<front_BodyColorChange>("front_BodyColorChange")
-    .field<std::vector<std::shared_ptr<platform::Material>>>("colors", &front_BodyColorChange::colors);
+const auto registration =
+    platform::register_component<front_BodyColorChange>("front_BodyColorChange")
+        .field<std::vector<std::shared_ptr<platform::Material>>>("colors",
+                                                                 &front_BodyColorChange::colors);
 
 }  // namespace

@@ -8,7 +8,8 @@
 
 namespace {
 
-const auto registration = platform::register_component<truckcolor>("truckcolor")
-    .field<std::vector<std::shared_ptr<platform::Material>>>("colors", &truckcolor::colors);
+const auto registration =
+    platform::register_component<truckcolor>("truckcolor")
+        .field<std::vector<std::shared_ptr<platform::Material>>>("colors", &truckcolor::colors);
 
 }  // namespace

@@ -21,13 +21,27 @@ Rect banner_rect(BannerSize size, BannerPosition position, Vec2 screen) {
     const float top = screen.y - pixels.y;
     Vec2 min;
     switch (position) {
-        case BannerPosition::kTop: min = {centre_x, top}; break;
-        case BannerPosition::kBottom: min = {centre_x, bottom}; break;
-        case BannerPosition::kTopLeft: min = {left, top}; break;
-        case BannerPosition::kTopRight: min = {right, top}; break;
-        case BannerPosition::kBottomLeft: min = {left, bottom}; break;
-        case BannerPosition::kBottomRight: min = {right, bottom}; break;
-        case BannerPosition::kCenter: min = {centre_x, centre_y}; break;
+        case BannerPosition::kTop:
+            min = {centre_x, top};
+            break;
+        case BannerPosition::kBottom:
+            min = {centre_x, bottom};
+            break;
+        case BannerPosition::kTopLeft:
+            min = {left, top};
+            break;
+        case BannerPosition::kTopRight:
+            min = {right, top};
+            break;
+        case BannerPosition::kBottomLeft:
+            min = {left, bottom};
+            break;
+        case BannerPosition::kBottomRight:
+            min = {right, bottom};
+            break;
+        case BannerPosition::kCenter:
+            min = {centre_x, centre_y};
+            break;
     }
     return {min, pixels};
 }

@@ -41,7 +41,9 @@ constexpr Look kLooks[] = {
      "Army Transport: twelve missions by road, air and sea"},
 };
 
-RectTransform& add_rect(SceneObject& object) { return object.add_component<RectTransform>(); }
+RectTransform& add_rect(SceneObject& object) {
+    return object.add_component<RectTransform>();
+}
 
 void stretch(RectTransform& rect) {
     rect.set_anchor_min({0.0f, 0.0f});
@@ -80,7 +82,9 @@ std::string countdown_text(const HouseAd& ad) {
 
 }  // namespace
 
-AdPresenter* AdPresenter::of(Engine& engine) { return engine.system<AdPresenter>(); }
+AdPresenter* AdPresenter::of(Engine& engine) {
+    return engine.system<AdPresenter>();
+}
 
 void AdPresenter::render(Engine& engine) {
     if (covering_ && engine.input().captured_key_down(kBackKey)) {
@@ -132,8 +136,8 @@ void AdPresenter::build(Engine& engine) {
         screen.format = look.format;
         if (look.format == AdFormat::kRewarded) {
             SceneObject& countdown = engine.create_object("Countdown", &object);
-            screen.countdown = Handle<Text>(
-                &add_text(countdown, "", TextAlignment::kMiddleLeft, kWhite));
+            screen.countdown =
+                Handle<Text>(&add_text(countdown, "", TextAlignment::kMiddleLeft, kWhite));
         }
 
         SceneObject& close = engine.create_object("Close", &object);
@@ -158,22 +162,22 @@ void AdPresenter::build(Engine& engine) {
 
 AdPresenter::BannerSlot& AdPresenter::banner_slot(Engine& engine, std::size_t index) {
     while (banners_.size() <= index) {
-        SceneObject& object =
-            engine.create_object("Banner" + std::to_string(banners_.size() + 1),
-                                 banner_parent_.get());
+        SceneObject& object = engine.create_object("Banner" + std::to_string(banners_.size() + 1),
+                                                   banner_parent_.get());
         add_rect(object);
         object.add_component<Image>().set_sprite("ads/banner.png");
         SceneObject& label = engine.create_object("Label", &object);
-        Text& text = add_text(label, "Army Transport: new missions", TextAlignment::kMiddleRight,
-                              kWhite);
+        Text& text =
+            add_text(label, "Army Transport: new missions", TextAlignment::kMiddleRight, kWhite);
         stretch(*label.get_component<RectTransform>());
         text.set_horizontal_overflow(HorizontalOverflow::kOverflow);
         const std::size_t slot = banners_.size();
-        object.add_component<Button>().on_click().add_listener([this, &engine, slot](const Argument&) {
-            if (AdSimulator* sim = engine.system<AdSimulator>()) {
-                sim->tap_banner(banners_[slot].ad_id);
-            }
-        });
+        object.add_component<Button>().on_click().add_listener(
+            [this, &engine, slot](const Argument&) {
+                if (AdSimulator* sim = engine.system<AdSimulator>()) {
+                    sim->tap_banner(banners_[slot].ad_id);
+                }
+            });
         banners_.push_back({Handle<SceneObject>(&object), 0});
     }
     return banners_[index];
@@ -200,7 +204,8 @@ void AdPresenter::layout_full_screen(FullScreen& screen, float density) {
     }
     if (screen.countdown) {
         RectTransform& rect = *screen.countdown->object().get_component<RectTransform>();
-        place(rect, {{margin * 2.0f + badge.x, size.y - margin - badge.y}, {size.x * 0.4f, badge.y}});
+        place(rect,
+              {{margin * 2.0f + badge.x, size.y - margin - badge.y}, {size.x * 0.4f, badge.y}});
         screen.countdown->set_font_size(static_cast<int>(std::lround(14.0f * density)));
     }
 }

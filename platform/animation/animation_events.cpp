@@ -48,8 +48,8 @@ void call_animation_events(Component& owner, const ClipPlayer& player, std::uint
             }
             const std::string hook = "animation event " + event->operation;
             if (op.argument != ArgumentKind::kNone && argument_kind(argument) != op.argument) {
-                detail::EngineAccess::report_exception(owner.engine(), 
-                    target, hook,
+                detail::EngineAccess::report_exception(
+                    owner.engine(), target, hook,
                     std::string("the operation takes ") + argument_kind_name(op.argument) +
                         " and the event passes " + argument_kind_name(argument_kind(argument)));
                 continue;

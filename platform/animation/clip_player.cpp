@@ -69,8 +69,8 @@ void ClipPlayer::collect(double from, double to, std::vector<const AnimationEven
         // Counted steps: with a period too short for the time's precision, k + 1 == k and
         // `at` stands still.
         double k = std::max(std::floor((from - first) / period) + 1.0, 0.0);
-        for (std::size_t step = 0; step <= kMaxEventsPerUpdate && found.size() <= kMaxEventsPerUpdate;
-             ++step, k += 1.0) {
+        for (std::size_t step = 0;
+             step <= kMaxEventsPerUpdate && found.size() <= kMaxEventsPerUpdate; ++step, k += 1.0) {
             const double at = first + k * period;
             if (at > to) {
                 break;

@@ -134,7 +134,8 @@ std::optional<AudioClip> AudioClip::open(const std::filesystem::path& content_di
         SoundInfo info{SoundFormat::kWav, wav->channels, wav->sample_rate, 0, wav->seconds};
         const std::uint64_t frame_bytes = static_cast<std::uint64_t>(wav->channels) *
                                           static_cast<std::uint64_t>(wav->bits_per_sample / 8);
-        info.frames = frame_bytes > 0 ? static_cast<std::int64_t>(wav->data_bytes / frame_bytes) : 0;
+        info.frames =
+            frame_bytes > 0 ? static_cast<std::int64_t>(wav->data_bytes / frame_bytes) : 0;
         return AudioClip(path, info);
     }
     Result<SoundFile> decoded = SoundFile::open(file);

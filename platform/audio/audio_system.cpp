@@ -40,8 +40,9 @@ AudioListener* AudioSystem::listener() {
 }
 
 void AudioSystem::add_source(AudioSource& source) {
-    const bool listed = std::any_of(sources_.begin(), sources_.end(),
-                                    [&source](const Handle<AudioSource>& h) { return h.get() == &source; });
+    const bool listed =
+        std::any_of(sources_.begin(), sources_.end(),
+                    [&source](const Handle<AudioSource>& h) { return h.get() == &source; });
     if (!listed) {
         sources_.emplace_back(&source);
     }

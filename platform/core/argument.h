@@ -26,7 +26,8 @@ constexpr ArgumentKind argument_kind_of() {
         return ArgumentKind::kString;
     } else if constexpr (std::is_same_v<A, bool>) {
         return ArgumentKind::kBool;
-    } else if constexpr (std::is_same_v<A, SceneObject*> || std::is_same_v<A, Handle<SceneObject>>) {
+    } else if constexpr (std::is_same_v<A, SceneObject*> ||
+                         std::is_same_v<A, Handle<SceneObject>>) {
         return ArgumentKind::kObject;
     } else {
         static_assert(sizeof(A) == 0,

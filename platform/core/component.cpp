@@ -6,9 +6,13 @@
 
 namespace platform {
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+    return object_->engine();
+}
 
 std::string Component::type_name() const {
     return type_ != nullptr ? type_->name : component_type_label(typeid(*this));
@@ -53,6 +57,8 @@ void Component::invoke_after(float seconds, std::function<void()> action, float 
     engine().scheduler().invoke_after(*this, seconds, std::move(action), repeat_seconds);
 }
 
-void Component::cancel_invokes() { engine().scheduler().cancel_invokes(*this); }
+void Component::cancel_invokes() {
+    engine().scheduler().cancel_invokes(*this);
+}
 
 }  // namespace platform

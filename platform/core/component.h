@@ -122,11 +122,16 @@ template <typename T>
 constexpr std::uint32_t hooks_of() {
     static_assert(std::is_base_of_v<Component, T>);
     std::uint32_t mask = 0;
-    if (!std::is_same_v<decltype(&T::on_first_frame), void (Component::*)()>) mask |= kHookFirstFrame;
-    if (!std::is_same_v<decltype(&T::on_frame), void (Component::*)()>) mask |= kHookFrame;
-    if (!std::is_same_v<decltype(&T::on_after_frame), void (Component::*)()>) mask |= kHookAfterFrame;
-    if (!std::is_same_v<decltype(&T::on_physics_step), void (Component::*)()>) mask |= kHookPhysicsStep;
-    if (!std::is_same_v<decltype(&T::on_gui), void (Component::*)()>) mask |= kHookGui;
+    if (!std::is_same_v<decltype(&T::on_first_frame), void (Component::*)()>)
+        mask |= kHookFirstFrame;
+    if (!std::is_same_v<decltype(&T::on_frame), void (Component::*)()>)
+        mask |= kHookFrame;
+    if (!std::is_same_v<decltype(&T::on_after_frame), void (Component::*)()>)
+        mask |= kHookAfterFrame;
+    if (!std::is_same_v<decltype(&T::on_physics_step), void (Component::*)()>)
+        mask |= kHookPhysicsStep;
+    if (!std::is_same_v<decltype(&T::on_gui), void (Component::*)()>)
+        mask |= kHookGui;
     return mask;
 }
 

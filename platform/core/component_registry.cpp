@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/core/detail/engine_access.h"
@@ -223,8 +223,8 @@ void Event::invoke(const Argument& value) const {
         const std::string hook = "event " + operation.name;
         if (operation.argument != ArgumentKind::kNone &&
             argument_kind(argument) != operation.argument) {
-            detail::EngineAccess::report_exception(target->engine(), 
-                target, hook,
+            detail::EngineAccess::report_exception(
+                target->engine(), target, hook,
                 std::string("the operation takes ") + argument_kind_name(operation.argument) +
                     " and the event passed " + argument_kind_name(argument_kind(argument)));
             continue;
@@ -234,7 +234,8 @@ void Event::invoke(const Argument& value) const {
         } catch (const std::exception& e) {
             detail::EngineAccess::report_exception(target->engine(), target, hook, e.what());
         } catch (...) {
-            detail::EngineAccess::report_exception(target->engine(), target, hook, "an exception of unknown type");
+            detail::EngineAccess::report_exception(target->engine(), target, hook,
+                                                   "an exception of unknown type");
         }
     }
     const auto listeners = listeners_;

@@ -161,11 +161,14 @@ Result<std::string> rewrite_as(const FieldValue& value, LoadContext& context) {
 
 template <typename V>
 const ConstantInfo& register_constant(std::string name, V* value) {
-    ConstantInfo constant{std::move(name), &FieldCodec<V>::type_name,
+    ConstantInfo constant{std::move(name),
+                          &FieldCodec<V>::type_name,
                           [value](const FieldValue& v, LoadContext& context) {
                               return FieldCodec<V>::read(v, *value, context);
                           },
-                          {}, &detail::rewrite_as<V>, detail::PathStringsOf<V>::value};
+                          {},
+                          &detail::rewrite_as<V>,
+                          detail::PathStringsOf<V>::value};
     if constexpr (detail::writable_field<V>) {
         constant.write = [value] { return FieldCodec<V>::write(*value); };
     }
@@ -230,18 +233,17 @@ public:
     }
     template <typename A>
     ComponentRegistration& operation(std::string name, void (T::*method)(A)) {
-        type_->operations.push_back(OperationInfo{
-            std::move(name), argument_kind_of<std::remove_cvref_t<A>>(),
-            [method](Component& c, const Argument& argument) {
-                detail::call_with(static_cast<T&>(c), method, argument);
-            }});
+        type_->operations.push_back(
+            OperationInfo{std::move(name), argument_kind_of<std::remove_cvref_t<A>>(),
+                          [method](Component& c, const Argument& argument) {
+                              detail::call_with(static_cast<T&>(c), method, argument);
+                          }});
         return *this;
     }
 
     // Fields and operations registered for a base class of T are T's too.
     template <typename B>
-        requires std::is_base_of_v<B, T>
-    ComponentRegistration& inherits() {
+    requires std::is_base_of_v<B, T> ComponentRegistration& inherits() {
         type_->bases.emplace_back(typeid(B));
         return *this;
     }

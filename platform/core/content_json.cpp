@@ -571,7 +571,8 @@ Status check_unique_keys(const JsonNode& object, std::string_view file, std::str
                          std::string_view prefix) {
     if (const JsonNode* repeated = object.repeated_key()) {
         return content_error(
-            file, path, std::string(prefix) + "key " + quoted_text(repeated->key()) + " appears twice");
+            file, path,
+            std::string(prefix) + "key " + quoted_text(repeated->key()) + " appears twice");
     }
     return {};
 }

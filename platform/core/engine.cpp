@@ -24,7 +24,9 @@ Engine::~Engine() {
     systems_.clear();
 }
 
-void Engine::set_store(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+void Engine::set_store(std::unique_ptr<KeyValueStore> store) {
+    store_ = std::move(store);
+}
 
 // --- Frame ------------------------------------------------------------------------------------
 
@@ -36,20 +38,20 @@ void Engine::run_frame(float unscaled_step) {
     time_.time_ += time_.delta_;
     time_.real_time_ += unscaled_step;
 
-    scenes_->apply_pending();                        // 1
-    input_.sample();                                 // 2
-    run_first_frames();                              // 3
-    run_physics();                                   // 4
-    run_first_frames();                              // 5
+    scenes_->apply_pending();  // 1
+    input_.sample();           // 2
+    run_first_frames();        // 3
+    run_physics();             // 4
+    run_first_frames();        // 5
     call_list(kListFrame, "on_frame", [](Component& c) { c.on_frame(); });
-    scheduler_->run_due();                           // 6
-    call_systems("animate", [this](EngineSystem& s) { s.animate(*this); });  // 7
+    scheduler_->run_due();                                                                   // 6
+    call_systems("animate", [this](EngineSystem& s) { s.animate(*this); });                  // 7
     call_list(kListAfterFrame, "on_after_frame", [](Component& c) { c.on_after_frame(); });  // 8
-    call_systems("render", [this](EngineSystem& s) { s.render(*this); });  // 9
-    call_list(kListGui, "on_gui", [](Component& c) { c.on_gui(); });  // 10
+    call_systems("render", [this](EngineSystem& s) { s.render(*this); });                    // 9
+    call_list(kListGui, "on_gui", [](Component& c) { c.on_gui(); });                         // 10
     call_systems("gui", [this](EngineSystem& s) { s.gui(*this); });
-    run_deferred_destruction();                      // 11
-    scenes_->apply_pending();                        // 12
+    run_deferred_destruction();  // 11
+    scenes_->apply_pending();    // 12
     free_graveyard();
     in_frame_ = false;
 }
@@ -262,10 +264,14 @@ void Engine::set_live(Component& c, bool live) {
                 c.started_ = true;
             }
         }
-        if (c.hooks_ & kHookFrame) list_add(kListFrame, c);
-        if (c.hooks_ & kHookAfterFrame) list_add(kListAfterFrame, c);
-        if (c.hooks_ & kHookPhysicsStep) list_add(kListPhysics, c);
-        if (c.hooks_ & kHookGui) list_add(kListGui, c);
+        if (c.hooks_ & kHookFrame)
+            list_add(kListFrame, c);
+        if (c.hooks_ & kHookAfterFrame)
+            list_add(kListAfterFrame, c);
+        if (c.hooks_ & kHookPhysicsStep)
+            list_add(kListPhysics, c);
+        if (c.hooks_ & kHookGui)
+            list_add(kListGui, c);
         try {
             c.on_enable();
         } catch (const std::exception& e) {
@@ -307,7 +313,8 @@ SceneObject& Engine::create_object(std::string name, SceneObject* parent) {
         return create_object(std::move(name), scenes_->current());
     }
     if (parent->destroyed_) {
-        throw std::logic_error("cannot create " + name + " under destroyed object " + parent->path());
+        throw std::logic_error("cannot create " + name + " under destroyed object " +
+                               parent->path());
     }
     auto object = std::make_unique<SceneObject>(*this, *parent->scene_, std::move(name));
     SceneObject& ref = *object;
@@ -336,9 +343,13 @@ void Engine::destroy(Component& component) {
     }
 }
 
-void Engine::destroy_immediate(SceneObject& object) { destroy_now(object); }
+void Engine::destroy_immediate(SceneObject& object) {
+    destroy_now(object);
+}
 
-void Engine::destroy_immediate(Component& component) { destroy_now(component); }
+void Engine::destroy_immediate(Component& component) {
+    destroy_now(component);
+}
 
 void Engine::destroy_now(Component& c) {
     if (c.destroyed_) {

@@ -177,7 +177,14 @@ private:
     // and the next system goes on.
     template <typename Hook>
     void call_systems(std::string_view hook_name, Hook hook);
-    enum ListId { kListFirstFrame, kListFrame, kListAfterFrame, kListPhysics, kListGui, kListCount };
+    enum ListId {
+        kListFirstFrame,
+        kListFrame,
+        kListAfterFrame,
+        kListPhysics,
+        kListGui,
+        kListCount
+    };
 
     void walk_active(const std::function<bool(SceneObject&)>& visit);
     void reconcile_now(SceneObject& object);

@@ -255,7 +255,9 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
         });
         return {};
     }
-    static std::string write(const Handle<T>& value) { return detail::write_reference(value.get()); }
+    static std::string write(const Handle<T>& value) {
+        return detail::write_reference(value.get());
+    }
 };
 
 template <typename T>
@@ -275,8 +277,9 @@ struct FieldCodec<std::vector<T>> {
         }
         return {};
     }
-    static std::string write(const std::vector<T>& value)
-        requires requires(const T& t) { FieldCodec<T>::write(t); }
+    static std::string write(const std::vector<T>& value) requires requires(const T& t) {
+        FieldCodec<T>::write(t);
+    }
     {
         std::string out = "[";
         for (const T& element : value) {

@@ -2,6 +2,8 @@
 
 namespace platform::detail {
 
-void throw_empty_handle() { throw EmptyHandleError(); }
+void throw_empty_handle() {
+    throw EmptyHandleError();
+}
 
 }  // namespace platform::detail

@@ -20,7 +20,9 @@ namespace detail {
 // Every tracked object's slot; constant-initialised, so objects made during static
 // initialisation find it ready.
 constinit inline SlotPool<Tracked*> tracked_slot_pool;
-inline SlotPool<Tracked*>& tracked_slots() { return tracked_slot_pool; }
+inline SlotPool<Tracked*>& tracked_slots() {
+    return tracked_slot_pool;
+}
 
 [[noreturn]] void throw_empty_handle();
 
@@ -59,15 +61,15 @@ class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads like a null pointer
-    Handle(T* target) {       // NOLINT(google-explicit-constructor)
+    Handle(T* target) {        // NOLINT(google-explicit-constructor)
         if (target != nullptr) {
             index_ = target->slot();
             generation_ = target->generation();
         }
     }
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(Handle<U> other) : Handle(other.get()) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_convertible_v<U*, T*> Handle(Handle<U> other)
+        : Handle(other.get()) {}  // NOLINT(google-explicit-constructor)
 
     T* get() const {
         Tracked* const* t = detail::tracked_slots().find(index_, generation_);
@@ -99,7 +101,9 @@ private:
 // raised it and goes on with the next component.
 class EmptyHandleError : public std::logic_error {
 public:
-    EmptyHandleError() : std::logic_error("a reference was empty: its object was never set or has been destroyed") {}
+    EmptyHandleError()
+        : std::logic_error(
+              "a reference was empty: its object was never set or has been destroyed") {}
 };
 
 }  // namespace platform

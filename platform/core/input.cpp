@@ -7,11 +7,13 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kKeyNames[] = {
-    "Escape", "Enter", "Space", "Backspace", "Tab", "Up", "Down", "Left", "Right",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "LeftShift", "RightShift", "LeftControl", "RightControl",
+    "Escape", "Enter", "Space", "Backspace", "Tab",        "Up",          "Down",
+    "Left",   "Right", "A",     "B",         "C",          "D",           "E",
+    "F",      "G",     "H",     "I",         "J",          "K",           "L",
+    "M",      "N",     "O",     "P",         "Q",          "R",           "S",
+    "T",      "U",     "V",     "W",         "X",          "Y",           "Z",
+    "0",      "1",     "2",     "3",         "4",          "5",           "6",
+    "7",      "8",     "9",     "LeftShift", "RightShift", "LeftControl", "RightControl",
 };
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::kCount));
 
@@ -29,7 +31,9 @@ std::optional<Key> key_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view key_name(Key key) { return kKeyNames[static_cast<std::size_t>(key)]; }
+std::string_view key_name(Key key) {
+    return kKeyNames[static_cast<std::size_t>(key)];
+}
 
 std::optional<Axis> axis_from_name(std::string_view name) {
     for (std::size_t i = 0; i < std::size(kAxisNames); ++i) {
@@ -40,7 +44,9 @@ std::optional<Axis> axis_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view axis_name(Axis axis) { return kAxisNames[static_cast<std::size_t>(axis)]; }
+std::string_view axis_name(Axis axis) {
+    return kAxisNames[static_cast<std::size_t>(axis)];
+}
 
 void Input::set_axis(Axis a, float value) {
     const float low = a == Axis::kSteer ? -1.0f : 0.0f;

@@ -45,13 +45,19 @@ std::string KeyValueStore::get_string(std::string_view key, std::string_view fal
     return s ? *s : std::string(fallback);
 }
 
-void KeyValueStore::set_int(std::string_view key, int value) { put(key, value); }
-void KeyValueStore::set_float(std::string_view key, float value) { put(key, value); }
+void KeyValueStore::set_int(std::string_view key, int value) {
+    put(key, value);
+}
+void KeyValueStore::set_float(std::string_view key, float value) {
+    put(key, value);
+}
 void KeyValueStore::set_string(std::string_view key, std::string_view value) {
     put(key, std::string(value));
 }
 
-bool KeyValueStore::has_key(std::string_view key) const { return find(key) != nullptr; }
+bool KeyValueStore::has_key(std::string_view key) const {
+    return find(key) != nullptr;
+}
 
 void KeyValueStore::put(std::string_view key, StoredValue value) {
     auto [it, inserted] = values_.insert_or_assign(std::string(key), std::move(value));
@@ -94,9 +100,12 @@ std::string format_stored_value(const StoredValue& value) {
 
 const char* stored_type_name(const StoredValue& value) {
     switch (value.index()) {
-        case 0: return "int";
-        case 1: return "float";
-        default: return "string";
+        case 0:
+            return "int";
+        case 1:
+            return "float";
+        default:
+            return "string";
     }
 }
 

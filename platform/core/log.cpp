@@ -29,14 +29,18 @@ LogRecorder::LogRecorder(Log& log)
           lines_.emplace_back(line);
       })) {}
 
-LogRecorder::~LogRecorder() { log_.remove_sink(id_); }
+LogRecorder::~LogRecorder() {
+    log_.remove_sink(id_);
+}
 
 std::vector<std::string> LogRecorder::lines() const {
     std::lock_guard lock(mutex_);
     return lines_;
 }
 
-bool LogRecorder::contains(std::string_view line) const { return count(line) > 0; }
+bool LogRecorder::contains(std::string_view line) const {
+    return count(line) > 0;
+}
 
 std::size_t LogRecorder::count(std::string_view line) const {
     std::lock_guard lock(mutex_);

@@ -12,7 +12,9 @@ struct Error {
     std::string message;
 };
 
-inline Error make_error(std::string message) { return Error{std::move(message)}; }
+inline Error make_error(std::string message) {
+    return Error{std::move(message)};
+}
 
 // The value of an operation that can fail, or the error that stopped it. Reading the value of a
 // failed result (or the error of a successful one) is a programming mistake.

@@ -31,7 +31,9 @@ SceneObject* Scene::find(std::string_view path) const {
     return nullptr;
 }
 
-void Scene::register_file_id(int id, SceneObject& object) { file_ids_[id] = Handle<SceneObject>(&object); }
+void Scene::register_file_id(int id, SceneObject& object) {
+    file_ids_[id] = Handle<SceneObject>(&object);
+}
 
 SceneObject* Scene::find_by_file_id(int id) const {
     const auto it = file_ids_.find(id);

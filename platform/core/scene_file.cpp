@@ -296,8 +296,8 @@ private:
             } catch (const ContentError&) {
             }
         }
-        if (const JsonNode* children = node.find("children"); children != nullptr &&
-                                                              children->is_array()) {
+        if (const JsonNode* children = node.find("children");
+            children != nullptr && children->is_array()) {
             for (const JsonNode& child : *children) {
                 count_node(child, depth + 1, total);
             }
@@ -570,7 +570,8 @@ private:
                 chain += shown(p) + " -> ";
             }
             fail(file, where,
-                 "prefab " + detail::quoted_text(written) + " includes itself: " + chain + shown(key));
+                 "prefab " + detail::quoted_text(written) + " includes itself: " + chain +
+                     shown(key));
         }
         if (prefab_stack_.size() >= static_cast<std::size_t>(kMaxPrefabDepth)) {
             fail(file, where,

@@ -9,7 +9,8 @@
 //             "components": [{"id": 2, "type": "Door", "enabled": true, "fields": {...}}, ...],
 //             "children": [OBJECT, ...]}
 //   or an instance of a prefab, whose own keys override the prefab's root:
-//            {"id": 20, "prefab": "prefabs/truck.json", "name": ..., "active": ..., "transform": ...,
+//            {"id": 20, "prefab": "prefabs/truck.json", "name": ..., "active": ..., "transform":
+//            ...,
 //             "overrides": [{"target": 5, "active": false}, {"target": 7, "fields": {...}}]}
 //   Every key but "name" is optional. Ids are unique within one file; references are
 //   described in field_codec.h.

@@ -38,8 +38,9 @@ Status SceneManager::read_build_list(const std::filesystem::path& file) {
             std::string name(item.text());
             if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
                 name.find('\0') != std::string::npos || name == "." || name == "..") {
-                detail::fail(label, where,
-                             "scene name " + detail::quoted_text(name) + " is not a plain file name");
+                detail::fail(
+                    label, where,
+                    "scene name " + detail::quoted_text(name) + " is not a plain file name");
             }
             for (const SceneEntry& earlier : entries) {
                 if (earlier.name == name) {
@@ -54,7 +55,9 @@ Status SceneManager::read_build_list(const std::filesystem::path& file) {
     });
 }
 
-void SceneManager::set_build_list(std::vector<SceneEntry> entries) { build_list_ = std::move(entries); }
+void SceneManager::set_build_list(std::vector<SceneEntry> entries) {
+    build_list_ = std::move(entries);
+}
 
 int SceneManager::build_index_of(std::string_view name) const {
     for (std::size_t i = 0; i < build_list_.size(); ++i) {
@@ -93,7 +96,9 @@ void SceneManager::load(std::string_view name) {
     request(build_index_of(name), nullptr, detail::quoted_text(name));
 }
 
-void SceneManager::load(int build_index) { request(build_index, nullptr, std::to_string(build_index)); }
+void SceneManager::load(int build_index) {
+    request(build_index, nullptr, std::to_string(build_index));
+}
 
 std::shared_ptr<AsyncSceneLoad> SceneManager::load_async(std::string_view name) {
     auto op = std::make_shared<AsyncSceneLoad>();

@@ -58,7 +58,8 @@ SceneObject* SceneObject::find_child(std::string_view path_text) const {
             return nullptr;
         }
         current = next;
-        path_text = slash == std::string_view::npos ? std::string_view{} : path_text.substr(slash + 1);
+        path_text =
+            slash == std::string_view::npos ? std::string_view{} : path_text.substr(slash + 1);
     }
     return const_cast<SceneObject*>(current);
 }
@@ -166,7 +167,6 @@ void SceneObject::release_children() {
         engine_.reconcile(*object);
     }
 }
-
 
 Component& SceneObject::component(std::size_t index) const {
     if (index >= components_.size()) {

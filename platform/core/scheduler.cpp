@@ -56,7 +56,9 @@ SequenceId Scheduler::start(Component& owner, Sequence sequence) {
     return id;
 }
 
-bool Scheduler::is_running(SequenceId id) const { return valid(id.index, id.generation); }
+bool Scheduler::is_running(SequenceId id) const {
+    return valid(id.index, id.generation);
+}
 
 void Scheduler::stop(SequenceId id) {
     if (!valid(id.index, id.generation)) {
@@ -233,7 +235,8 @@ void Scheduler::run_invokes() {
         try {
             action();
         } catch (const std::exception& e) {
-            detail::EngineAccess::report_exception(owner->engine(), owner, "delayed call", e.what());
+            detail::EngineAccess::report_exception(owner->engine(), owner, "delayed call",
+                                                   e.what());
         }
         Invoke& again = invokes_scratch_[i];
         if (repeat > 0.0 && again.owner) {

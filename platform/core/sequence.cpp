@@ -1,6 +1,5 @@
 #include "platform/core/sequence.h"
 
-
 namespace platform {
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept {
@@ -19,6 +18,5 @@ Sequence::~Sequence() {
         handle_.destroy();  // never started
     }
 }
-
 
 }  // namespace platform

@@ -13,7 +13,8 @@
 // A sequence runs at once up to its first wait when started. Waits resume in step 6 of a frame
 // (see engine.h): a scaled wait of d seconds begun at scaled time t resumes in the first frame
 // whose scaled time is at least t + d, never in the frame that began it; next_frame(), and a
-// wait of zero seconds, resume in the following frame. Destroying a sequence destroys its coroutine frame and its locals.
+// wait of zero seconds, resume in the following frame. Destroying a sequence destroys its coroutine
+// frame and its locals.
 
 #include <coroutine>
 #include <cstdint>
@@ -103,7 +104,9 @@ inline detail::TimedWait wait_seconds(double seconds) {
 inline detail::TimedWait wait_real_seconds(double seconds) {
     return {detail::WaitClock::kReal, seconds};
 }
-inline detail::TimedWait next_frame() { return {detail::WaitClock::kFrame, 0.0}; }
+inline detail::TimedWait next_frame() {
+    return {detail::WaitClock::kFrame, 0.0};
+}
 // Checked once a frame in step 6; resumes in the first frame in which `condition` holds (at
 // once if it already holds).
 inline detail::ConditionWait wait_until(std::function<bool()> condition) {

@@ -7,7 +7,9 @@ namespace platform {
 
 namespace {
 
-float safe_divide(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
+float safe_divide(float a, float b) {
+    return b != 0.0f ? a / b : 0.0f;
+}
 
 }  // namespace
 

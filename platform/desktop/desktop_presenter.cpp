@@ -72,8 +72,7 @@ void DesktopPresenter::resize_frame(int width, int height) {
         glGenRenderbuffers(1, &depth_);
     }
     glBindTexture(GL_TEXTURE_2D, colour_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
@@ -162,12 +161,12 @@ Color DesktopPresenter::pixel(int x, int y) {
     const auto& p = read_pixels();
     if (x < 0 || y < 0 || x >= frame_width_ || y >= frame_height_) {
         throw std::out_of_range("pixel " + std::to_string(x) + ", " + std::to_string(y) +
-                                " is outside the frame of " + std::to_string(frame_width_) +
-                                " x " + std::to_string(frame_height_));
+                                " is outside the frame of " + std::to_string(frame_width_) + " x " +
+                                std::to_string(frame_height_));
     }
-    const std::size_t i =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_width_) +
-         static_cast<std::size_t>(x)) * 4;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_width_) +
+                           static_cast<std::size_t>(x)) *
+                          4;
     return {p[i] / 255.0f, p[i + 1] / 255.0f, p[i + 2] / 255.0f, p[i + 3] / 255.0f};
 }
 

@@ -115,7 +115,6 @@ private:
     std::optional<Mat4> world_to_camera_;
     std::optional<Mat4> projection_;
     std::shared_ptr<RenderTexture> target_texture_;
-
 };
 
 // "skybox", "solid_color", "depth" or "nothing".

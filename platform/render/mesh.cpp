@@ -70,12 +70,11 @@ std::vector<Color> to_colors(const std::vector<float>& numbers, const std::strin
 }
 
 void read_vertex_form(const JsonNode& doc, const std::string& label, Mesh& mesh) {
-    require(detail::check_keys(doc,
-                               {JsonKey{"positions", JsonType::kArray, true},
-                                JsonKey{"normals", JsonType::kArray},
-                                JsonKey{"colors", JsonType::kArray},
-                                JsonKey{"sub_meshes", JsonType::kArray, true}},
-                               label, ""));
+    require(detail::check_keys(
+        doc,
+        {JsonKey{"positions", JsonType::kArray, true}, JsonKey{"normals", JsonType::kArray},
+         JsonKey{"colors", JsonType::kArray}, JsonKey{"sub_meshes", JsonType::kArray, true}},
+        label, ""));
     mesh.positions = to_vectors(read_numbers(*doc.find("positions"), label, "positions", 3));
     if (const JsonNode* normals = doc.find("normals")) {
         mesh.normals = to_vectors(read_numbers(*normals, label, "normals", 3));
@@ -91,8 +90,8 @@ void read_vertex_form(const JsonNode& doc, const std::string& label, Mesh& mesh)
         const std::string where = "sub_meshes[" + std::to_string(s) + "]";
         const JsonNode& sub = subs[s];
         if (!sub.is_object()) {
-            fail(label, where, "expected {\"name\": ..., \"triangles\": [...]}, found " +
-                                   sub.describe());
+            fail(label, where,
+                 "expected {\"name\": ..., \"triangles\": [...]}, found " + sub.describe());
         }
         require(detail::check_keys(sub,
                                    {JsonKey{"name", JsonType::kString, true},
@@ -112,8 +111,8 @@ void read_vertex_form(const JsonNode& doc, const std::string& label, Mesh& mesh)
             if (!n.is_int() || n.int_value() < 0 ||
                 static_cast<std::uint64_t>(n.int_value()) >= mesh.positions.size()) {
                 fail(label, where + ".triangles[" + std::to_string(i) + "]",
-                     "expected a vertex index from 0 to " +
-                         std::to_string(mesh.positions.size()) + " - 1, found " + n.describe());
+                     "expected a vertex index from 0 to " + std::to_string(mesh.positions.size()) +
+                         " - 1, found " + n.describe());
             }
             out.triangles.push_back(static_cast<std::uint32_t>(n.int_value()));
         }
@@ -126,21 +125,19 @@ void read_height_field(const JsonNode& field, const std::string& label, Mesh& me
     if (!field.is_object()) {
         fail(label, where, "expected an object, found " + field.describe());
     }
-    require(detail::check_keys(field,
-                               {JsonKey{"columns", JsonType::kInt, true},
-                                JsonKey{"rows", JsonType::kInt, true},
-                                JsonKey{"size", JsonType::kArray, true},
-                                JsonKey{"heights", JsonType::kArray, true},
-                                JsonKey{"colors", JsonType::kArray}},
-                               label, where));
+    require(detail::check_keys(
+        field,
+        {JsonKey{"columns", JsonType::kInt, true}, JsonKey{"rows", JsonType::kInt, true},
+         JsonKey{"size", JsonType::kArray, true}, JsonKey{"heights", JsonType::kArray, true},
+         JsonKey{"colors", JsonType::kArray}},
+        label, where));
     const std::int64_t columns = field.find("columns")->int_value();
     const std::int64_t rows = field.find("rows")->int_value();
     if (columns < 2 || rows < 2 || columns > 4096 || rows > 4096 ||
         static_cast<std::uint64_t>(columns * rows) > Mesh::kMaxVertices) {
         fail(label, where,
-             "columns and rows run from 2 to 4096, at most " +
-                 std::to_string(Mesh::kMaxVertices) + " samples; found " +
-                 std::to_string(columns) + " by " + std::to_string(rows));
+             "columns and rows run from 2 to 4096, at most " + std::to_string(Mesh::kMaxVertices) +
+                 " samples; found " + std::to_string(columns) + " by " + std::to_string(rows));
     }
     const std::vector<float> size = read_numbers(*field.find("size"), label, where + ".size", 3);
     if (size.size() != 3 || size[0] <= 0.0f || size[1] < 0.0f || size[2] <= 0.0f) {
@@ -155,8 +152,8 @@ void read_height_field(const JsonNode& field, const std::string& label, Mesh& me
                  std::to_string(heights.size()));
     }
     if (const JsonNode* colors = field.find("colors")) {
-        mesh.colors = to_colors(read_numbers(*colors, label, where + ".colors", 3), label,
-                                where + ".colors");
+        mesh.colors =
+            to_colors(read_numbers(*colors, label, where + ".colors", 3), label, where + ".colors");
         if (mesh.colors.size() != count) {
             fail(label, where + ".colors",
                  "expected one colour a sample, " + std::to_string(count) + " in all, found " +
@@ -182,8 +179,10 @@ void read_height_field(const JsonNode& field, const std::string& label, Mesh& me
             const std::size_t c1 = c + 1 < cols ? c + 1 : c;
             const std::size_t r0 = r > 0 ? r - 1 : r;
             const std::size_t r1 = r + 1 < rws ? r + 1 : r;
-            const float dx = (height(c1, r) - height(c0, r)) / (static_cast<float>(c1 - c0) * step_x);
-            const float dz = (height(c, r1) - height(c, r0)) / (static_cast<float>(r1 - r0) * step_z);
+            const float dx =
+                (height(c1, r) - height(c0, r)) / (static_cast<float>(c1 - c0) * step_x);
+            const float dz =
+                (height(c, r1) - height(c, r0)) / (static_cast<float>(r1 - r0) * step_z);
             mesh.normals.push_back(Vec3{-dx, 1.0f, -dz}.normalized());
         }
     }
@@ -213,8 +212,9 @@ Result<Mesh> read_document(Result<detail::JsonDocument> parsed_or_error, const s
         const detail::JsonDocument parsed = require(std::move(parsed_or_error));
         const JsonNode& doc = parsed.root();
         if (!doc.is_object()) {
-            fail(label, "", "expected an object with \"positions\" or \"height_field\", found " +
-                                doc.describe());
+            fail(label, "",
+                 "expected an object with \"positions\" or \"height_field\", found " +
+                     doc.describe());
         }
         Mesh mesh;
         if (const JsonNode* field = doc.find("height_field")) {

@@ -96,8 +96,9 @@ SceneObject& create_primitive(Engine& engine, PrimitiveMesh mesh, SceneObject* p
     auto renderer = std::make_unique<MeshRenderer>();
     renderer->mesh = mesh;
     renderer->materials.push_back(render.default_material());
-    detail::EngineAccess::attach(object, std::move(renderer), {}, hooks_of<MeshRenderer>(),
-                                 ComponentRegistry::global().find(std::type_index(typeid(MeshRenderer))));
+    detail::EngineAccess::attach(
+        object, std::move(renderer), {}, hooks_of<MeshRenderer>(),
+        ComponentRegistry::global().find(std::type_index(typeid(MeshRenderer))));
     return object;
 }
 

@@ -70,7 +70,6 @@ private:
     // The copy material() made, as long as it is still the first; whatever else stands first
     // (a list written back, a shared material set) is shared.
     std::weak_ptr<Material> own_first_;
-
 };
 
 // A new active object named after the mesh ("Cube", "Sphere", ...) with a MeshRenderer using

@@ -168,8 +168,8 @@ Result<std::shared_ptr<Material>> RenderSystem::load_material(const std::string&
             for (const JsonNode& value : *floats) {
                 if (!value.is_number()) {
                     fail(path, "",
-                         "float " + detail::quoted_text(value.key()) + ": expected a number, found " +
-                             value.describe());
+                         "float " + detail::quoted_text(value.key()) +
+                             ": expected a number, found " + value.describe());
                 }
                 material->set_float(std::string(value.key()),
                                     static_cast<float>(value.as_number()));
@@ -188,8 +188,8 @@ Result<std::shared_ptr<Material>> RenderSystem::load_material(const std::string&
             for (const JsonNode& value : *textures) {
                 if (!value.is_string()) {
                     fail(path, "",
-                         "texture " + detail::quoted_text(value.key()) + ": expected a path, found " +
-                             value.describe());
+                         "texture " + detail::quoted_text(value.key()) +
+                             ": expected a path, found " + value.describe());
                 }
                 Result<std::shared_ptr<Texture>> texture = load_texture(value.as_string());
                 if (!texture) {

@@ -25,8 +25,7 @@ public:
     // Runs every live listener. One that throws and has an owner is reported to the owner's
     // engine as an exception in `what`; the exception of one without an owner goes to
     // `unowned_failure`, called inside the handler, so it may rethrow it with `throw;`.
-    void raise(const char* what,
-               const std::function<void(const std::exception&)>& unowned_failure);
+    void raise(const char* what, const std::function<void(const std::exception&)>& unowned_failure);
 
 private:
     struct Listener {

@@ -171,14 +171,18 @@ std::unique_ptr<KeyValueStore> read_only_or_memory(const fs::path& file, Log& lo
     const std::size_t count = values.entries.size();
     const char* how = "";
     switch (values.source) {
-        case StoreFileValues::Source::kFile: break;
-        case StoreFileValues::Source::kCopy: how = " from a copy of it"; break;
+        case StoreFileValues::Source::kFile:
+            break;
+        case StoreFileValues::Source::kCopy:
+            how = " from a copy of it";
+            break;
         case StoreFileValues::Source::kFileAlone:
             how = " from the file alone, without what its -wal or -journal held";
             break;
     }
     log.write("store: " + failed + "; read its " + std::to_string(count) + " value" +
-              (count == 1 ? "" : "s") + how + " and left it untouched; it is read-only for this run");
+              (count == 1 ? "" : "s") + how +
+              " and left it untouched; it is read-only for this run");
     auto store = std::make_unique<KeyValueStore>(
         std::make_unique<ReadOnlyFile>(std::move(values.entries), file, log));
     log_load_problems(log, file, values.problems);

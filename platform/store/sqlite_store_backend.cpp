@@ -257,9 +257,9 @@ std::optional<OpenResult> check_file_size(const std::filesystem::path& file) {
     }
     constexpr std::uintmax_t kHeaderBytes = 100;
     if (size < kHeaderBytes) {
-        return not_a_store(size == 0 ? std::string("an empty file")
-                                     : std::to_string(size) +
-                                           " bytes, too short for a database header");
+        return not_a_store(size == 0
+                               ? std::string("an empty file")
+                               : std::to_string(size) + " bytes, too short for a database header");
     }
     std::ifstream in(file, std::ios::binary);
     unsigned char header[kHeaderBytes] = {};
@@ -301,8 +301,7 @@ std::vector<StoredEntry> load_rows(sqlite3* db, std::vector<std::string>& proble
             case SQLITE_INTEGER: {
                 const sqlite3_int64 value = sqlite3_column_int64(row, 1);
                 if (value < INT_MIN || value > INT_MAX) {
-                    problems.push_back(quoted_key(key) +
-                                             " (an integer beyond the int range)");
+                    problems.push_back(quoted_key(key) + " (an integer beyond the int range)");
                 } else {
                     entries.push_back({std::move(key), static_cast<int>(value)});
                 }

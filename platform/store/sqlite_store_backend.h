@@ -57,8 +57,7 @@ public:
     // Opens the store at `file`, creating the file and its table when the file is absent or an
     // empty database. The file is checked (integrity, table shape) before anything is written
     // to it.
-    static OpenResult open(const std::filesystem::path& file,
-                           std::chrono::milliseconds lock_wait);
+    static OpenResult open(const std::filesystem::path& file, std::chrono::milliseconds lock_wait);
 
     // Reads the values of the store at `file` without writing to it, to its side files or to
     // its folder: for a file that cannot be opened for writing (read-only, locked, on a full

@@ -347,15 +347,18 @@ std::vector<Canvas*> canvases_in_draw_order(Engine& engine) {
 }
 
 bool route_pointer_down(Engine& engine, int pointer, Vec2 screen_point) {
-    return offer_topmost_first(engine, [&](Canvas& c) { return c.pointer_down(pointer, screen_point); });
+    return offer_topmost_first(engine,
+                               [&](Canvas& c) { return c.pointer_down(pointer, screen_point); });
 }
 
 bool route_pointer_move(Engine& engine, int pointer, Vec2 screen_point) {
-    return offer_topmost_first(engine, [&](Canvas& c) { return c.pointer_move(pointer, screen_point); });
+    return offer_topmost_first(engine,
+                               [&](Canvas& c) { return c.pointer_move(pointer, screen_point); });
 }
 
 bool route_pointer_up(Engine& engine, int pointer, Vec2 screen_point) {
-    return offer_topmost_first(engine, [&](Canvas& c) { return c.pointer_up(pointer, screen_point); });
+    return offer_topmost_first(engine,
+                               [&](Canvas& c) { return c.pointer_up(pointer, screen_point); });
 }
 
 bool route_pointer_hover(Engine& engine, Vec2 screen_point) {

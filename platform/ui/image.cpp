@@ -74,7 +74,9 @@ std::array<Rect, 9> Image::slices(Rect rect) const {
 
 Status FieldCodec<ImageType>::read(const FieldValue& v, ImageType& out, LoadContext&) {
     static constexpr std::pair<ImageType, std::string_view> kNames[] = {
-        {ImageType::kSimple, "simple"}, {ImageType::kSliced, "sliced"}, {ImageType::kFilled, "filled"}};
+        {ImageType::kSimple, "simple"},
+        {ImageType::kSliced, "sliced"},
+        {ImageType::kFilled, "filled"}};
     return detail::read_enum_field(v, out, kNames);
 }
 

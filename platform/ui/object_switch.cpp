@@ -5,9 +5,13 @@
 
 namespace platform {
 
-void ObjectSwitch::set_active(bool active) { object().set_active(active); }
+void ObjectSwitch::set_active(bool active) {
+    object().set_active(active);
+}
 
-void ObjectSwitch::toggle() { object().set_active(!object().active_self()); }
+void ObjectSwitch::toggle() {
+    object().set_active(!object().active_self());
+}
 
 const bool ObjectSwitch::registered_ = [] {
     register_component<ObjectSwitch>("ObjectSwitch")

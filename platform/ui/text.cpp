@@ -39,8 +39,8 @@ std::vector<TextLine> Text::layout(Rect rect, const Measure& measure) const {
     std::size_t at = 0;
     while (true) {
         const std::size_t end = text_.find('\n', at);
-        const std::string_view paragraph =
-            std::string_view(text_).substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::string_view paragraph = std::string_view(text_).substr(
+            at, end == std::string::npos ? std::string::npos : end - at);
         if (horizontal_overflow_ == HorizontalOverflow::kWrap) {
             wrap(paragraph, rect.size.x, font_size_, measure, lines);
         } else {
@@ -53,7 +53,8 @@ std::vector<TextLine> Text::layout(Rect rect, const Measure& measure) const {
     }
     const float line_height = static_cast<float>(font_size_) * line_spacing_;
     if (vertical_overflow_ == VerticalOverflow::kTruncate && line_height > 0.0f) {
-        const auto fitting = static_cast<std::size_t>(std::max(0.0f, std::floor(rect.size.y / line_height)));
+        const auto fitting =
+            static_cast<std::size_t>(std::max(0.0f, std::floor(rect.size.y / line_height)));
         if (lines.size() > fitting) {
             lines.resize(fitting);
         }
@@ -86,10 +87,14 @@ std::vector<TextLine> Text::layout(Rect rect, const Measure& measure) const {
 
 Status FieldCodec<TextAlignment>::read(const FieldValue& v, TextAlignment& out, LoadContext&) {
     static constexpr std::pair<TextAlignment, std::string_view> kNames[] = {
-        {TextAlignment::kUpperLeft, "upper_left"},     {TextAlignment::kUpperCenter, "upper_center"},
-        {TextAlignment::kUpperRight, "upper_right"},   {TextAlignment::kMiddleLeft, "middle_left"},
-        {TextAlignment::kMiddleCenter, "middle_center"}, {TextAlignment::kMiddleRight, "middle_right"},
-        {TextAlignment::kLowerLeft, "lower_left"},     {TextAlignment::kLowerCenter, "lower_center"},
+        {TextAlignment::kUpperLeft, "upper_left"},
+        {TextAlignment::kUpperCenter, "upper_center"},
+        {TextAlignment::kUpperRight, "upper_right"},
+        {TextAlignment::kMiddleLeft, "middle_left"},
+        {TextAlignment::kMiddleCenter, "middle_center"},
+        {TextAlignment::kMiddleRight, "middle_right"},
+        {TextAlignment::kLowerLeft, "lower_left"},
+        {TextAlignment::kLowerCenter, "lower_center"},
         {TextAlignment::kLowerRight, "lower_right"}};
     return detail::read_enum_field(v, out, kNames);
 }

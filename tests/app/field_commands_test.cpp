@@ -120,9 +120,9 @@ class FieldRoundTrip : public FieldScript, public ::testing::WithParamInterface<
 
 TEST_P(FieldRoundTrip, SetsTheFieldAndReadsItBack) {
     const RoundTrip& c = GetParam();
-    const ScriptResult result = run(std::string("set field Rig FieldRig.") + c.field + " " +
-                                    c.value + "\nexpect field Rig FieldRig." + c.field + " " +
-                                    c.expected + "\n");
+    const ScriptResult result =
+        run(std::string("set field Rig FieldRig.") + c.field + " " + c.value +
+            "\nexpect field Rig FieldRig." + c.field + " " + c.expected + "\n");
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.failed, 0) << out.str();
     EXPECT_EQ(result.passed, 1);
@@ -220,9 +220,9 @@ TEST_F(FieldScript, PositionIsCheckedInTheWorld) {
 }
 
 TEST_F(FieldScript, ConstantsAreSetAndCheckedThroughTheirCodec) {
-    const ScriptResult result = run(
-        "set constant FieldTest.level 7\nset constant FieldTest.watched true\n"
-        "expect constant FieldTest.level 7\nexpect constant FieldTest.watched true\n");
+    const ScriptResult result =
+        run("set constant FieldTest.level 7\nset constant FieldTest.watched true\n"
+            "expect constant FieldTest.level 7\nexpect constant FieldTest.watched true\n");
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.passed, 2);
     EXPECT_EQ(test_level, 7);

@@ -146,7 +146,9 @@ TEST(HeadlessRun, AQuitAskedForByTheGameEndsATimedRunAfterThatFrame) {
         }
         return true;
     };
-    options.finished = [&frames](Engine& engine) { frames = static_cast<std::int64_t>(engine.time().frame_count()); };
+    options.finished = [&frames](Engine& engine) {
+        frames = static_cast<std::int64_t>(engine.time().frame_count());
+    };
     const auto result = run(options);
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_TRUE(ends_with(result.out, "\nquit\n")) << result.out;

@@ -2,8 +2,8 @@
 
 // A scratch folder and an in-process headless run over the runner's test scenes.
 
-#include "tests/support/temp_dir.h"
 #include <stdlib.h>
+#include "tests/support/temp_dir.h"
 
 #include <cerrno>
 #include <filesystem>

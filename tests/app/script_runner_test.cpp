@@ -147,9 +147,10 @@ TEST_F(InCodeRunner, LinesBeforeTheLastMatchAreNotKept) {
     }
     engine.log().write("loaded");
     engine.log().write("after");
-    const ScriptResult result = runner.run(parsed("expect log \"loaded\"\n"
-                                                  "expect no-log \"load 5\"\n"
-                                                  "expect log \"after\"\n"));
+    const ScriptResult result =
+        runner.run(parsed("expect log \"loaded\"\n"
+                          "expect no-log \"load 5\"\n"
+                          "expect log \"after\"\n"));
     EXPECT_EQ(result.passed, 3);
     EXPECT_EQ(result.failed, 0);
     EXPECT_EQ(runner.retained_log_lines(), 0u);
@@ -223,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{
             "UnknownOperation", "call Probe TestProbe dance",
             "script:2: call: TestProbe has no operation \"dance\" (it has say, count_up, skip, "
-            "report_value, report_flag, slow_down, hide, report_place_of, report_time, fail, quit)"},
+            "report_value, report_flag, slow_down, hide, report_place_of, report_time, fail, "
+            "quit)"},
         StopCase{"OperationArgument", "call Probe TestProbe skip lots",
                  "script:2: call: expected a whole number, found \"lots\""},
         StopCase{"MissingArgument", "call Probe TestProbe skip",

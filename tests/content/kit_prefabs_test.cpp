@@ -116,8 +116,11 @@ struct GroundVehicle {
 };
 
 const GroundVehicle kGroundVehicles[] = {
-    {"Truck", "truck", 4},          {"Jeep", "jeep", 4}, {"TrailerTruck", "trailer_truck", 6},
-    {"Tank", "tank", 10},           {"TankTransport", "tank_transport", 8},
+    {"Truck", "truck", 4},
+    {"Jeep", "jeep", 4},
+    {"TrailerTruck", "trailer_truck", 6},
+    {"Tank", "tank", 10},
+    {"TankTransport", "tank_transport", 8},
     {"Bike", "bike", 2},
 };
 
@@ -244,7 +247,8 @@ TEST_F(KitScene, HelicopterSetHasItsParts) {
     EXPECT_TRUE(flight->HelicopterModel);
     EXPECT_TRUE(flight->MainRotorController);
     EXPECT_TRUE(flight->SubRotorController);
-    EXPECT_NE(find("HelicopterData/HeliModal/Router").get_component<HeliRotorController>(), nullptr);
+    EXPECT_NE(find("HelicopterData/HeliModal/Router").get_component<HeliRotorController>(),
+              nullptr);
     EXPECT_NE(find("HelicopterData/HeliModal/TailRotor").get_component<HeliRotorController>(),
               nullptr);
     EXPECT_TRUE(find("HelicopterData/HeliModal/HeliBody").active_self());
@@ -267,18 +271,18 @@ TEST_F(KitScene, HelicopterSetHasItsParts) {
 TEST_F(KitScene, HudGivesTheControllerEveryObjectItNeeds) {
     auto& hud = find("GameplayHUD/GamePlayScript");
     const auto& gc = hud.require_component<Gameplay_Script_Handler>();
-    for (const auto* field : {&gc.objective_dailoug, &gc.gp_1, &gc.gp_2, &gc.gp_3, &gc.gp_4,
-                              &gc.pause_dailoug, &gc.level_fail, &gc.TimesUp_level_fail,
-                              &gc.level_complete, &gc.RateUsDialogue, &gc.LevelFailText,
-                              &gc.HitCountBox}) {
+    for (const auto* field :
+         {&gc.objective_dailoug, &gc.gp_1, &gc.gp_2, &gc.gp_3, &gc.gp_4, &gc.pause_dailoug,
+          &gc.level_fail, &gc.TimesUp_level_fail, &gc.level_complete, &gc.RateUsDialogue,
+          &gc.LevelFailText, &gc.HitCountBox}) {
         EXPECT_TRUE(*field);
     }
     // The objective text is the first child of the dialog's second child.
     EXPECT_NE(gc.objective_dailoug->child(1).child(0).get_component<platform::Text>(), nullptr);
-    for (const char* dialog : {"ObjectiveDialog", "PauseDialog", "LevelFail", "TimesUpFail",
-                               "LevelComplete", "RateUsDialog", "LevelFailText",
-                               "VideoNotAvailable", "Drvcontrol", "Helicontrol",
-                               "SubmarineControls"}) {
+    for (const char* dialog :
+         {"ObjectiveDialog", "PauseDialog", "LevelFail", "TimesUpFail", "LevelComplete",
+          "RateUsDialog", "LevelFailText", "VideoNotAvailable", "Drvcontrol", "Helicontrol",
+          "SubmarineControls"}) {
         EXPECT_FALSE(find(std::string("GameplayHUD/Canvas/") + dialog).active_self()) << dialog;
     }
     auto& drv = find("GameplayHUD/Canvas/Drvcontrol");
@@ -289,7 +293,8 @@ TEST_F(KitScene, HudGivesTheControllerEveryObjectItNeeds) {
                   nullptr)
             << control;
     }
-    EXPECT_TRUE(find("GameplayHUD/Canvas/Helicontrol").require_component<ControlPanel>().joystickValue);
+    EXPECT_TRUE(
+        find("GameplayHUD/Canvas/Helicontrol").require_component<ControlPanel>().joystickValue);
     EXPECT_TRUE(find("GameplayHUD/Canvas/SubmarineControls")
                     .require_component<SubmarineController>()
                     .Joystick);
@@ -328,9 +333,9 @@ TEST_P(HudLayout, EveryControlIsOnScreenAndApart) {
     auto& canvas = find("GameplayHUD/Canvas").require_component<platform::Canvas>();
     const platform::Vec2 size = canvas.size();
     const auto bounds = [&](const std::string& path) {
-        const auto corners =
-            find("GameplayHUD/Canvas/" + path).require_component<platform::RectTransform>()
-                .canvas_corners();
+        const auto corners = find("GameplayHUD/Canvas/" + path)
+                                 .require_component<platform::RectTransform>()
+                                 .canvas_corners();
         platform::Vec2 lo = corners[0];
         platform::Vec2 hi = corners[0];
         for (const platform::Vec2& c : corners) {
@@ -340,7 +345,7 @@ TEST_P(HudLayout, EveryControlIsOnScreenAndApart) {
         return std::pair{lo, hi};
     };
     const std::vector<std::string> always = {"PauseButton", "CameraButton", "ResetButton",
-                                             "HornButton", "TimerText", "HitCountBox"};
+                                             "HornButton",  "TimerText",    "HitCountBox"};
     const std::vector<std::vector<std::string>> sets = {
         {"Drvcontrol/Race", "Drvcontrol/Brake", "Drvcontrol/Left", "Drvcontrol/Right",
          "Drvcontrol/HandBrake"},
@@ -364,9 +369,9 @@ TEST_P(HudLayout, EveryControlIsOnScreenAndApart) {
             }
         }
     }
-    for (const char* dialog : {"ObjectiveDialog/Panel", "PauseDialog/Panel", "LevelFail/Panel",
-                               "TimesUpFail/Panel", "LevelComplete/Panel", "RateUsDialog/Panel",
-                               "ObjectiveDialog/Title"}) {
+    for (const char* dialog :
+         {"ObjectiveDialog/Panel", "PauseDialog/Panel", "LevelFail/Panel", "TimesUpFail/Panel",
+          "LevelComplete/Panel", "RateUsDialog/Panel", "ObjectiveDialog/Title"}) {
         const auto [lo, hi] = bounds(dialog);
         EXPECT_TRUE(lo.x >= 0 && lo.y >= 0 && hi.x <= size.x && hi.y <= size.y) << dialog;
     }

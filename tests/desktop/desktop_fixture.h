@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -75,7 +75,9 @@ private:
     DesktopPresenter* presenter_ = nullptr;
 };
 
-inline bool reddish(Color c) { return c.r > 0.4f && c.g < 0.15f && c.b < 0.15f; }
+inline bool reddish(Color c) {
+    return c.r > 0.4f && c.g < 0.15f && c.b < 0.15f;
+}
 inline bool near_color(Color a, Color b, float tolerance = 0.02f) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;

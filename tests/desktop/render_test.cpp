@@ -113,8 +113,8 @@ TEST_F(RenderTest, TheSkyboxFillsTheBackground) {
     RenderSystem::of(engine()).settings().sky_material = sky;
     frame();
     for (const auto& [x, y] : {std::pair{1, 1}, {kWidth - 2, kHeight - 2}, {kWidth / 2, 5}}) {
-        EXPECT_TRUE(near_color(pixel(x, y), {0.9f, 0.5f, 0.1f, 1})) << x << "," << y << " "
-                                                                     << pixel(x, y);
+        EXPECT_TRUE(near_color(pixel(x, y), {0.9f, 0.5f, 0.1f, 1}))
+            << x << "," << y << " " << pixel(x, y);
     }
 }
 
@@ -173,8 +173,8 @@ TEST_F(RenderTest, AMeshFromContentDrawsItsVertexColoursAndASlotPerSubMesh) {
     auto mesh = std::make_shared<Mesh>();
     const auto square = [&](float x0, float x1, Color c) {
         const auto first = static_cast<std::uint32_t>(mesh->positions.size());
-        for (const Vec3 p : {Vec3{x0, 0.5f, 0}, Vec3{x1, 0.5f, 0}, Vec3{x1, -0.5f, 0},
-                             Vec3{x0, -0.5f, 0}}) {
+        for (const Vec3 p :
+             {Vec3{x0, 0.5f, 0}, Vec3{x1, 0.5f, 0}, Vec3{x1, -0.5f, 0}, Vec3{x0, -0.5f, 0}}) {
             mesh->positions.push_back(p);
             mesh->colors.push_back(c);
         }

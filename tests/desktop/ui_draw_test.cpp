@@ -78,18 +78,26 @@ TEST_P(UiFill, AnImageAtFillHalfCoversHalfItsRectangle) {
     EXPECT_NEAR(counts.inside, 40 * 80, 80);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Methods, UiFill,
-    ::testing::Values(
-        FillCase{"HorizontalFromTheLeft", FillMethod::kHorizontal, FillOrigin::kLeft,
-                 {{40, 20}, {40, 80}}},
-        FillCase{"HorizontalFromTheRight", FillMethod::kHorizontal, FillOrigin::kRight,
-                 {{80, 20}, {40, 80}}},
-        FillCase{"VerticalFromTheBottom", FillMethod::kVertical, FillOrigin::kBottom,
-                 {{40, 20}, {80, 40}}},
-        FillCase{"RadialFromTheBottom", FillMethod::kRadial, FillOrigin::kBottom,
-                 {{40, 20}, {40, 80}}}),
-    [](const ::testing::TestParamInfo<FillCase>& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Methods, UiFill,
+                         ::testing::Values(FillCase{"HorizontalFromTheLeft",
+                                                    FillMethod::kHorizontal,
+                                                    FillOrigin::kLeft,
+                                                    {{40, 20}, {40, 80}}},
+                                           FillCase{"HorizontalFromTheRight",
+                                                    FillMethod::kHorizontal,
+                                                    FillOrigin::kRight,
+                                                    {{80, 20}, {40, 80}}},
+                                           FillCase{"VerticalFromTheBottom",
+                                                    FillMethod::kVertical,
+                                                    FillOrigin::kBottom,
+                                                    {{40, 20}, {80, 40}}},
+                                           FillCase{"RadialFromTheBottom",
+                                                    FillMethod::kRadial,
+                                                    FillOrigin::kBottom,
+                                                    {{40, 20}, {40, 80}}}),
+                         [](const ::testing::TestParamInfo<FillCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 TEST_F(UiDrawTest, ATextDrawsOnlyInsideItsRectangle) {
     SceneObject& label = engine().create_object("Label", &canvas_object());

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)curve.sample(0.5f);
         }
     }
-    static platform::Engine engine{platform::EngineConfig{.seed = 1, .content_dir = fuzz::work_dir()}};
+    static platform::Engine engine{
+        platform::EngineConfig{.seed = 1, .content_dir = fuzz::work_dir()}};
     static platform::AnimationSystem& clips = platform::install_animation(engine);
     const auto controller = platform::AnimatorController::parse(text, "fuzz", clips, "fuzz.json");
     (void)controller;

@@ -16,8 +16,8 @@ namespace fuzz {
 
 inline const std::filesystem::path& work_dir() {
     static const std::filesystem::path dir = [] {
-        const std::filesystem::path d = std::filesystem::temp_directory_path() /
-                                        ("army_fuzz_" + std::to_string(::getpid()));
+        const std::filesystem::path d =
+            std::filesystem::temp_directory_path() / ("army_fuzz_" + std::to_string(::getpid()));
         std::filesystem::create_directories(d / "prefabs");
         return d;
     }();

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string_view& part : parts) {
         const std::size_t cut = rest.find(kSeparator);
         part = rest.substr(0, cut);
-        rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + kSeparator.size());
+        rest = cut == std::string_view::npos ? std::string_view()
+                                             : rest.substr(cut + kSeparator.size());
     }
     const std::filesystem::path& dir = fuzz::work_dir();
     fuzz::write_file(dir / "scene.json", parts[0]);

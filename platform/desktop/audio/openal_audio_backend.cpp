@@ -136,15 +136,18 @@ Result<std::unique_ptr<OpenAlAudioBackend>> OpenAlAudioBackend::open_loopback(in
     const auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto device = std::make_unique<Device>();
-    device->render =
-        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    device->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     device->device = open != nullptr ? open(nullptr) : nullptr;
     if (device->device == nullptr || device->render == nullptr) {
         return make_error("the OpenAL loopback device could not be opened");
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY,            sample_rate,
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 sample_rate,
                                  0};
     device->context = alcCreateContext(device->device, attributes);
     if (device->context == nullptr || alcMakeContextCurrent(device->context) == ALC_FALSE) {
@@ -356,8 +359,8 @@ bool OpenAlAudioBackend::prepare(Voice& v) {
     SoundFile file = std::move(opened).value();
     const SoundInfo info = file.info();
     if (info.channels < 1 || info.channels > 2 || info.frames == 0) {
-        return silent(v.clip.path() + " has " + std::to_string(info.channels) +
-                      " channels and " + std::to_string(info.frames) +
+        return silent(v.clip.path() + " has " + std::to_string(info.channels) + " channels and " +
+                      std::to_string(info.frames) +
                       " frames; only mono or stereo clips with sound are played");
     }
     v.rate = info.sample_rate;
@@ -618,7 +621,8 @@ void OpenAlAudioBackend::set_content_dir(const std::filesystem::path& content_di
 
 void OpenAlAudioBackend::advance(double unscaled_seconds) {
     device_->bind();
-    if (!disconnected_ && alcIsExtensionPresent(device_->device, "ALC_EXT_disconnect") != ALC_FALSE) {
+    if (!disconnected_ &&
+        alcIsExtensionPresent(device_->device, "ALC_EXT_disconnect") != ALC_FALSE) {
         ALCint connected = ALC_TRUE;
         alcGetIntegerv(device_->device, alcGetEnumValue(device_->device, "ALC_CONNECTED"), 1,
                        &connected);

@@ -1,8 +1,8 @@
 #include "platform/desktop/gui/ui_drawer.h"
 
+#include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,9 @@ ImU32 to_u32(Color c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
 
-Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 ImTextureID texture_id(unsigned image) {
     return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(image));
@@ -79,8 +81,7 @@ UiDrawer::UiDrawer(TextureCache& textures, const std::filesystem::path& font_fil
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0};
-    font_ = io.Fonts->AddFontFromFileTTF(font_file.string().c_str(), kFontPixels, nullptr,
-                                         kRanges);
+    font_ = io.Fonts->AddFontFromFileTTF(font_file.string().c_str(), kFontPixels, nullptr, kRanges);
     if (!font_) {
         ImGui::DestroyContext(context_);
         throw std::runtime_error("cannot read the font " + font_file.string());
@@ -98,7 +99,9 @@ float UiDrawer::text_width(std::string_view text, float size) const {
     return font_->CalcTextSizeA(size, 1e30f, 0.0f, text.data(), text.data() + text.size()).x;
 }
 
-float UiDrawer::text_height(float size) const { return size; }
+float UiDrawer::text_height(float size) const {
+    return size;
+}
 
 void UiDrawer::draw(Engine& engine, int width, int height) {
     ImGui::SetCurrentContext(context_);
@@ -136,8 +139,7 @@ void UiDrawer::draw_object(const SceneObject& object, float scale, float screen_
         }
         const std::optional<Rect> clip = graphic->clip_rect();
         if (clip) {
-            list_->PushClipRect(ImVec2(clip->min.x * scale,
-                                       screen_height - clip->max().y * scale),
+            list_->PushClipRect(ImVec2(clip->min.x * scale, screen_height - clip->max().y * scale),
                                 ImVec2(clip->max().x * scale, screen_height - clip->min.y * scale),
                                 true);
         }
@@ -193,8 +195,10 @@ void UiDrawer::draw_image(const Image& image, float scale, float screen_height) 
         list_->PrimReserve(steps * 3, steps * 3);
         const Vec2 centre = r.center();
         for (int i = 0; i < steps; ++i) {
-            const float a0 = sweep.start + sweep.sweep * static_cast<float>(i) / static_cast<float>(steps);
-            const float a1 = sweep.start + sweep.sweep * static_cast<float>(i + 1) / static_cast<float>(steps);
+            const float a0 =
+                sweep.start + sweep.sweep * static_cast<float>(i) / static_cast<float>(steps);
+            const float a1 =
+                sweep.start + sweep.sweep * static_cast<float>(i + 1) / static_cast<float>(steps);
             const Vec2 p0 = edge_point(r, a0);
             const Vec2 p1 = edge_point(r, a1);
             list_->PrimVtx(map(centre), uv(centre), colour);

@@ -34,17 +34,36 @@ namespace platform {
 class KeyValueStore;
 
 enum class Action {
-    kThrottle, kReverse, kSteerLeft, kSteerRight, kBrake, kHandbrake,
-    kReset, kCamera, kBack, kConfirm,
+    kThrottle,
+    kReverse,
+    kSteerLeft,
+    kSteerRight,
+    kBrake,
+    kHandbrake,
+    kReset,
+    kCamera,
+    kBack,
+    kConfirm,
     kCount
 };
 inline constexpr std::size_t kActionCount = static_cast<std::size_t>(Action::kCount);
 
 enum class GamepadControl {
     kNone,
-    kLeftStickLeft, kLeftStickRight, kLeftStickUp, kLeftStickDown,
-    kLeftTrigger, kRightTrigger,
-    kA, kB, kX, kY, kStart, kBack, kLeftShoulder, kRightShoulder,
+    kLeftStickLeft,
+    kLeftStickRight,
+    kLeftStickUp,
+    kLeftStickDown,
+    kLeftTrigger,
+    kRightTrigger,
+    kA,
+    kB,
+    kX,
+    kY,
+    kStart,
+    kBack,
+    kLeftShoulder,
+    kRightShoulder,
 };
 
 std::string_view action_name(Action action);
@@ -69,9 +88,7 @@ public:
     ActionBindings();
 
     const std::vector<Key>& keys(Action action) const { return keys_[index(action)]; }
-    const std::vector<GamepadControl>& gamepad(Action action) const {
-        return pads_[index(action)];
-    }
+    const std::vector<GamepadControl>& gamepad(Action action) const { return pads_[index(action)]; }
     // The actions a key is bound to (usually one).
     std::vector<Action> actions_of(Key key) const;
 

@@ -32,22 +32,37 @@ std::optional<Key> key_of_scancode(SDL_Scancode scancode) {
         return static_cast<Key>(static_cast<int>(Key::k1) + (scancode - SDL_SCANCODE_1));
     }
     switch (scancode) {
-        case SDL_SCANCODE_0: return Key::k0;
-        case SDL_SCANCODE_ESCAPE: return Key::kEscape;
+        case SDL_SCANCODE_0:
+            return Key::k0;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::kEscape;
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return Key::kEnter;
-        case SDL_SCANCODE_SPACE: return Key::kSpace;
-        case SDL_SCANCODE_BACKSPACE: return Key::kBackspace;
-        case SDL_SCANCODE_TAB: return Key::kTab;
-        case SDL_SCANCODE_UP: return Key::kUp;
-        case SDL_SCANCODE_DOWN: return Key::kDown;
-        case SDL_SCANCODE_LEFT: return Key::kLeft;
-        case SDL_SCANCODE_RIGHT: return Key::kRight;
-        case SDL_SCANCODE_LSHIFT: return Key::kLeftShift;
-        case SDL_SCANCODE_RSHIFT: return Key::kRightShift;
-        case SDL_SCANCODE_LCTRL: return Key::kLeftControl;
-        case SDL_SCANCODE_RCTRL: return Key::kRightControl;
-        default: return std::nullopt;
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::kEnter;
+        case SDL_SCANCODE_SPACE:
+            return Key::kSpace;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::kBackspace;
+        case SDL_SCANCODE_TAB:
+            return Key::kTab;
+        case SDL_SCANCODE_UP:
+            return Key::kUp;
+        case SDL_SCANCODE_DOWN:
+            return Key::kDown;
+        case SDL_SCANCODE_LEFT:
+            return Key::kLeft;
+        case SDL_SCANCODE_RIGHT:
+            return Key::kRight;
+        case SDL_SCANCODE_LSHIFT:
+            return Key::kLeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return Key::kRightShift;
+        case SDL_SCANCODE_LCTRL:
+            return Key::kLeftControl;
+        case SDL_SCANCODE_RCTRL:
+            return Key::kRightControl;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -142,8 +157,7 @@ bool DesktopInput::handle(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONUP: {
             const auto button = static_cast<std::size_t>(event.cbutton.button);
             if (button < SDL_CONTROLLER_BUTTON_MAX) {
-                pads_[event.cbutton.which].buttons[button] =
-                    event.type == SDL_CONTROLLERBUTTONDOWN;
+                pads_[event.cbutton.which].buttons[button] = event.type == SDL_CONTROLLERBUTTONDOWN;
             }
             return true;
         }
@@ -167,7 +181,8 @@ bool DesktopInput::handle(const SDL_Event& event) {
         case SDL_FINGERMOTION: {
             // Finger ids are arbitrary 64-bit numbers; pointers 1.. keep them apart well enough
             // for the few fingers a screen carries.
-            const int id = 1 + static_cast<int>(static_cast<std::uint64_t>(event.tfinger.fingerId) % 16);
+            const int id =
+                1 + static_cast<int>(static_cast<std::uint64_t>(event.tfinger.fingerId) % 16);
             pointer(id, event.type == SDL_FINGERDOWN, event.type == SDL_FINGERUP,
                     event.tfinger.x * static_cast<float>(width_),
                     event.tfinger.y * static_cast<float>(height_));
@@ -196,33 +211,46 @@ void DesktopInput::pointer(int id, bool down, bool up, float x, float y) {
 }
 
 float DesktopInput::pad_value(const Pad& pad, GamepadControl control) const {
-    const auto axis = [&](SDL_GameControllerAxis a) { return pad.axes[static_cast<std::size_t>(a)]; };
+    const auto axis = [&](SDL_GameControllerAxis a) {
+        return pad.axes[static_cast<std::size_t>(a)];
+    };
     const auto button = [&](SDL_GameControllerButton b) {
         return pad.buttons[static_cast<std::size_t>(b)] ? 1.0f : 0.0f;
     };
     using G = GamepadControl;
     switch (control) {
-        case G::kNone: return 0.0f;
+        case G::kNone:
+            return 0.0f;
         case G::kLeftStickLeft:
-            return std::max(0.0f, -apply_dead_zone(axis(SDL_CONTROLLER_AXIS_LEFTX), kStickDeadZone));
+            return std::max(0.0f,
+                            -apply_dead_zone(axis(SDL_CONTROLLER_AXIS_LEFTX), kStickDeadZone));
         case G::kLeftStickRight:
             return std::max(0.0f, apply_dead_zone(axis(SDL_CONTROLLER_AXIS_LEFTX), kStickDeadZone));
         case G::kLeftStickUp:
-            return std::max(0.0f, -apply_dead_zone(axis(SDL_CONTROLLER_AXIS_LEFTY), kStickDeadZone));
+            return std::max(0.0f,
+                            -apply_dead_zone(axis(SDL_CONTROLLER_AXIS_LEFTY), kStickDeadZone));
         case G::kLeftStickDown:
             return std::max(0.0f, apply_dead_zone(axis(SDL_CONTROLLER_AXIS_LEFTY), kStickDeadZone));
         case G::kLeftTrigger:
             return apply_dead_zone(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), kTriggerDeadZone);
         case G::kRightTrigger:
             return apply_dead_zone(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), kTriggerDeadZone);
-        case G::kA: return button(SDL_CONTROLLER_BUTTON_A);
-        case G::kB: return button(SDL_CONTROLLER_BUTTON_B);
-        case G::kX: return button(SDL_CONTROLLER_BUTTON_X);
-        case G::kY: return button(SDL_CONTROLLER_BUTTON_Y);
-        case G::kStart: return button(SDL_CONTROLLER_BUTTON_START);
-        case G::kBack: return button(SDL_CONTROLLER_BUTTON_BACK);
-        case G::kLeftShoulder: return button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-        case G::kRightShoulder: return button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+        case G::kA:
+            return button(SDL_CONTROLLER_BUTTON_A);
+        case G::kB:
+            return button(SDL_CONTROLLER_BUTTON_B);
+        case G::kX:
+            return button(SDL_CONTROLLER_BUTTON_X);
+        case G::kY:
+            return button(SDL_CONTROLLER_BUTTON_Y);
+        case G::kStart:
+            return button(SDL_CONTROLLER_BUTTON_START);
+        case G::kBack:
+            return button(SDL_CONTROLLER_BUTTON_BACK);
+        case G::kLeftShoulder:
+            return button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+        case G::kRightShoulder:
+            return button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
     }
     return 0.0f;
 }
@@ -246,10 +274,9 @@ float DesktopInput::analog_value(Action action) const {
     float v = 0.0f;
     for (const auto& [id, pad] : pads_) {
         for (const GamepadControl c : bindings_.gamepad(action)) {
-            const bool analog = c == GamepadControl::kLeftStickLeft ||
-                                c == GamepadControl::kLeftStickRight ||
-                                c == GamepadControl::kLeftTrigger ||
-                                c == GamepadControl::kRightTrigger;
+            const bool analog =
+                c == GamepadControl::kLeftStickLeft || c == GamepadControl::kLeftStickRight ||
+                c == GamepadControl::kLeftTrigger || c == GamepadControl::kRightTrigger;
             if (analog) {
                 v = std::max(v, pad_value(pad, c));
             }
@@ -281,8 +308,7 @@ void DesktopInput::rumble(double seconds) {
 
 void DesktopInput::update() {
     set_axis(Axis::kThrottle, analog_value(Action::kThrottle));
-    set_axis(Axis::kBrake,
-             std::max(analog_value(Action::kReverse), analog_value(Action::kBrake)));
+    set_axis(Axis::kBrake, std::max(analog_value(Action::kReverse), analog_value(Action::kBrake)));
     set_axis(Axis::kSteer, analog_value(Action::kSteerRight) - analog_value(Action::kSteerLeft));
     std::array<bool, static_cast<std::size_t>(Key::kCount)> wanted{};
     for (std::size_t a = 0; a < kActionCount; ++a) {

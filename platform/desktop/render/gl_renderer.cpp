@@ -173,8 +173,8 @@ void set_matrix(unsigned program, const char* name, const Mat4& m) {
 }
 
 Color material_color(const Material& material) {
-    Color c = material.find_color("_Color").value_or(
-        material.find_color("_BaseColor").value_or(Color{}));
+    Color c =
+        material.find_color("_Color").value_or(material.find_color("_BaseColor").value_or(Color{}));
     if (const auto alpha = material.find_float("_Alpha")) {
         c.a *= *alpha;
     }
@@ -289,10 +289,10 @@ unsigned TextureCache::framebuffer(const std::shared_ptr<RenderTexture>& texture
     if (texture->depth_bits() > 0) {
         glGenRenderbuffers(1, &entry.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, entry.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER,
-                              texture->depth_bits() > 16 ? GL_DEPTH_COMPONENT24
-                                                         : GL_DEPTH_COMPONENT16,
-                              texture->width(), texture->height());
+        glRenderbufferStorage(
+            GL_RENDERBUFFER,
+            texture->depth_bits() > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
+            texture->width(), texture->height());
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                   entry.depth);
     }
@@ -348,7 +348,8 @@ GlRenderer::Mesh GlRenderer::upload(const MeshData& data) {
     glBindVertexArray(mesh.vao);
     glGenBuffers(1, &mesh.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &mesh.ebo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
@@ -425,17 +426,21 @@ namespace {
 // a x + b y + c z + d >= 0, each with a unit normal.
 std::array<Vec4, 6> frustum_planes(const Mat4& clip) {
     const auto row = [&clip](int i) {
-        const auto at = [&](int column) { return clip.m[static_cast<std::size_t>(column * 4 + i)]; };
+        const auto at = [&](int column) {
+            return clip.m[static_cast<std::size_t>(column * 4 + i)];
+        };
         return Vec4{at(0), at(1), at(2), at(3)};
     };
     const Vec4 x = row(0);
     const Vec4 y = row(1);
     const Vec4 z = row(2);
     const Vec4 w = row(3);
-    std::array<Vec4, 6> planes = {
-        Vec4{w.x + x.x, w.y + x.y, w.z + x.z, w.w + x.w}, Vec4{w.x - x.x, w.y - x.y, w.z - x.z, w.w - x.w},
-        Vec4{w.x + y.x, w.y + y.y, w.z + y.z, w.w + y.w}, Vec4{w.x - y.x, w.y - y.y, w.z - y.z, w.w - y.w},
-        Vec4{w.x + z.x, w.y + z.y, w.z + z.z, w.w + z.w}, Vec4{w.x - z.x, w.y - z.y, w.z - z.z, w.w - z.w}};
+    std::array<Vec4, 6> planes = {Vec4{w.x + x.x, w.y + x.y, w.z + x.z, w.w + x.w},
+                                  Vec4{w.x - x.x, w.y - x.y, w.z - x.z, w.w - x.w},
+                                  Vec4{w.x + y.x, w.y + y.y, w.z + y.z, w.w + y.w},
+                                  Vec4{w.x - y.x, w.y - y.y, w.z - y.z, w.w - y.w},
+                                  Vec4{w.x + z.x, w.y + z.y, w.z + z.z, w.w + z.w},
+                                  Vec4{w.x - z.x, w.y - z.y, w.z - z.z, w.w - z.w}};
     for (Vec4& p : planes) {
         const float length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
         if (length > 0.0f) {
@@ -514,9 +519,8 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
                 2.0f * world_radius * pixels_per_unit_at_one / distance * lod_scale;
             detail = pixels >= kDetailPixels[0] ? 0 : pixels >= kDetailPixels[1] ? 1 : 2;
         }
-        const Mesh* mesh = content != nullptr
-                               ? &content->gpu
-                               : &meshes_[static_cast<int>(renderer->mesh)][detail];
+        const Mesh* mesh =
+            content != nullptr ? &content->gpu : &meshes_[static_cast<int>(renderer->mesh)][detail];
         const std::size_t last = renderer->sub_mesh_count() - 1;
         // Slots past the last sub-mesh draw the last sub-mesh again; primitives are one
         // sub-mesh, so every slot draws the whole mesh.
@@ -527,7 +531,8 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
             std::uint32_t first = 0;
             auto count = static_cast<std::uint32_t>(mesh->index_count);
             if (content != nullptr && !content->sub_mesh_ranges.empty()) {
-                const std::size_t sub = std::min(slot, std::min(last, content->sub_mesh_ranges.size() - 1));
+                const std::size_t sub =
+                    std::min(slot, std::min(last, content->sub_mesh_ranges.size() - 1));
                 first = content->sub_mesh_ranges[sub].first;
                 count = content->sub_mesh_ranges[sub].second;
             }
@@ -671,14 +676,14 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
     for (const Handle<Light>& handle : pass.lights) {
         if (const Light* light = handle.get()) {
             light_direction = light->direction().normalized();
-            light_color = Color{light->color.r * light->intensity,
-                                light->color.g * light->intensity,
-                                light->color.b * light->intensity, 1.0f};
+            light_color =
+                Color{light->color.r * light->intensity, light->color.g * light->intensity,
+                      light->color.b * light->intensity, 1.0f};
             break;
         }
     }
-    glUniform3f(uniform(lit_program_, "u_light_direction"), light_direction.x,
-                light_direction.y, light_direction.z);
+    glUniform3f(uniform(lit_program_, "u_light_direction"), light_direction.x, light_direction.y,
+                light_direction.z);
     set_rgb(lit_program_, "u_light_color", light_color, 1.0f);
     const float ambient = settings.ambient_intensity;
     if (settings.ambient_mode == AmbientMode::kFlat) {
@@ -724,8 +729,7 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
         std::size_t end = first + 1;
         while (end < items_.size() && items_[end].material == item.material &&
                items_[end].mesh == item.mesh && items_[end].first_index == item.first_index &&
-               items_[end].index_count == item.index_count &&
-               items_[end].blended == item.blended) {
+               items_[end].index_count == item.index_count && items_[end].blended == item.blended) {
             ++end;
         }
         if (item.blended && !blending) {
@@ -740,11 +744,11 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
         }
         glBindVertexArray(item.mesh->vao);
         bind_instances(first);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(item.index_count),
-                                GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.first_index) *
-                                                        sizeof(std::uint32_t)),
-                                static_cast<GLsizei>(end - first));
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(item.index_count), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.first_index) *
+                                    sizeof(std::uint32_t)),
+            static_cast<GLsizei>(end - first));
         ++draw_calls_;
         first = end;
     }

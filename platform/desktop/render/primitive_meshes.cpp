@@ -30,12 +30,12 @@ void add_quad(MeshData& mesh, Vec3 origin, Vec3 du, Vec3 dv) {
 MeshData cube() {
     MeshData m;
     const float h = 0.5f;
-    add_quad(m, {-h, -h, h}, {1, 0, 0}, {0, 1, 0});    // +z
-    add_quad(m, {-h, -h, -h}, {0, 1, 0}, {1, 0, 0});   // -z
-    add_quad(m, {h, -h, -h}, {0, 1, 0}, {0, 0, 1});    // +x
-    add_quad(m, {-h, -h, -h}, {0, 0, 1}, {0, 1, 0});   // -x
-    add_quad(m, {-h, h, -h}, {0, 0, 1}, {1, 0, 0});    // +y
-    add_quad(m, {-h, -h, -h}, {1, 0, 0}, {0, 0, 1});   // -y
+    add_quad(m, {-h, -h, h}, {1, 0, 0}, {0, 1, 0});   // +z
+    add_quad(m, {-h, -h, -h}, {0, 1, 0}, {1, 0, 0});  // -z
+    add_quad(m, {h, -h, -h}, {0, 1, 0}, {0, 0, 1});   // +x
+    add_quad(m, {-h, -h, -h}, {0, 0, 1}, {0, 1, 0});  // -x
+    add_quad(m, {-h, h, -h}, {0, 0, 1}, {1, 0, 0});   // +y
+    add_quad(m, {-h, -h, -h}, {1, 0, 0}, {0, 0, 1});  // -y
     return m;
 }
 
@@ -81,8 +81,8 @@ void add_disc(MeshData& m, float y, float radius, bool up, int segments) {
     add_vertex(m, {0, y, 0}, n, 0.5f, 0.5f);
     for (int s = 0; s <= segments; ++s) {
         const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-        add_vertex(m, {radius * std::cos(a), y, radius * std::sin(a)}, n,
-                   0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
+        add_vertex(m, {radius * std::cos(a), y, radius * std::sin(a)}, n, 0.5f + 0.5f * std::cos(a),
+                   0.5f + 0.5f * std::sin(a));
     }
     for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
         const std::uint32_t a = centre + 1 + s;
@@ -109,11 +109,15 @@ std::vector<ProfilePoint> hemisphere(float radius, float centre_y, bool top, int
 
 float primitive_bounding_radius(PrimitiveMesh mesh) {
     switch (mesh) {
-        case PrimitiveMesh::kCube: return 0.8661f;
-        case PrimitiveMesh::kSphere: return 0.5001f;
+        case PrimitiveMesh::kCube:
+            return 0.8661f;
+        case PrimitiveMesh::kSphere:
+            return 0.5001f;
         case PrimitiveMesh::kCylinder:
-        case PrimitiveMesh::kCapsule: return 1.1181f;
-        case PrimitiveMesh::kPlane: return 7.0712f;
+        case PrimitiveMesh::kCapsule:
+            return 1.1181f;
+        case PrimitiveMesh::kPlane:
+            return 7.0712f;
     }
     return 7.0712f;
 }
@@ -182,7 +186,8 @@ ContentMeshData make_content_mesh(const Mesh& mesh) {
         const Vec3 p = mesh.positions[i];
         const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3{0.0f, 1.0f, 0.0f};
         const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color{1.0f, 1.0f, 1.0f, 1.0f};
-        out.data.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {0.0f, 0.0f}, {c.r, c.g, c.b}});
+        out.data.vertices.push_back(
+            {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {0.0f, 0.0f}, {c.r, c.g, c.b}});
     }
     for (const MeshSubMesh& sub : mesh.sub_meshes) {
         const auto first = static_cast<std::uint32_t>(out.data.indices.size());

@@ -45,13 +45,12 @@ Result<std::unique_ptr<AVCodecContext, CodecFreer>> open_codec(const AVStream& s
                           avcodec_get_name(stream.codecpar->codec_id) + " stream");
     }
     std::unique_ptr<AVCodecContext, CodecFreer> context(avcodec_alloc_context3(codec));
-    if (const int code = avcodec_parameters_to_context(context.get(), stream.codecpar);
-        code < 0) {
+    if (const int code = avcodec_parameters_to_context(context.get(), stream.codecpar); code < 0) {
         return make_error(file + ": " + av_message(code));
     }
     if (const int code = avcodec_open2(context.get(), codec, nullptr); code < 0) {
-        return make_error(file + ": cannot open the " + codec->name + " decoder: " +
-                          av_message(code));
+        return make_error(file + ": cannot open the " + codec->name +
+                          " decoder: " + av_message(code));
     }
     return context;
 }
@@ -95,8 +94,7 @@ struct VideoDecoder::State {
                 }
                 resample.reset(made);
             }
-            const int capacity =
-                swr_get_out_samples(resample.get(), frame->nb_samples);
+            const int capacity = swr_get_out_samples(resample.get(), frame->nb_samples);
             const std::size_t at = audio_out.size();
             audio_out.resize(at + static_cast<std::size_t>(capacity) * 2);
             auto* out = reinterpret_cast<std::uint8_t*>(audio_out.data() + at);
@@ -189,9 +187,10 @@ Result<VideoDecoder> VideoDecoder::open(const std::filesystem::path& file) {
     } else if (opened->duration > 0) {
         info.seconds = static_cast<double>(opened->duration) / AV_TIME_BASE;
     }
-    info.frame_count = stream.nb_frames > 0
-                           ? stream.nb_frames
-                           : static_cast<std::int64_t>(std::llround(info.seconds * info.frame_rate));
+    info.frame_count =
+        stream.nb_frames > 0
+            ? stream.nb_frames
+            : static_cast<std::int64_t>(std::llround(info.seconds * info.frame_rate));
     if (info.width <= 0 || info.height <= 0 || info.seconds <= 0.0) {
         return make_error(state->file + " has no frame size or no length");
     }
@@ -214,10 +213,9 @@ bool VideoDecoder::next_frame(VideoFrame& out) {
         return false;
     }
     AVFrame& f = *s.frame;
-    s.scale.reset(sws_getCachedContext(s.scale.release(), f.width, f.height,
-                                       static_cast<AVPixelFormat>(f.format), info_.width,
-                                       info_.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-                                       nullptr, nullptr));
+    s.scale.reset(sws_getCachedContext(
+        s.scale.release(), f.width, f.height, static_cast<AVPixelFormat>(f.format), info_.width,
+        info_.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!s.scale) {
         s.error = s.file + ": cannot convert its pictures to RGBA";
         s.video_done = true;
@@ -234,9 +232,8 @@ bool VideoDecoder::next_frame(VideoFrame& out) {
     const std::int64_t pts = f.best_effort_timestamp;
     const double start =
         stream.start_time != AV_NOPTS_VALUE ? static_cast<double>(stream.start_time) : 0.0;
-    out.time = pts != AV_NOPTS_VALUE
-                   ? (static_cast<double>(pts) - start) * av_q2d(stream.time_base)
-                   : static_cast<double>(s.frames_out) / s.frame_rate;
+    out.time = pts != AV_NOPTS_VALUE ? (static_cast<double>(pts) - start) * av_q2d(stream.time_base)
+                                     : static_cast<double>(s.frames_out) / s.frame_rate;
     ++s.frames_out;
     av_frame_unref(&f);
     return true;

@@ -10,7 +10,9 @@ namespace platform {
 
 namespace {
 
-std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+std::string sdl_error(const char* what) {
+    return std::string(what) + ": " + SDL_GetError();
+}
 
 }  // namespace
 
@@ -31,8 +33,8 @@ bool display_available() {
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool real = driver && std::string(driver) != "offscreen" &&
-                      std::string(driver) != "dummy";
+    const bool real =
+        driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return real;
 }
@@ -70,9 +72,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
     } else {
         flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     }
-    window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, settings.width, settings.height,
-                                       flags);
+    window->window_ =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         settings.width, settings.height, flags);
     if (!window->window_) {
         error = sdl_error("cannot open the window");
         return nullptr;
@@ -173,7 +175,9 @@ void DesktopWindow::set_vsync(bool on) {
     SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
-void DesktopWindow::swap() { SDL_GL_SwapWindow(window_); }
+void DesktopWindow::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 std::vector<int> DesktopWindow::refresh_rates() const {
     std::vector<int> rates;

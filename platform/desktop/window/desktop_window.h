@@ -42,8 +42,7 @@ struct WindowSettings {
 class DesktopWindow {
 public:
     // nullptr with `error` saying why when SDL, the window or the context cannot be had.
-    static std::unique_ptr<DesktopWindow> open(const WindowSettings& settings,
-                                               std::string& error);
+    static std::unique_ptr<DesktopWindow> open(const WindowSettings& settings, std::string& error);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;

@@ -528,7 +528,8 @@ void TweenSystem::complete(std::uint32_t index) {
     } catch (const std::exception& e) {
         detail::EngineAccess::report_exception(engine_, nullptr, "tween completion", e.what());
     } catch (...) {
-        detail::EngineAccess::report_exception(engine_, nullptr, "tween completion", "an exception of unknown type");
+        detail::EngineAccess::report_exception(engine_, nullptr, "tween completion",
+                                               "an exception of unknown type");
     }
 }
 

@@ -173,7 +173,9 @@ namespace {
 
 // An analog axis a device has set stands for the control's keys, which a gamepad also presses
 // once deflected far enough: its partial value must not read as a full press.
-float keyed(float analog, bool key) { return analog != 0.0f ? analog : (key ? 1.0f : 0.0f); }
+float keyed(float analog, bool key) {
+    return analog != 0.0f ? analog : (key ? 1.0f : 0.0f);
+}
 
 }  // namespace
 
@@ -305,11 +307,12 @@ void VehicleController::lean(Rigidbody& rb, float dt) {
     heading = heading.length() > 1e-3f ? heading.normalized() : Vec3::forward();
     const Vec3 side = (t.right() - Vec3::up() * t.right().y).normalized();
 
-    // The sideways acceleration of the turn the front wheel is set to make. Not the turn measured: a leant two-wheeler turns by itself as it balances,
-    // so a lean taken from its own turn would feed on itself.
+    // The sideways acceleration of the turn the front wheel is set to make. Not the turn measured:
+    // a leant two-wheeler turns by itself as it balances, so a lean taken from its own turn would
+    // feed on itself.
     const float speed = dot(rb.velocity(), heading);
-    const float asked = speed * speed * std::tan(steer_angle_ * kDegToRad) /
-                        std::max(wheelbase_, 0.5f);
+    const float asked =
+        speed * speed * std::tan(steer_angle_ * kDegToRad) / std::max(wheelbase_, 0.5f);
     turning_ += (asked - turning_) * dt / (kLeanLag + dt);
     const float max_tilt = std::tan(kMaxLean * kDegToRad);
     const float tilt = std::clamp(turning_ / 9.81f, -max_tilt, max_tilt);
@@ -319,8 +322,7 @@ void VehicleController::lean(Rigidbody& rb, float dt) {
 
     // Bounded so that a knock (a kerb, a landing) is not repeated in full the step after.
     const float most = kMaxLeanDisturbance * dt;
-    const float disturbance =
-        lean_primed_ ? std::clamp(rate - lean_rate_set_, -most, most) : 0.0f;
+    const float disturbance = lean_primed_ ? std::clamp(rate - lean_rate_set_, -most, most) : 0.0f;
     lean_primed_ = true;
 
     const float omega = kLeanFrequency * tuning_.upright_assist;
@@ -338,9 +340,9 @@ void VehicleController::apply_wheels(float drive, float braking, bool handbrake,
     float lock = tuning_.max_steer_angle * (1.0f - 0.6f * speed_share);
     if (tuning_.upright_assist > 0.0f) {
         const float v = speed / 3.6f;
-        lock = std::min(lock, std::atan(kLeanSideways * std::max(wheelbase_, 0.5f) /
-                                        std::max(v * v, 1e-3f)) *
-                                  kRadToDeg);
+        lock = std::min(
+            lock, std::atan(kLeanSideways * std::max(wheelbase_, 0.5f) / std::max(v * v, 1e-3f)) *
+                      kRadToDeg);
     }
     const float target = steer * lock;
     const float max_turn = steer_speed * dt;
@@ -390,8 +392,8 @@ void VehicleController::apply_skid_steer(Rigidbody& rb, float drive, float braki
     float rate = 0.0f;  // the turn rate asked for, radians per second, + right
     float force = drive;
     if (steer != 0.0f) {
-        rate = steer * std::min(kPivotRate * kDegToRad,
-                                kSkidSideways / std::max(std::abs(speed), 0.1f));
+        rate = steer *
+               std::min(kPivotRate * kDegToRad, kSkidSideways / std::max(std::abs(speed), 0.1f));
         const float pivot = tuning_.motor_torque / wheel_radius() * std::abs(steer) *
                             clamp01(1.0f - yaw_rate / kPivotRate);
         force = std::abs(drive) > pivot ? drive : (drive < 0.0f ? -pivot : pivot);
@@ -411,7 +413,7 @@ void VehicleController::apply_skid_steer(Rigidbody& rb, float drive, float braki
             const float along = reference - rate * local.x;
             const float side = rate * local.z;
             angle[i] = std::abs(along) < 1e-4f ? (side >= 0.0f ? 90.0f : -90.0f)
-                                                : std::atan(side / along) * kRadToDeg;
+                                               : std::atan(side / along) * kRadToDeg;
             lever[i] = std::sqrt(along * along + side * side) * (along < 0.0f ? -1.0f : 1.0f);
         }
         lever_sum += std::abs(lever[i]);

@@ -67,7 +67,9 @@ public:
     float kmh() const { return controller->forward_speed_kmh(); }
     Vec3 position() const { return root->transform().position(); }
     // Degrees; positive when the right side is down, and when the nose is up.
-    float roll() const { return std::asin(std::clamp(-root->transform().right().y, -1.0f, 1.0f)) * kRadToDeg; }
+    float roll() const {
+        return std::asin(std::clamp(-root->transform().right().y, -1.0f, 1.0f)) * kRadToDeg;
+    }
     float pitch() const {
         return std::asin(std::clamp(root->transform().forward().y, -1.0f, 1.0f)) * kRadToDeg;
     }
@@ -352,12 +354,12 @@ HandlingFigures measure_handling(const std::string& preset, float step) {
 
 std::string handling_table(const std::vector<HandlingFigures>& rows) {
     char line[480];
-    std::snprintf(line, sizeof line,
-                  "%-15s%7s%7s%7s%6s%8s%7s%7s%7s%7s%7s%6s%7s%8s%7s%6s%7s%6s%7s%8s%5s%7s%7s%7s%7s%7s\n",
-                  "preset",
-                  "step", "0-40s", "0-50s", "top", "yaw/s", "lean", "roll", "stop10", "rev_s",
-                  "brk_g", "pitch", "hold", "release", "climb", "pivot", "pv_m", "up_v", "rock",
-                  "drift", "flip", "circle", "nudge", "head", "stop5", "side5");
+    std::snprintf(
+        line, sizeof line,
+        "%-15s%7s%7s%7s%6s%8s%7s%7s%7s%7s%7s%6s%7s%8s%7s%6s%7s%6s%7s%8s%5s%7s%7s%7s%7s%7s\n",
+        "preset", "step", "0-40s", "0-50s", "top", "yaw/s", "lean", "roll", "stop10", "rev_s",
+        "brk_g", "pitch", "hold", "release", "climb", "pivot", "pv_m", "up_v", "rock", "drift",
+        "flip", "circle", "nudge", "head", "stop5", "side5");
     std::string out = line;
     for (const HandlingFigures& r : rows) {
         std::snprintf(line, sizeof line,
@@ -374,9 +376,8 @@ std::string handling_table(const std::vector<HandlingFigures>& rows) {
                       static_cast<double>(r.pivot_move_m), static_cast<double>(r.rest_up_speed),
                       static_cast<double>(r.rest_rock_deg), static_cast<double>(r.rest_drift_m),
                       r.rolled_over ? "yes" : "no", static_cast<double>(r.park_circle_m),
-                      static_cast<double>(r.park_nudge_m),
-                      static_cast<double>(r.park_heading_deg), static_cast<double>(r.park_stop_m),
-                      static_cast<double>(r.park_side_m));
+                      static_cast<double>(r.park_nudge_m), static_cast<double>(r.park_heading_deg),
+                      static_cast<double>(r.park_stop_m), static_cast<double>(r.park_side_m));
         out += line;
     }
     return out;

@@ -1,7 +1,7 @@
 #include "platform/physics/detail/vehicle_raycaster.h"
 
-#include <cmath>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <cmath>
 
 #include "platform/physics/detail/physics_scene.h"
 #include "platform/physics/detail/solid_ray_callback.h"

@@ -512,8 +512,8 @@ std::optional<HouseAd> AdSimulator::house_ad() const {
     if (!shown) {
         return std::nullopt;
     }
-    HouseAd ad{shown->ad->format, shown->ad->id, shown->ad->unit, 0.0, shown->reward_granted,
-               core_->close_in(*shown)};
+    HouseAd ad{shown->ad->format,     shown->ad->id,          shown->ad->unit, 0.0,
+               shown->reward_granted, core_->close_in(*shown)};
     if (ad.format == AdFormat::kRewarded && !shown->reward_granted) {
         ad.countdown_seconds =
             std::max(0.0, shown->shown_at + core_->show_seconds - core_->workers.now());

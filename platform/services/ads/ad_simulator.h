@@ -8,9 +8,10 @@
 // a close button that appears after interstitial_close_delay_seconds, an app-open ad with its
 // close button, a rewarded video with a countdown of show_seconds after which the reward is
 // granted, and a close button all along (closing early grants nothing). With close_shown_ads, a
-// shown ad also closes itself after show_seconds, a rewarded video granting its reward first. A banner is on screen, at its size and position,
-// from a successful load until it is destroyed (banners()). Only one full-screen ad shows at a
-// time; showing another fails with "Another full-screen ad is showing.".
+// shown ad also closes itself after show_seconds, a rewarded video granting its reward first. A
+// banner is on screen, at its size and position, from a successful load until it is destroyed
+// (banners()). Only one full-screen ad shows at a time; showing another fails with "Another
+// full-screen ad is showing.".
 //
 // Every completion and event is delivered on one of the simulator's worker threads. Events of
 // one ad object arrive in order; with several workers, events of different ads may arrive at the

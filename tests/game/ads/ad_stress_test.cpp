@@ -62,7 +62,8 @@ TEST(AdStress, EventsFromWorkerThreadsDeliverEveryRewardExactlyOnce) {
         // reward still waiting for its frame.
         if (earned.load() == callbacks && !manager.isRewarded.load() &&
             manager.isRewardedAdAvailable()) {
-            ZumoAdsManager::ShowRewardedAd(engine, [&callbacks] { ++callbacks; }, nullptr);
+            ZumoAdsManager::ShowRewardedAd(
+                engine, [&callbacks] { ++callbacks; }, nullptr);
         }
         if (frame % 3 == 0) {
             ZumoAdsManager::ShowInterstitialAd(engine);

@@ -3,8 +3,8 @@
 // An engine with device services, the ad simulator on a manual clock and the analytics sink in
 // a scratch folder, and the helpers the ad tests share.
 
-#include "tests/support/temp_dir.h"
 #include <stdlib.h>
+#include "tests/support/temp_dir.h"
 
 #include <algorithm>
 #include <cerrno>

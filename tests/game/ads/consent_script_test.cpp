@@ -8,9 +8,9 @@
 #include "ads_test_support.h"
 #include "game/levelflow/StoredKeys.h"
 #include "platform/services/device.h"
+#include "platform/services/screen.h"
 #include "platform/store/open_store.h"
 #include "platform/store/store_location.h"
-#include "platform/services/screen.h"
 #include "tests/platform/store/store_test_support.h"
 #include "tests/support/status.h"
 

@@ -38,8 +38,8 @@ protected:
     int rewards_after(double watched) {
         ready_manager();
         int rewards = 0;
-        ZumoAdsManager::ShowRewardedAd(engine, [&] { ++rewards; },
-                                       [] { ADD_FAILURE() << "one is loaded"; });
+        ZumoAdsManager::ShowRewardedAd(
+            engine, [&] { ++rewards; }, [] { ADD_FAILURE() << "one is loaded"; });
         sim.settle();
         frames(1);
         sim.advance(watched);
@@ -62,16 +62,16 @@ TEST_F(HouseAdCloseTest, AfterAVideoClosedEarlyTheNextRequestLoadsOneForTheReque
     ASSERT_EQ(rewards_after(kShowSeconds - 0.5), 0);
     const auto loads = requests_of(platform::AdFormat::kRewarded).size();
     int no_video = 0;
-    ZumoAdsManager::ShowRewardedAd(engine, [] { ADD_FAILURE() << "nothing was shown"; },
-                                   [&] { ++no_video; });
+    ZumoAdsManager::ShowRewardedAd(
+        engine, [] { ADD_FAILURE() << "nothing was shown"; }, [&] { ++no_video; });
     EXPECT_EQ(no_video, 1);
     EXPECT_EQ(requests_of(platform::AdFormat::kRewarded).size(), loads + 1);
     sim.advance(kLatency);
     sim.settle();
     frames(1);
     int rewards = 0;
-    ZumoAdsManager::ShowRewardedAd(engine, [&] { ++rewards; },
-                                   [] { ADD_FAILURE() << "the new video is loaded"; });
+    ZumoAdsManager::ShowRewardedAd(
+        engine, [&] { ++rewards; }, [] { ADD_FAILURE() << "the new video is loaded"; });
     sim.settle();
     frames(1);
     sim.advance(kShowSeconds);

@@ -82,7 +82,8 @@ TEST_F(ZumoAdsManagerTest, NoRewardedVideoRunsTheNoVideoCallbackOnceBeforeReturn
         }
         int rewards = 0;
         int no_video = 0;
-        ZumoAdsManager::ShowRewardedAd(engine, [&] { ++rewards; }, [&] { ++no_video; });
+        ZumoAdsManager::ShowRewardedAd(
+            engine, [&] { ++rewards; }, [&] { ++no_video; });
         EXPECT_EQ(no_video, 1);
         sim.advance(kShowSeconds);
         frames(3);
@@ -94,14 +95,16 @@ TEST_F(ZumoAdsManagerTest, NoRewardedVideoRunsTheNoVideoCallbackOnceBeforeReturn
 TEST_F(ZumoAdsManagerTest, AnEmptyNoVideoCallbackLeavesOnlyTheLogLine) {
     ready_manager();
     AdMobManager::sharedManager(engine)->rewardedAd->destroy();
-    ZumoAdsManager::ShowRewardedAd(engine, [] { ADD_FAILURE() << "no video was shown"; }, nullptr);
+    ZumoAdsManager::ShowRewardedAd(
+        engine, [] { ADD_FAILURE() << "no video was shown"; }, nullptr);
     EXPECT_EQ(log.lines(), Lines{"Zumo Plugin::RewardedAd Called"});
 }
 
 TEST_F(ZumoAdsManagerTest, ALoadedRewardedVideoIsShownAndItsRewardComesInAFrame) {
     ready_manager();
     int rewards = 0;
-    ZumoAdsManager::ShowRewardedAd(engine, [&] { ++rewards; }, [] { ADD_FAILURE() << "one is loaded"; });
+    ZumoAdsManager::ShowRewardedAd(
+        engine, [&] { ++rewards; }, [] { ADD_FAILURE() << "one is loaded"; });
     ASSERT_TRUE(sim.house_ad());
     EXPECT_EQ(sim.house_ad()->format, platform::AdFormat::kRewarded);
     sim.advance(kShowSeconds);

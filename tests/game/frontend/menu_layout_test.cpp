@@ -62,9 +62,7 @@ const std::vector<PanelCase> kPanels = {
 
 class MenuLayout : public ::testing::TestWithParam<ScreenCase> {
 protected:
-    MenuLayout() {
-        frontend_test::set_up_menu_engine(engine, folder.path());
-    }
+    MenuLayout() { frontend_test::set_up_menu_engine(engine, folder.path()); }
 
     platform::SceneObject& find(const std::string& path) {
         return test_support::find_object(engine, path);
@@ -88,10 +86,9 @@ protected:
             for (const platform::Vec2 corner : rt->canvas_corners()) {
                 if (corner.x < -kSlack || corner.y < -kSlack || corner.x > size.x + kSlack ||
                     corner.y > size.y + kSlack) {
-                    out.push_back(object.path() + " has a corner at (" +
-                                  std::to_string(corner.x) + ", " + std::to_string(corner.y) +
-                                  ") on a canvas of " + std::to_string(size.x) + " x " +
-                                  std::to_string(size.y));
+                    out.push_back(object.path() + " has a corner at (" + std::to_string(corner.x) +
+                                  ", " + std::to_string(corner.y) + ") on a canvas of " +
+                                  std::to_string(size.x) + " x " + std::to_string(size.y));
                     break;
                 }
             }

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/status.h"
 #include "game/ads/AdMobManager.h"
 #include "game/ads/GameSettings.h"
 #include "game/frontend/Menus_Script_Handler.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/scroll_view.h"
 #include "tests/game/frontend/menu_engine.h"
 #include "tests/support/game_services.h"
+#include "tests/support/status.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -101,15 +101,13 @@ TEST_P(LockDisplay, UnlocksTheFirstStoredCountOfButtonsAndNoMore) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LockDisplay,
-                         ::testing::Values(LockCase{"first_run", false, 0, 1},
-                                           LockCase{"one", true, 1, 1},
-                                           LockCase{"three", true, 3, 3},
-                                           LockCase{"twelve", true, 12, 12},
-                                           LockCase{"more_than_twelve", true, 20, 12},
-                                           LockCase{"zero", true, 0, 0},
-                                           LockCase{"negative", true, -4, 0}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, LockDisplay,
+    ::testing::Values(LockCase{"first_run", false, 0, 1}, LockCase{"one", true, 1, 1},
+                      LockCase{"three", true, 3, 3}, LockCase{"twelve", true, 12, 12},
+                      LockCase{"more_than_twelve", true, 20, 12}, LockCase{"zero", true, 0, 0},
+                      LockCase{"negative", true, -4, 0}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MenuTest, TheLevelRowScrollsToTheUnlockedCountOverTwelveAndLogsIt) {
     struct Case {
@@ -326,14 +324,15 @@ TEST_P(RateUsDialog, EachButtonClicksAndDoesItsOwnThing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RateUsDialog,
-    ::testing::Values(
-        RateCase{"rate", "Rate", false, GameSettings::kStorePageAddress.data(), false},
-        RateCase{"not_now", "Not Now", false, nullptr, false},
-        RateCase{"dislike", "Feedback", true, GameSettings::kSupportMailAddress.data(), false},
-        RateCase{"never", "Never", false, nullptr, true}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RateUsDialog,
+                         ::testing::Values(RateCase{"rate", "Rate", false,
+                                                    GameSettings::kStorePageAddress.data(), false},
+                                           RateCase{"not_now", "Not Now", false, nullptr, false},
+                                           RateCase{"dislike", "Feedback", true,
+                                                    GameSettings::kSupportMailAddress.data(),
+                                                    false},
+                                           RateCase{"never", "Never", false, nullptr, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MenuTest, RateOnAHiddenDialogStillOpensTheStorePage) {
     open_menu();

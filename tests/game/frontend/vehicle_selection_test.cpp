@@ -1,8 +1,8 @@
 // The vehicle-selection panel as shipped, in a small scene with a stand-in main menu.
 
-#include <filesystem>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/game_services.h"
 #include "game/frontend/test.h"
 #include "game/levelflow/StoredKeys.h"
 #include "platform/core/engine.h"
@@ -19,6 +18,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "tests/support/game_services.h"
 
 namespace {
 
@@ -65,10 +65,13 @@ protected:
 };
 
 TEST(VehicleSelectionFormat, N0GroupsThousandsWithCommas) {
-    const std::map<int, std::string> cases = {
-        {0, "0"},         {999, "999"},           {1000, "1,000"},
-        {1500, "1,500"},  {1234567, "1,234,567"}, {-1500, "-1,500"},
-        {-2147483647 - 1, "-2,147,483,648"}};
+    const std::map<int, std::string> cases = {{0, "0"},
+                                              {999, "999"},
+                                              {1000, "1,000"},
+                                              {1500, "1,500"},
+                                              {1234567, "1,234,567"},
+                                              {-1500, "-1,500"},
+                                              {-2147483647 - 1, "-2,147,483,648"}};
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(test::format_n0(value), expected) << value;
     }

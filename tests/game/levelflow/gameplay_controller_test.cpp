@@ -67,8 +67,8 @@ TEST_F(GameplayControllerTest, ALevelWithNoRootNeitherCountsDownNorEndsAndLeadsH
         for (int n = 1; n <= 13; ++n) {
             EXPECT_FALSE(active("Levels/Level" + std::to_string(n)));
         }
-        for (const char* dialog : {"Canvas/TimesUpFail", "Canvas/LevelFail",
-                                   "Canvas/LevelComplete", "Canvas/RateUsDialog"}) {
+        for (const char* dialog : {"Canvas/TimesUpFail", "Canvas/LevelFail", "Canvas/LevelComplete",
+                                   "Canvas/RateUsDialog"}) {
             EXPECT_FALSE(active(dialog)) << dialog;
         }
         EXPECT_EQ(plays("levelFail"), fail_sounds);
@@ -108,8 +108,7 @@ TEST_F(GameplayControllerTest, WithoutAnAdManagerPauseTheEndingsAndAnalyticsStil
     EXPECT_TRUE(active("Canvas/LevelFail"));
     EXPECT_EQ(events(), std::vector<std::string>{"Level_Fail2"});
     EXPECT_EQ(count(kInterstitialAsked), 2u);
-    EXPECT_EQ(count("Zumo Plugin::there is no AdMobManager in the loaded scenes: ads are off"),
-              1u);
+    EXPECT_EQ(count("Zumo Plugin::there is no AdMobManager in the loaded scenes: ads are off"), 1u);
 }
 
 TEST_F(GameplayControllerTest, ObjectiveTextsByLevelWithTheirApostrophesAndLeadingSpaces) {
@@ -630,10 +629,11 @@ TEST(GameplayControllerFile, ACameraSlotCountBeyondTheViewsIsRefused) {
         const platform::Status loaded =
             platform::load_scene_file(engine, engine.scenes().current(), file);
         ASSERT_FALSE(loaded.ok()) << count;
-        EXPECT_NE(loaded.error().find("Gameplay: Gameplay_Script_Handler.totalCamerasUsed_MainCameras: "
-                                      "expected 0 to 3, found " +
-                                      std::string(count)),
-                  std::string::npos)
+        EXPECT_NE(
+            loaded.error().find("Gameplay: Gameplay_Script_Handler.totalCamerasUsed_MainCameras: "
+                                "expected 0 to 3, found " +
+                                std::string(count)),
+            std::string::npos)
             << loaded.error();
     }
 }

@@ -3,8 +3,8 @@
 // The gameplay scene "Level1" of scenes/ in an engine with the whole runtime, the ad simulator on
 // a manual clock and the analytics sink in a scratch folder, run at 60 frames per second.
 
-#include "tests/support/temp_dir.h"
 #include <stdlib.h>
+#include "tests/support/temp_dir.h"
 
 #include <cerrno>
 #include <cmath>

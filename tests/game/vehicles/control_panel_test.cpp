@@ -37,10 +37,14 @@ TEST_F(PanelTest, StickThresholdsDifferPerDirection) {
         bool forward, back, left, right;
     };
     const Case cases[] = {
-        {0.0f, -0.79f, false, false, false, false}, {0.0f, -0.81f, false, true, false, false},
-        {0.0f, 0.59f, false, false, false, false},  {0.0f, 0.61f, true, false, false, false},
-        {0.39f, 0.0f, false, false, false, false},  {-0.39f, 0.0f, false, false, false, false},
-        {0.41f, 0.0f, false, false, false, true},   {-0.41f, 0.0f, false, false, true, false},
+        {0.0f, -0.79f, false, false, false, false},
+        {0.0f, -0.81f, false, true, false, false},
+        {0.0f, 0.59f, false, false, false, false},
+        {0.0f, 0.61f, true, false, false, false},
+        {0.39f, 0.0f, false, false, false, false},
+        {-0.39f, 0.0f, false, false, false, false},
+        {0.41f, 0.0f, false, false, false, true},
+        {-0.41f, 0.0f, false, false, true, false},
         // Single precision -0.8 lies beyond -0.8 in double precision.
         {0.0f, -0.8f, false, true, false, false},
     };

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/case_name.h"
 #include "game/vehicles/carcontrolbuttonsanim.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -12,6 +11,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/packages/tween/tween_system.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -107,14 +107,22 @@ TEST_P(ButtonSlide, AQuickTapStillEndsAtRest) {
 INSTANTIATE_TEST_SUITE_P(
     Controls, ButtonSlide,
     ::testing::Values(
-        SlideCase{"Race", [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.racedown(o); },
-                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.raceup(o); }, {5.9f, -8.6f, 0.0f}},
-        SlideCase{"Brake", [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.breakdown(o); },
-                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.breakup(o); }, {8.1f, -7.5f, 0.0f}},
-        SlideCase{"Left", [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.leftbuttondown(o); },
-                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.leftbuttonup(o); }, {9.0f, -2.0f, 0.0f}},
-        SlideCase{"Right", [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.rightbuttondown(o); },
-                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.rightbuttonup(o); }, {-11.0f, -1.0f, 0.0f}}),
+        SlideCase{"Race",
+                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.racedown(o); },
+                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.raceup(o); },
+                  {5.9f, -8.6f, 0.0f}},
+        SlideCase{"Brake",
+                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.breakdown(o); },
+                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.breakup(o); },
+                  {8.1f, -7.5f, 0.0f}},
+        SlideCase{"Left",
+                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.leftbuttondown(o); },
+                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.leftbuttonup(o); },
+                  {9.0f, -2.0f, 0.0f}},
+        SlideCase{"Right",
+                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.rightbuttondown(o); },
+                  [](carcontrolbuttonsanim& b, platform::SceneObject* o) { b.rightbuttonup(o); },
+                  {-11.0f, -1.0f, 0.0f}}),
     test_support::CaseName{});
 
 TEST_F(DrivingButtons, HandbrakeTiltsOnlyItsZAngleAndSoundsOnEveryPress) {

@@ -2,8 +2,6 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/game_services.h"
-#include "tests/support/status.h"
 #include "game/levelflow/StoredKeys.h"
 #include "game/vehicles/HelicopterController.h"
 #include "platform/audio/audio_clip.h"
@@ -11,6 +9,8 @@
 #include "platform/runtime/runtime.h"
 #include "platform/services/ads/ad_simulator.h"
 #include "tests/game/vehicles/vehicle_world.h"
+#include "tests/support/game_services.h"
+#include "tests/support/status.h"
 
 namespace {
 
@@ -64,10 +64,23 @@ TEST_F(FlightModel, LiftHoverAndThrustForcesOverOneStep) {
     const Case cases[] = {
         {"speed up", true, false, true, 20.0f, 50.0f, 0.0f, {0.0f, 8.0f * kStep, 0.0f}},
         {"speed down", false, true, true, 20.0f, 50.0f, 0.0f, {0.0f, -16.0f * kStep, 0.0f}},
-        {"both", true, true, true, 20.0f, 50.0f, 0.0f, {0.0f, (16.0f - 40.0f) / kMass * kStep, 0.0f}},
+        {"both",
+         true,
+         true,
+         true,
+         20.0f,
+         50.0f,
+         0.0f,
+         {0.0f, (16.0f - 40.0f) / kMass * kStep, 0.0f}},
         {"above effective height", true, false, true, 120.0f, 200.0f, 0.0f, {}},
         {"above max height", true, false, true, 20.0f, 10.0f, 0.0f, {}},
-        {"hover in the air", false, false, false, 20.0f, 50.0f, 0.0f,
+        {"hover in the air",
+         false,
+         false,
+         false,
+         20.0f,
+         50.0f,
+         0.0f,
          {0.0f, kStep * 10.0f / kMass * kStep, 0.0f}},
         {"thrust", false, false, true, 20.0f, 50.0f, 0.5f, {0.0f, 0.0f, 5.0f * kStep}},
         {"no reverse thrust", false, false, true, 20.0f, 50.0f, -0.5f, {}},
@@ -114,8 +127,8 @@ TEST_F(FlightModel, EngineForceSetsRotorsAndSound) {
         bool playing;
     };
     const Case cases[] = {
-        {20.0f, true, 1600.0f, 800.0f, 0.5f, true},  {5.0f, false, 1200.0f, 600.0f, 0.375f, true},
-        {5.0f, true, 400.0f, 200.0f, 0.125f, true},  {50.0f, true, 3000.0f, 2000.0f, 1.2f, true},
+        {20.0f, true, 1600.0f, 800.0f, 0.5f, true}, {5.0f, false, 1200.0f, 600.0f, 0.375f, true},
+        {5.0f, true, 400.0f, 200.0f, 0.125f, true}, {50.0f, true, 3000.0f, 2000.0f, 1.2f, true},
         {0.0f, true, 0.0f, 0.0f, 0.0f, false},
     };
     for (const Case& c : cases) {
@@ -223,8 +236,9 @@ TEST_F(HelicopterCrash, TerrainContactSwapsInTheWreckAndFailsOnce) {
     EXPECT_FALSE(find("HelicopterData/HeliModal/Router").active_self());
     EXPECT_FALSE(find("HelicopterData/HeliModal/HeliBody").active_self());
     EXPECT_FLOAT_EQ(heli.require_component<platform::Rigidbody>().mass, 10000.0f);
-    const platform::Vec3 away =
-        find("HelicopterData/HeliModal/BlastRouter").require_component<platform::Rigidbody>().velocity();
+    const platform::Vec3 away = find("HelicopterData/HeliModal/BlastRouter")
+                                    .require_component<platform::Rigidbody>()
+                                    .velocity();
     EXPECT_GT(away.length(), 0.0f) << "the explosion force moved the wrecked rotor";
     EXPECT_FALSE(find("Canvas/LevelFail").active_self()) << "the failure waits about 1 s";
     seconds(0.5);

@@ -30,13 +30,16 @@ float angle_diff(float a, float b) {
 
 class Radar : public ::testing::Test {
 protected:
-    Radar() : engine(platform::EngineConfig{1, std::filesystem::path(ARMY_TEST_DATA_DIR) / "scenes"}) {
+    Radar()
+        : engine(platform::EngineConfig{1, std::filesystem::path(ARMY_TEST_DATA_DIR) / "scenes"}) {
         platform::install_services(engine);
         platform::install_render(engine);
         platform::install_gui(engine);
     }
 
-    void screen(int w, int h) { ASSERT_TRUE(platform::Screen::of(engine).set_resolution(w, h, true)); }
+    void screen(int w, int h) {
+        ASSERT_TRUE(platform::Screen::of(engine).set_resolution(w, h, true));
+    }
 
     RadarSystem& radar(const std::string& name = "Radar") {
         return engine.create_object(name).add_component<RadarSystem>();
@@ -103,13 +106,18 @@ INSTANTIATE_TEST_SUITE_P(
         AlignmentCase{"RightTop", 1920, 1080, AlignmentOfRadar::RightTop, {1140.0f, 33.75f}},
         AlignmentCase{"LeftBot", 1920, 1080, AlignmentOfRadar::LeftBot, {20.0f, 313.75f}},
         AlignmentCase{"RightBot", 1920, 1080, AlignmentOfRadar::RightBot, {1140.0f, 313.75f}},
-        AlignmentCase{"MiddleTopOneRadarDown", 1920, 1080, AlignmentOfRadar::MiddleTop,
-                      {580.0f, 833.75f}},
-        AlignmentCase{"MiddleBotFlush", 1920, 1080, AlignmentOfRadar::MiddleBot,
-                      {580.0f, 313.75f}},
-        AlignmentCase{"MiddleTopOddWidthHalvesWhole", 961, 640, AlignmentOfRadar::MiddleTop,
+        AlignmentCase{
+            "MiddleTopOneRadarDown", 1920, 1080, AlignmentOfRadar::MiddleTop, {580.0f, 833.75f}},
+        AlignmentCase{"MiddleBotFlush", 1920, 1080, AlignmentOfRadar::MiddleBot, {580.0f, 313.75f}},
+        AlignmentCase{"MiddleTopOddWidthHalvesWhole",
+                      961,
+                      640,
+                      AlignmentOfRadar::MiddleTop,
                       {480.0f - 200.208333f + 10.0104167f, 400.416667f + 20.0f}},
-        AlignmentCase{"OutOfRangeKeepsThePosition", 1920, 1080, static_cast<AlignmentOfRadar>(9),
+        AlignmentCase{"OutOfRangeKeepsThePosition",
+                      1920,
+                      1080,
+                      static_cast<AlignmentOfRadar>(9),
                       {7.0f, 7.0f}}),
     [](const ::testing::TestParamInfo<AlignmentCase>& case_info) {
         return std::string(case_info.param.name);
@@ -202,7 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"CircleBlipInside", {0.0f, 0.0f, 191.9f}, true},
                       RangeCase{"CircleBlipCrossing", {0.0f, 0.0f, 192.1f}, false},
                       RangeCase{"CircleDiagonalCrossing", {140.0f, 0.0f, 140.0f}, false}),
-    [](const ::testing::TestParamInfo<RangeCase>& case_info) { return std::string(case_info.param.name); });
+    [](const ::testing::TestParamInfo<RangeCase>& case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST_F(Radar, BlipsShrinkWithScaleAboveOneAndGrowWithTheIndicator) {
     screen(960, 640);

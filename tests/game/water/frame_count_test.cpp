@@ -46,7 +46,8 @@ protected:
         std::size_t seen = 0;
         for (const GuiDrawCall& call : drawn()) {
             if (call.kind == GuiDrawKind::kHorizontalScrollbar && seen++ == n) {
-                return {call.rect.x + call.rect.width * 0.5f, call.rect.y + call.rect.height * 0.5f};
+                return {call.rect.x + call.rect.width * 0.5f,
+                        call.rect.y + call.rect.height * 0.5f};
             }
         }
         ADD_FAILURE() << "no scrollbar " << n;

@@ -31,15 +31,11 @@ const Vec4 kReflectionPlane{0.0f, 0.6f, 0.8f, -1.2f};
 const Vec3 kViewerPosition{0.0f, -1.0f, 0.0f};
 
 // 1 - 2 p_i p_j on the diagonal block, -2 d p_i in the last column.
-constexpr Rows kReflection = {{1, 0, 0, 0},
-                              {0, 0.28f, -0.96f, 1.44f},
-                              {0, -0.96f, -0.28f, 1.92f},
-                              {0, 0, 0, 1}};
+constexpr Rows kReflection = {
+    {1, 0, 0, 0}, {0, 0.28f, -0.96f, 1.44f}, {0, -0.96f, -0.28f, 1.92f}, {0, 0, 0, 1}};
 // The viewer's world-to-camera (x, y + 1, -z) times kReflection.
-constexpr Rows kReflectedView = {{1, 0, 0, 0},
-                                 {0, 0.28f, -0.96f, 2.44f},
-                                 {0, 0.96f, 0.28f, -1.92f},
-                                 {0, 0, 0, 1}};
+constexpr Rows kReflectedView = {
+    {1, 0, 0, 0}, {0, 0.28f, -0.96f, 2.44f}, {0, 0.96f, 0.28f, -1.92f}, {0, 0, 0, 1}};
 // 90 degrees, aspect 1, near 1, far 3.
 constexpr Rows kProjection = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -2, -3}, {0, 0, -1, 0}};
 // The reflected view maps the normal to (0, -0.6, 0.8) and the raised water point (0, 0.56,
@@ -50,10 +46,8 @@ const Vec4 kClipPlane{0.0f, -0.6f, 0.8f, 1.8f};
 constexpr Rows kOblique = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, -3, 5, 9}, {0, 0, -1, 0}};
 // T P W S for the water scaled (2, 1, 2): T P W = rows (.5 0 .5 0) (0 .5 .5 .5) (0 0 1.5 -1.5)
 // (0 0 1 0), then columns 0 and 2 halved.
-constexpr Rows kSampling = {{0.25f, 0, 0.25f, 0},
-                            {0, 0.5f, 0.25f, 0.5f},
-                            {0, 0, 0.75f, -1.5f},
-                            {0, 0, 0.5f, 0}};
+constexpr Rows kSampling = {
+    {0.25f, 0, 0.25f, 0}, {0, 0.5f, 0.25f, 0.5f}, {0, 0, 0.75f, -1.5f}, {0, 0, 0.5f, 0}};
 
 Quat tilt() {
     return Quat::angle_axis(std::atan2(0.8f, 0.6f) * 180.0f / 3.14159265f, Vec3::right());
@@ -109,9 +103,9 @@ TEST_P(ObliqueMatrix, ReplacesTheNearRowOnly) {
     MirrorReflection::CalculateObliqueMatrix(p, GetParam().plane);
     expect_near(p.row(2), GetParam().row2, kTol);
     for (int r : {0, 1, 3}) {
-        expect_near(p.row(r), Vec4{kProjection[r][0], kProjection[r][1], kProjection[r][2],
-                                   kProjection[r][3]},
-                    kTol);
+        expect_near(
+            p.row(r),
+            Vec4{kProjection[r][0], kProjection[r][1], kProjection[r][2], kProjection[r][3]}, kTol);
     }
 }
 
@@ -173,8 +167,7 @@ struct LodCase {
     int lod;
 };
 
-class MirrorLod : public water_test::WaterScene,
-                  public ::testing::WithParamInterface<LodCase> {};
+class MirrorLod : public water_test::WaterScene, public ::testing::WithParamInterface<LodCase> {};
 
 TEST_P(MirrorLod, FollowsTheSwitchAndTheClampedAlpha) {
     viewer(kViewerPosition);

@@ -109,8 +109,8 @@ TEST_F(AmbientWorld, TyreSpinsAtItsPathRateUntilStopWayPointThenAtTheWheelRpm) {
 
     // After StopWayPoint the wheel follows a physics wheel standing still: no turn.
     platform::SceneObject& axle = engine.create_object("Axle");
-    tyre.Wheel = platform::Handle<platform::WheelCollider>(
-        &axle.add_component<platform::WheelCollider>());
+    tyre.Wheel =
+        platform::Handle<platform::WheelCollider>(&axle.add_component<platform::WheelCollider>());
     tyre.StopWayPoint();
     const float held = wheel.transform().local_euler_angles().x;
     steps(5);
@@ -151,7 +151,8 @@ TEST_F(AmbientWorld, AnEmptyWeatherListIsReportedAndLeavesTheSky) {
     o.add_component<WeatherSystem>();
     const platform::Color before = settings().ambient_sky_color;
     steps(1);
-    EXPECT_TRUE(log.contains("WeatherSystem on Weather: weathers is empty, the scene keeps its own sky"));
+    EXPECT_TRUE(
+        log.contains("WeatherSystem on Weather: weathers is empty, the scene keeps its own sky"));
     EXPECT_EQ(settings().ambient_sky_color, before);
 }
 
@@ -211,8 +212,8 @@ TEST_F(AmbientWorld, SkySpinAndSlideFollowTheirRates) {
     EXPECT_NEAR(angle_diff(sky.transform().euler_angles().z, 0.5f), 0.0f, 1e-3f);
     // 50 frames: the last one set (270, 49, 0) and left x at 50.
     EXPECT_FLOAT_EQ(spin.x, 50.0f);
-    const platform::Vec3 expected = (platform::Quat::euler({270.0f, 49.0f, 0.0f}) *
-                                     platform::Vec3::forward());
+    const platform::Vec3 expected =
+        (platform::Quat::euler({270.0f, 49.0f, 0.0f}) * platform::Vec3::forward());
     const platform::Vec3 actual = prop.transform().forward();
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);

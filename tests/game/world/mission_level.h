@@ -5,8 +5,8 @@
 // placed into bays, obstacles, water, cargo over the terrain and a landing zone. Ads come from
 // the simulator and analytics go to a scratch file.
 
-#include "tests/support/temp_dir.h"
 #include <stdlib.h>
+#include "tests/support/temp_dir.h"
 
 #include <cerrno>
 #include <filesystem>

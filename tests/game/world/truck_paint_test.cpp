@@ -80,9 +80,8 @@ TEST_F(TruckPaintTest, EachComponentPaintsItsOwnSlotWithTheSelectedTrucksColour)
         platform::MeshRenderer& renderer = painted_part(7);
         engine.run_frame(1.0f / 60.0f);
         const std::string t = c.truck;
-        EXPECT_EQ(names(renderer),
-                  (std::vector<std::string>{"0/" + t, "1/" + t, "own 2", "3/" + t, "4/" + t,
-                                            "own 5", "6/" + t}));
+        EXPECT_EQ(names(renderer), (std::vector<std::string>{"0/" + t, "1/" + t, "own 2", "3/" + t,
+                                                             "4/" + t, "own 5", "6/" + t}));
         engine.destroy_immediate(renderer.object());
     }
 }

@@ -7,8 +7,8 @@
 #include "platform/animation/clip_player.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/scene_file.h"
-#include "tests/support/status.h"
 #include "tests/support/case_name.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
@@ -231,8 +231,9 @@ TEST_F(AnimationEvents, PingPongPassesEventsBothWays) {
 // events and returns.
 TEST_F(AnimationEvents, AClipTooShortForTheTimesPrecisionStillEndsEachFrame) {
     for (const char* wrap : {"loop", "ping_pong"}) {
-        write("animations/tiny.json", std::string(R"({"wrap": ")") + wrap +
-                                          R"(", "length": 1e-20, "events": [{"time": 0, "operation": "ping"}]})");
+        write("animations/tiny.json",
+              std::string(R"({"wrap": ")") + wrap +
+                  R"(", "length": 1e-20, "events": [{"time": 0, "operation": "ping"}]})");
         SceneObject& o = rig(std::string("Tiny ") + wrap);
         EventProbe& probe = *static_cast<EventProbe*>(add_component_by_name(o, "EventProbe"));
         Animation& tiny = o.add_component<Animation>();

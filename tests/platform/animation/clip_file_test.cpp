@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClipFile, DeepNestingIsRefusedWithTheLine) {
     const std::string text =
         "{\"wrap\":\n" + std::string(80000, '[') + std::string(80000, ']') + "}";
-    const std::string error = test_support::error_of(AnimationClip::parse(text, "deep", "deep.json"));
+    const std::string error =
+        test_support::error_of(AnimationClip::parse(text, "deep", "deep.json"));
     EXPECT_NE(error.find("deep.json:2:"), std::string::npos) << error;
     EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
 }

@@ -13,8 +13,8 @@
 #include "platform/audio/headless_audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_file.h"
-#include "tests/support/status.h"
 #include "tests/support/case_name.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
@@ -304,8 +304,7 @@ TEST_F(AudioTest, ASpatialSourceIsPlacedMovesAndFadesForTheListener) {
     s.spatial_blend = 0.5f;
     AudioSystem::of(engine).set_listener_gain(0.5f);
     frames(1);
-    EXPECT_NEAR(backend().heard_gain(s.voice()), 0.5f * 0.8f * (0.5f + 0.5f * 2.0f / 9.0f),
-                1e-6f);
+    EXPECT_NEAR(backend().heard_gain(s.voice()), 0.5f * 0.8f * (0.5f + 0.5f * 2.0f / 9.0f), 1e-6f);
 
     const ListenerState& heard = backend().listener();
     EXPECT_NEAR(heard.forward.x, 1.0f, 1e-6f);

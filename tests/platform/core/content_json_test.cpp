@@ -44,11 +44,11 @@ class KeyCheck : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(KeyCheck, RefusesUnknownRepeatedMissingAndMistypedKeys) {
     const auto doc = parse_json(GetParam().text, "f.json");
     ASSERT_TRUE(test_support::succeeded(doc));
-    const Status status = check_keys(
-        doc.value().root(),
-        {JsonKey{"id", JsonType::kInt, true}, JsonKey{"name", JsonType::kString},
-         JsonKey{"list", JsonType::kArray}, JsonKey{"any"}},
-        "f.json", "A/B", "curves[1]: ");
+    const Status status =
+        check_keys(doc.value().root(),
+                   {JsonKey{"id", JsonType::kInt, true}, JsonKey{"name", JsonType::kString},
+                    JsonKey{"list", JsonType::kArray}, JsonKey{"any"}},
+                   "f.json", "A/B", "curves[1]: ");
     if (GetParam().error == nullptr) {
         EXPECT_TRUE(test_support::succeeded(status));
     } else {
@@ -68,8 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"WrongType", R"({"id": 1.5})",
                 "f.json: A/B: curves[1]: id: expected a whole number, found 1.5"},
         KeyCase{"NotAnObject", R"([1])", "f.json: A/B: curves[1]: expected an object, found [1]"},
-        KeyCase{"ControlCharacterInKey", "{\"id\": 1, \"a\\nb\": 0}",
-                R"(f.json: A/B: curves[1]: unknown key "a\u000ab" (allowed: id, name, list, any))"}),
+        KeyCase{
+            "ControlCharacterInKey", "{\"id\": 1, \"a\\nb\": 0}",
+            R"(f.json: A/B: curves[1]: unknown key "a\u000ab" (allowed: id, name, list, any))"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(ContentJson, ARepeatedKeyIsFoundInALargeObject) {

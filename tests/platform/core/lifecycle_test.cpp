@@ -90,12 +90,12 @@ TEST_F(Lifecycle, FrameOrderIsTheDocumentedOne) {
 
     engine.run_frame(kStep);
     EXPECT_EQ(take(), (Journal{"A.first_frame", "A.physics_step", "system.physics_step", "A.frame",
-                               "A.delayed_call", "system.animate", "A.after_frame",
-                               "system.render", "A.gui", "system.gui"}));
+                               "A.delayed_call", "system.animate", "A.after_frame", "system.render",
+                               "A.gui", "system.gui"}));
     engine.run_frame(kStep);
-    EXPECT_EQ(take(), (Journal{"A.physics_step", "system.physics_step", "A.frame", "A.sequence",
-                               "system.animate", "A.after_frame", "system.render", "A.gui",
-                               "system.gui"}));
+    EXPECT_EQ(take(),
+              (Journal{"A.physics_step", "system.physics_step", "A.frame", "A.sequence",
+                       "system.animate", "A.after_frame", "system.render", "A.gui", "system.gui"}));
 }
 
 TEST_F(Lifecycle, PhysicsStepsFollowScaledTime) {

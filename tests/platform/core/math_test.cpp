@@ -64,21 +64,23 @@ TEST(TransformMatrix, AgreesWithThePointsUnderASkewingParent) {
 
     const Mat4 m = grandchild.transform().local_to_world_matrix();
     const Mat4 back = grandchild.transform().world_to_local_matrix();
-    const Mat4 lossy = Mat4::trs(grandchild.transform().position(),
-                                 grandchild.transform().rotation(),
-                                 grandchild.transform().lossy_scale());
+    const Mat4 lossy =
+        Mat4::trs(grandchild.transform().position(), grandchild.transform().rotation(),
+                  grandchild.transform().lossy_scale());
     bool lossy_differs = false;
     for (const Vec3 p : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{1, 2, 3}}) {
         expect_near(m.transform_point(p), grandchild.transform().transform_point(p));
         expect_near(back.transform_point(m.transform_point(p)), p);
-        lossy_differs = lossy_differs || distance(lossy.transform_point(p), m.transform_point(p)) > 0.1f;
+        lossy_differs =
+            lossy_differs || distance(lossy.transform_point(p), m.transform_point(p)) > 0.1f;
     }
     // The parent's non-uniform scale skews the rotated child: no rotation and scale give it.
     EXPECT_TRUE(lossy_differs);
 }
 
 TEST(Mat4Determinant, IsMinusOneForAMirror) {
-    EXPECT_NEAR(Mat4::trs({1, 2, 3}, Quat::euler(10, 20, 30), {1, 1, 1}).determinant(), 1.0f, 1e-5f);
+    EXPECT_NEAR(Mat4::trs({1, 2, 3}, Quat::euler(10, 20, 30), {1, 1, 1}).determinant(), 1.0f,
+                1e-5f);
     EXPECT_NEAR(Mat4::scaling({1, 1, -1}).determinant(), -1.0f, 1e-6f);
     EXPECT_NEAR(Mat4::scaling({2, 3, 4}).determinant(), 24.0f, 1e-5f);
 }

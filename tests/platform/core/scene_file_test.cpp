@@ -305,7 +305,8 @@ const BadFile kBadFiles[] = {
     {"empty_key", R"({"": 1})", R"(empty_key.json: unknown key "" (allowed: objects))"},
     {"newline_in_name", "{\"objects\": [{\"name\": \"A\\nB\", \"colour\": 1}]}",
      R"(newline_in_name.json: A\u000aB: unknown key "colour")"},
-    {"prefab_above_content", R"({"objects": [{"name": "A", "prefab": "../scenes/prefabs/x.json"}]})",
+    {"prefab_above_content",
+     R"({"objects": [{"name": "A", "prefab": "../scenes/prefabs/x.json"}]})",
      R"(prefab_above_content.json: A: prefab: the path "../scenes/prefabs/x.json" leaves the content folder)"},
     {"prefab_absolute", R"({"objects": [{"name": "A", "prefab": "/etc/passwd"}]})",
      R"(prefab_absolute.json: A: prefab: the path "/etc/passwd" must be relative to the content folder)"},
@@ -507,14 +508,14 @@ protected:
         std::ofstream(dir_ / name, std::ios::trunc) << text;
     }
     std::string load(const std::string& name) {
-        return test_support::error_of(load_scene_file(engine_, engine_.scenes().current(), dir_ / name));
+        return test_support::error_of(
+            load_scene_file(engine_, engine_.scenes().current(), dir_ / name));
     }
 
     // One folder per test: ctest runs them side by side.
-    std::filesystem::path dir_ =
-        std::filesystem::path(::testing::TempDir()) /
-        (std::string("generated_content_") +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path dir_ = std::filesystem::path(::testing::TempDir()) /
+                                 (std::string("generated_content_") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Engine engine_{EngineConfig{.seed = 1, .content_dir = dir_}};
 };
 
@@ -528,9 +529,8 @@ TEST_F(GeneratedContent, ObjectNestingThroughAPrefabChainIsCapped) {
         for (int level = 0; level < kLevels; ++level) {
             text += "{\"name\": \"L\", \"children\": [";
         }
-        text += p + 1 < kPrefabs
-                    ? "{\"prefab\": \"prefabs/p" + std::to_string(p + 1) + ".json\"}"
-                    : std::string("{\"name\": \"End\"}");
+        text += p + 1 < kPrefabs ? "{\"prefab\": \"prefabs/p" + std::to_string(p + 1) + ".json\"}"
+                                 : std::string("{\"name\": \"End\"}");
         for (int level = 0; level < kLevels; ++level) {
             text += "]}";
         }

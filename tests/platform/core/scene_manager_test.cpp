@@ -161,7 +161,8 @@ TEST_F(SceneLoading, UnknownScenesAreReportedAndIgnored) {
 }
 
 TEST(BuildList, BadFilesAreRejectedWithTheReason) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "army_build_list_test";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "army_build_list_test";
     std::filesystem::create_directories(dir);
     const struct {
         const char* text;
@@ -192,8 +193,8 @@ TEST(BuildList, BadFilesAreRejectedWithTheReason) {
 TEST(BuildList, DeepNestingIsRefusedNotWalked) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / "army_build_list_deep.json";
-    std::ofstream(file) << "{\"scenes\": [" << std::string(80000, '[')
-                        << std::string(80000, ']') << "]}";
+    std::ofstream(file) << "{\"scenes\": [" << std::string(80000, '[') << std::string(80000, ']')
+                        << "]}";
     Engine engine;
     const std::string error = test_support::error_of(engine.scenes().read_build_list(file));
     EXPECT_NE(error.find("army_build_list_deep.json:1:"), std::string::npos) << error;

@@ -259,7 +259,8 @@ TEST_F(Sequences, ConditionWaitsAndExceptions) {
     engine.run_frame(kFrame);
     EXPECT_TRUE(passed);
     engine.run_frame(kFrame);
-    EXPECT_TRUE(log.contains("exception in " + owner.type_name() + ".sequence on owner: broken step"));
+    EXPECT_TRUE(
+        log.contains("exception in " + owner.type_name() + ".sequence on owner: broken step"));
     EXPECT_EQ(engine.scheduler().running_count(), 0u);
 }
 
@@ -268,7 +269,8 @@ TEST_F(Sequences, DelayedAndRepeatingCalls) {
     int once = 0;
     int repeated = 0;
     owner.invoke_after(1.0f, [&] { ++once; });
-    owner.invoke_after(0.5f, [&] { ++repeated; }, 0.5f);
+    owner.invoke_after(
+        0.5f, [&] { ++repeated; }, 0.5f);
     run_seconds(0.9);
     EXPECT_EQ(once, 0);
     EXPECT_EQ(repeated, 1);

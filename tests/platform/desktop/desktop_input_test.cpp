@@ -101,8 +101,8 @@ const AxisCase kAxisCases[] = {
      Axis::kSteer, 0.0f},
     {"stick_inside_dead_zone_left", SDL_CONTROLLER_AXIS_LEFTX, -6000, Action::kSteerLeft, 0.0f,
      Axis::kSteer, 0.0f},
-    {"stick_full_right", SDL_CONTROLLER_AXIS_LEFTX, 32767, Action::kSteerRight, 1.0f,
-     Axis::kSteer, 1.0f},
+    {"stick_full_right", SDL_CONTROLLER_AXIS_LEFTX, 32767, Action::kSteerRight, 1.0f, Axis::kSteer,
+     1.0f},
     {"stick_full_left", SDL_CONTROLLER_AXIS_LEFTX, -32768, Action::kSteerLeft, 1.0f, Axis::kSteer,
      -1.0f},
     {"stick_right_is_not_left", SDL_CONTROLLER_AXIS_LEFTX, 32767, Action::kSteerLeft, 0.0f,
@@ -222,11 +222,11 @@ TEST(DesktopInput, DefaultKeysDriveTheKeysTheVehiclesRead) {
         SDL_Scancode code;
         Key drives;
     } cases[] = {
-        {SDL_SCANCODE_W, Key::kUp},     {SDL_SCANCODE_UP, Key::kUp},
-        {SDL_SCANCODE_S, Key::kDown},   {SDL_SCANCODE_A, Key::kLeft},
-        {SDL_SCANCODE_D, Key::kRight},  {SDL_SCANCODE_SPACE, Key::kDown},
+        {SDL_SCANCODE_W, Key::kUp},         {SDL_SCANCODE_UP, Key::kUp},
+        {SDL_SCANCODE_S, Key::kDown},       {SDL_SCANCODE_A, Key::kLeft},
+        {SDL_SCANCODE_D, Key::kRight},      {SDL_SCANCODE_SPACE, Key::kDown},
         {SDL_SCANCODE_LSHIFT, Key::kSpace}, {SDL_SCANCODE_R, Key::kR},
-        {SDL_SCANCODE_C, Key::kC},      {SDL_SCANCODE_RETURN, Key::kEnter},
+        {SDL_SCANCODE_C, Key::kC},          {SDL_SCANCODE_RETURN, Key::kEnter},
     };
     Disk disk;
     for (const auto& c : cases) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -158,7 +158,8 @@ TEST_F(OpenAlLoopback, SampleStreamPlaysWhatItIsGivenAtTheListenerGainThenFallsS
     std::vector<float> tone(static_cast<std::size_t>(0.4 * kRate) * 2);
     for (std::size_t f = 0; f < tone.size() / 2; ++f) {
         const double t = static_cast<double>(f) / kRate;
-        tone[2 * f] = tone[2 * f + 1] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * t));
+        tone[2 * f] = tone[2 * f + 1] =
+            static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * t));
     }
     for (const float gain : {1.0f, 0.5f}) {
         ListenerState listener;
@@ -234,12 +235,10 @@ TEST_F(OpenAlLoopback, StreamedClipKeepsPlayingPastItsQueueAndReportsItsTime) {
 }
 
 TEST_F(OpenAlLoopback, ClipThatCannotBeDecodedIsReportedOnceAndPlaysItsLengthInSilence) {
-    {
-        std::ofstream(dir_ / "sounds/broken.wav") << "RIFF....WAVEjunk";
-    }
+    { std::ofstream(dir_ / "sounds/broken.wav") << "RIFF....WAVEjunk"; }
     const VoiceId voice = backend_->create_voice();
-    backend_->set_clip(voice, AudioClip("sounds/broken.wav", SoundInfo{SoundFormat::kWav, 1, kRate,
-                                                                          kRate / 2, 0.5}));
+    backend_->set_clip(voice, AudioClip("sounds/broken.wav",
+                                        SoundInfo{SoundFormat::kWav, 1, kRate, kRate / 2, 0.5}));
     backend_->play(voice);
     backend_->play(voice);
     EXPECT_EQ(rms(), 0.0);

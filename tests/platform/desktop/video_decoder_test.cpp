@@ -62,7 +62,8 @@ TEST(VideoDecoder, IntroDecodesToItsFrameCountDurationAndSound) {
 }
 
 TEST(VideoDecoder, FileThatIsNotAVideoIsAnErrorNamingIt) {
-    const std::filesystem::path bad = std::filesystem::temp_directory_path() / "army_not_a_video.mp4";
+    const std::filesystem::path bad =
+        std::filesystem::temp_directory_path() / "army_not_a_video.mp4";
     std::ofstream(bad) << "not a video at all";
     for (const std::filesystem::path& file : {bad, bad.parent_path() / "army_missing_video.mp4"}) {
         auto decoder = VideoDecoder::open(file);
@@ -103,8 +104,8 @@ TEST_P(VideoPacing, IntroPlaysAtItsOwnRateWhateverTheDisplays) {
     long long due = 0;
     long long last_due = -1;
     for (long long k = 0; k < steps; ++k) {
-        const long long frame = std::min<long long>(149, static_cast<long long>(
-                                                             std::floor(static_cast<double>(k) / hz * 30.0 + 1e-9)));
+        const long long frame = std::min<long long>(
+            149, static_cast<long long>(std::floor(static_cast<double>(k) / hz * 30.0 + 1e-9)));
         due += frame != last_due ? 1 : 0;
         last_due = frame;
     }

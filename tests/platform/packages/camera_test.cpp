@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/packages/vehicle/vehicle_camera.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/packages/vehicle/vehicle_camera.h"
 #include "tests/support/case_name.h"
 
 namespace platform {

@@ -100,8 +100,7 @@ std::vector<HandlingCase> cases() {
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Presets, Handling, ::testing::ValuesIn(cases()),
-                         test_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Presets, Handling, ::testing::ValuesIn(cases()), test_support::CaseName{});
 
 TEST(HandlingDeterminism, TwoRunsDriveTheSameTrajectoryBitForBit) {
     for (const char* preset : {"jeep", "tank", "bike"}) {

@@ -82,17 +82,15 @@ TEST_P(RidingTrigger, EntersStaysEveryStepAndExitsOnBothSides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RidingTrigger,
-    ::testing::Values(RidingCase{"box_on_body_dropped", GroundKind::kBox, Carrier::kBodyObject, 1.0f},
-                      RidingCase{"box_on_body_placed", GroundKind::kBox, Carrier::kBodyObject, 0.0f},
-                      RidingCase{"box_on_child_dropped", GroundKind::kBox, Carrier::kChild, 1.0f},
-                      RidingCase{"height_field_on_body_dropped", GroundKind::kHeightField,
-                                 Carrier::kBodyObject, 1.0f},
-                      RidingCase{"height_field_on_child_placed", GroundKind::kHeightField,
-                                 Carrier::kChild, 0.0f},
-                      RidingCase{"mesh_on_body_dropped", GroundKind::kMesh, Carrier::kBodyObject,
-                                 1.0f},
-                      RidingCase{"mesh_on_child_placed", GroundKind::kMesh, Carrier::kChild,
-                                 0.0f}),
+    ::testing::Values(
+        RidingCase{"box_on_body_dropped", GroundKind::kBox, Carrier::kBodyObject, 1.0f},
+        RidingCase{"box_on_body_placed", GroundKind::kBox, Carrier::kBodyObject, 0.0f},
+        RidingCase{"box_on_child_dropped", GroundKind::kBox, Carrier::kChild, 1.0f},
+        RidingCase{"height_field_on_body_dropped", GroundKind::kHeightField, Carrier::kBodyObject,
+                   1.0f},
+        RidingCase{"height_field_on_child_placed", GroundKind::kHeightField, Carrier::kChild, 0.0f},
+        RidingCase{"mesh_on_body_dropped", GroundKind::kMesh, Carrier::kBodyObject, 1.0f},
+        RidingCase{"mesh_on_child_placed", GroundKind::kMesh, Carrier::kChild, 0.0f}),
     test_support::CaseName{});
 
 }  // namespace

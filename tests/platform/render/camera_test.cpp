@@ -144,9 +144,9 @@ TEST_P(CameraScreen, WorldToScreenAndTheRayThroughThePointAgree) {
         EXPECT_LT(miss.length(), 2e-3f) << world.x << "," << world.y << "," << world.z;
     }
     // The ray starts on the near plane.
-    const Ray centre = cam.screen_point_to_ray(
-        {static_cast<float>(r.x) + static_cast<float>(r.width) / 2.0f,
-         static_cast<float>(r.y) + static_cast<float>(r.height) / 2.0f});
+    const Ray centre =
+        cam.screen_point_to_ray({static_cast<float>(r.x) + static_cast<float>(r.width) / 2.0f,
+                                 static_cast<float>(r.y) + static_cast<float>(r.height) / 2.0f});
     EXPECT_NEAR(cam.world_to_screen_point(centre.origin).z, cam.near_clip, 1e-4f);
     expect_near(centre.direction, cam.transform().forward());
 }

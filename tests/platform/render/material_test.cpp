@@ -186,9 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "unknown key \"shininess\""},
         BadMaterialCase{"float_not_a_number", R"({"shader": "S", "floats": {"_A": "x"}})",
                         "float \"_A\": expected a number"},
-        BadMaterialCase{"one_name_two_kinds",
-                        R"({"shader": "S", "floats": {"_Tint": 1}, "colors": {"_Tint": [1, 1, 1]}})",
-                        "property _Tint is a float, not a colour"},
+        BadMaterialCase{
+            "one_name_two_kinds",
+            R"({"shader": "S", "floats": {"_Tint": 1}, "colors": {"_Tint": [1, 1, 1]}})",
+            "property _Tint is a float, not a colour"},
         BadMaterialCase{"short_colour", R"({"shader": "S", "colors": {"_C": [1, 2]}})",
                         "colour \"_C\": expected [r, g, b]"},
         BadMaterialCase{"missing_texture",

@@ -49,7 +49,8 @@ TEST_F(MeshTest, TheVertexFormGivesItsSubMeshesAndWorksOutFlatNormals) {
 }
 
 TEST_F(MeshTest, MissingColoursAreWhiteAndGivenNormalsAreKept) {
-    write("meshes/tri.json", R"({"positions": [0,0,0, 0,0,1, 1,0,0], "normals": [0,0,1, 0,0,1, 0,0,1],
+    write("meshes/tri.json",
+          R"({"positions": [0,0,0, 0,0,1, 1,0,0], "normals": [0,0,1, 0,0,1, 0,0,1],
                                  "sub_meshes": [{"name": "a", "triangles": [0, 1, 2]}]})");
     auto tri = load("meshes/tri.json");
     ASSERT_NE(tri, nullptr);
@@ -132,9 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"positions": [0,0,0, 1,0,0, 0,0,1],
                         "sub_meshes": [{"name": "a", "triangles": [0, 1, 3]}]})",
                     "triangles[2]: expected a vertex index from 0 to 3 - 1"},
-        BadMeshCase{"half_a_triangle",
-                    R"({"positions": [0,0,0, 1,0,0], "sub_meshes": [{"name": "a", "triangles": [0, 1]}]})",
-                    "three vertex indices a triangle"},
+        BadMeshCase{
+            "half_a_triangle",
+            R"({"positions": [0,0,0, 1,0,0], "sub_meshes": [{"name": "a", "triangles": [0, 1]}]})",
+            "three vertex indices a triangle"},
         BadMeshCase{"number_out_of_range",
                     R"({"positions": [0,0,1e39], "sub_meshes": [{"name": "a", "triangles": []}]})",
                     "positions[2]"},
@@ -146,26 +148,32 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"positions": [0,0,0, 1,0,0], "colors": [1,0,0],
                         "sub_meshes": [{"name": "a", "triangles": []}]})",
                     "colors: expected one a vertex"},
-        BadMeshCase{"unknown_key",
-                    R"({"positions": [0,0,0], "uvs": [], "sub_meshes": [{"name": "a", "triangles": []}]})",
-                    "unknown key \"uvs\""},
-        BadMeshCase{"height_field_too_small",
-                    R"({"height_field": {"columns": 1, "rows": 2, "size": [1, 1, 1], "heights": [0, 0]}})",
-                    "columns and rows run from 2 to 4096"},
-        BadMeshCase{"height_field_samples_short",
-                    R"({"height_field": {"columns": 2, "rows": 2, "size": [1, 1, 1], "heights": [0, 0, 0]}})",
-                    "expected columns x rows = 4 samples, found 3"},
-        BadMeshCase{"height_field_huge",
-                    R"({"height_field": {"columns": 4096, "rows": 4096, "size": [1, 1, 1], "heights": []}})",
-                    "columns and rows run from 2 to 4096, at most"},
-        BadMeshCase{"height_field_and_positions",
-                    R"({"height_field": {"columns": 2, "rows": 2, "size": [1, 1, 1], "heights": [0,0,0,0]},
+        BadMeshCase{
+            "unknown_key",
+            R"({"positions": [0,0,0], "uvs": [], "sub_meshes": [{"name": "a", "triangles": []}]})",
+            "unknown key \"uvs\""},
+        BadMeshCase{
+            "height_field_too_small",
+            R"({"height_field": {"columns": 1, "rows": 2, "size": [1, 1, 1], "heights": [0, 0]}})",
+            "columns and rows run from 2 to 4096"},
+        BadMeshCase{
+            "height_field_samples_short",
+            R"({"height_field": {"columns": 2, "rows": 2, "size": [1, 1, 1], "heights": [0, 0, 0]}})",
+            "expected columns x rows = 4 samples, found 3"},
+        BadMeshCase{
+            "height_field_huge",
+            R"({"height_field": {"columns": 4096, "rows": 4096, "size": [1, 1, 1], "heights": []}})",
+            "columns and rows run from 2 to 4096, at most"},
+        BadMeshCase{
+            "height_field_and_positions",
+            R"({"height_field": {"columns": 2, "rows": 2, "size": [1, 1, 1], "heights": [0,0,0,0]},
                         "positions": [0, 0, 0]})",
-                    "unknown key \"positions\""}),
+            "unknown key \"positions\""}),
     test_support::CaseName{});
 
 TEST_F(MeshTest, APathOutsideTheContentFolderIsRefused) {
-    EXPECT_NE(test_support::error_of(render().load_mesh("../meshes/x.json")).find("leaves the content folder"),
+    EXPECT_NE(test_support::error_of(render().load_mesh("../meshes/x.json"))
+                  .find("leaves the content folder"),
               std::string::npos);
     EXPECT_NE(test_support::error_of(render().load_mesh("meshes/none.json")).find("no such file"),
               std::string::npos);

@@ -88,20 +88,20 @@ TEST_P(Video, ResumesTheSequenceWhenTheVideoEnds) {
     EXPECT_EQ(VideoPlayer::of(engine).now_playing(), nullptr) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Video,
-    ::testing::Values(
-        VideoCase{"the file's five real seconds", Skip::kNone, true, 0, 1.0f, 51,
-                  VideoEnd::kFinished},
-        VideoCase{"paused game, real time", Skip::kNone, true, 0, 0.0001f, 51,
-                  VideoEnd::kFinished},
-        VideoCase{"a touch cancels", Skip::kTouch, true, 5, 1.0f, 6, VideoEnd::kCancelled},
-        VideoCase{"a key cancels", Skip::kKey, true, 5, 1.0f, 7, VideoEnd::kCancelled},
-        VideoCase{"a touch that may not cancel", Skip::kTouch, false, 5, 1.0f, 51,
-                  VideoEnd::kFinished},
-        VideoCase{"a key that may not cancel", Skip::kKey, false, 5, 1.0f, 51,
-                  VideoEnd::kFinished}),
-    test_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Table, Video,
+                         ::testing::Values(VideoCase{"the file's five real seconds", Skip::kNone,
+                                                     true, 0, 1.0f, 51, VideoEnd::kFinished},
+                                           VideoCase{"paused game, real time", Skip::kNone, true, 0,
+                                                     0.0001f, 51, VideoEnd::kFinished},
+                                           VideoCase{"a touch cancels", Skip::kTouch, true, 5, 1.0f,
+                                                     6, VideoEnd::kCancelled},
+                                           VideoCase{"a key cancels", Skip::kKey, true, 5, 1.0f, 7,
+                                                     VideoEnd::kCancelled},
+                                           VideoCase{"a touch that may not cancel", Skip::kTouch,
+                                                     false, 5, 1.0f, 51, VideoEnd::kFinished},
+                                           VideoCase{"a key that may not cancel", Skip::kKey, false,
+                                                     5, 1.0f, 51, VideoEnd::kFinished}),
+                         test_support::CaseName{});
 
 TEST(VideoFile, TheContainerGivesLengthAndFrameSize) {
     const Result<VideoInfo> info = read_video_info(make_content() / "video" / "intro.mp4");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,8 +194,8 @@ TEST_F(OpenStoreTest, BadFileIsMovedAsideAndTheStoreStartsEmpty) {
             // A reason may be the start of one whose figures depend on the file.
             ASSERT_EQ(recorder.lines().size(), 1u);
             const std::string line = recorder.lines()[0];
-            EXPECT_TRUE(line.starts_with("store: prefs.sqlite3 was not a readable store (" +
-                                         c.reason))
+            EXPECT_TRUE(
+                line.starts_with("store: prefs.sqlite3 was not a readable store (" + c.reason))
                 << line;
             EXPECT_TRUE(line.ends_with("); moved it to " + moved.string() +
                                        " and started with an empty store"))
@@ -346,7 +346,8 @@ std::string run_over_unwritable(const fs::path& data_dir) {
 }
 
 std::string expected_run(const fs::path& file, const std::string& how) {
-    return "ConsentAccepted 1, XP 1500 -> XP 2500, ConsentAccepted deleted\nstore: could not open " +
+    return "ConsentAccepted 1, XP 1500 -> XP 2500, ConsentAccepted deleted\nstore: could not "
+           "open " +
            file.string() + " (" + how + " and left it untouched; it is read-only for this run\n" +
            "store: " + file.string() +
            " is read-only for this run; changes stay in memory and are lost at exit";
@@ -362,8 +363,9 @@ TEST_F(OpenStoreTest, LockedStoreIsReadFromACopyAndLeftAsItWas) {
         before = folder_bytes(dir_.path());
         ASSERT_TRUE(before.contains("prefs.sqlite3-wal"));
         std::string seen = run_over_unwritable(dir_.path());
-        EXPECT_EQ(seen, expected_run(file(), "database is locked); read its 3 values from a copy "
-                                             "of it"));
+        EXPECT_EQ(seen, expected_run(file(),
+                                     "database is locked); read its 3 values from a copy "
+                                     "of it"));
         EXPECT_TRUE(folder_bytes(dir_.path()) == before) << "the folder changed";
     }
     Log log;

@@ -70,11 +70,11 @@ public:
             close(to_child[1]);
             sqlite3* db = nullptr;
             const std::string locked = "PRAGMA locking_mode = EXCLUSIVE; " + sql;
-            char answer = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
-                                  sqlite3_exec(db, locked.c_str(), nullptr, nullptr, nullptr) ==
-                                      SQLITE_OK
-                              ? 'y'
-                              : 'n';
+            char answer =
+                sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                        sqlite3_exec(db, locked.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK
+                    ? 'y'
+                    : 'n';
             if (write(to_parent[1], &answer, 1) == 1) {
                 while (read(to_child[0], &answer, 1) < 0 && errno == EINTR) {
                 }

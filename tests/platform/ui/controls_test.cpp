@@ -358,11 +358,18 @@ TEST_P(LinearFill, DrawsTheFilledPartFromItsOrigin) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LinearFill,
     ::testing::Values(
-        LinearFillCase{"FromTheLeft", FillMethod::kHorizontal, FillOrigin::kLeft, {{100, 50}, {50, 40}}},
-        LinearFillCase{"FromTheRight", FillMethod::kHorizontal, FillOrigin::kRight, {{250, 50}, {50, 40}}},
-        LinearFillCase{"FromTheBottom", FillMethod::kVertical, FillOrigin::kBottom, {{100, 50}, {200, 10}}},
-        LinearFillCase{"FromTheTop", FillMethod::kVertical, FillOrigin::kTop, {{100, 80}, {200, 10}}},
-        LinearFillCase{"RadialDrawsTheWholeBox", FillMethod::kRadial, FillOrigin::kTop, {{100, 50}, {200, 40}}}),
+        LinearFillCase{
+            "FromTheLeft", FillMethod::kHorizontal, FillOrigin::kLeft, {{100, 50}, {50, 40}}},
+        LinearFillCase{
+            "FromTheRight", FillMethod::kHorizontal, FillOrigin::kRight, {{250, 50}, {50, 40}}},
+        LinearFillCase{
+            "FromTheBottom", FillMethod::kVertical, FillOrigin::kBottom, {{100, 50}, {200, 10}}},
+        LinearFillCase{
+            "FromTheTop", FillMethod::kVertical, FillOrigin::kTop, {{100, 80}, {200, 10}}},
+        LinearFillCase{"RadialDrawsTheWholeBox",
+                       FillMethod::kRadial,
+                       FillOrigin::kTop,
+                       {{100, 50}, {200, 40}}}),
     [](const ::testing::TestParamInfo<LinearFillCase>& c) { return std::string(c.param.name); });
 
 TEST(RadialFill, SweepsFromItsOriginInItsDirection) {
@@ -429,17 +436,28 @@ TEST_P(TextLayout, WrapsTruncatesAndAligns) {
     EXPECT_EQ(laid.front().rect.min, GetParam().first_line_corner);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TextLayout,
-    ::testing::Values(
-        LayoutCase{"WrapTruncateUpperLeft", TextAlignment::kUpperLeft, HorizontalOverflow::kWrap,
-                   VerticalOverflow::kTruncate, {"park the", "truck"}, {0, 15}},
-        LayoutCase{"WrapOverflowLowerRight", TextAlignment::kLowerRight, HorizontalOverflow::kWrap,
-                   VerticalOverflow::kOverflow, {"park the", "truck", "in the bay"}, {10, 20}},
-        LayoutCase{"NoWrapMiddleCenter", TextAlignment::kMiddleCenter,
-                   HorizontalOverflow::kOverflow, VerticalOverflow::kTruncate,
-                   {"park the truck", "in the bay"}, {-10, 12.5f}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TextLayout,
+                         ::testing::Values(LayoutCase{"WrapTruncateUpperLeft",
+                                                      TextAlignment::kUpperLeft,
+                                                      HorizontalOverflow::kWrap,
+                                                      VerticalOverflow::kTruncate,
+                                                      {"park the", "truck"},
+                                                      {0, 15}},
+                                           LayoutCase{"WrapOverflowLowerRight",
+                                                      TextAlignment::kLowerRight,
+                                                      HorizontalOverflow::kWrap,
+                                                      VerticalOverflow::kOverflow,
+                                                      {"park the", "truck", "in the bay"},
+                                                      {10, 20}},
+                                           LayoutCase{"NoWrapMiddleCenter",
+                                                      TextAlignment::kMiddleCenter,
+                                                      HorizontalOverflow::kOverflow,
+                                                      VerticalOverflow::kTruncate,
+                                                      {"park the truck", "in the bay"},
+                                                      {-10, 12.5f}}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 TEST(TextLayout, AWordWiderThanTheBoxStandsAlone) {
     Engine engine;
@@ -468,7 +486,8 @@ TEST_P(ButtonColors, TheStateTintsTheTargetGraphic) {
     Image& image = o.add_component<Image>();
     image.set_color({1, 0.5f, 1, 1});
     Button& button = o.add_component<Button>();
-    button.set_colors({{1, 1, 1, 1}, {0.9f, 0.9f, 0.9f, 1}, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 0.5f}});
+    button.set_colors(
+        {{1, 1, 1, 1}, {0.9f, 0.9f, 0.9f, 1}, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 0.5f}});
     GetParam().act(button);
     EXPECT_EQ(button.state(), GetParam().state);
     EXPECT_EQ(image.tint(), GetParam().tint);
@@ -479,30 +498,36 @@ TEST_P(ButtonColors, TheStateTintsTheTargetGraphic) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ButtonColors,
-    ::testing::Values(
-        StateColorCase{"Normal", [](Button&) {}, ButtonState::kNormal, {1, 1, 1, 1}},
-        StateColorCase{"Highlighted", [](Button& b) { b.set_highlighted(true); },
-                       ButtonState::kHighlighted, {0.9f, 0.9f, 0.9f, 1}},
-        StateColorCase{"PressedOverHighlighted",
-                       [](Button& b) {
-                           b.set_highlighted(true);
-                           b.pointer_down();
-                       },
-                       ButtonState::kPressed, {0.5f, 0.5f, 0.5f, 1}},
-        StateColorCase{"ReleasedBackToNormal",
-                       [](Button& b) {
-                           b.pointer_down();
-                           b.pointer_up(false);
-                       },
-                       ButtonState::kNormal, {1, 1, 1, 1}},
-        StateColorCase{"DisabledOverAll",
-                       [](Button& b) {
-                           b.pointer_down();
-                           b.set_interactable(false);
-                       },
-                       ButtonState::kDisabled, {1, 1, 1, 0.5f}},
-        StateColorCase{"SwitchedOffDropsTheTint", [](Button& b) { b.set_enabled(false); },
-                       ButtonState::kNormal, {1, 1, 1, 1}}),
+    ::testing::Values(StateColorCase{"Normal", [](Button&) {}, ButtonState::kNormal, {1, 1, 1, 1}},
+                      StateColorCase{"Highlighted",
+                                     [](Button& b) { b.set_highlighted(true); },
+                                     ButtonState::kHighlighted,
+                                     {0.9f, 0.9f, 0.9f, 1}},
+                      StateColorCase{"PressedOverHighlighted",
+                                     [](Button& b) {
+                                         b.set_highlighted(true);
+                                         b.pointer_down();
+                                     },
+                                     ButtonState::kPressed,
+                                     {0.5f, 0.5f, 0.5f, 1}},
+                      StateColorCase{"ReleasedBackToNormal",
+                                     [](Button& b) {
+                                         b.pointer_down();
+                                         b.pointer_up(false);
+                                     },
+                                     ButtonState::kNormal,
+                                     {1, 1, 1, 1}},
+                      StateColorCase{"DisabledOverAll",
+                                     [](Button& b) {
+                                         b.pointer_down();
+                                         b.set_interactable(false);
+                                     },
+                                     ButtonState::kDisabled,
+                                     {1, 1, 1, 0.5f}},
+                      StateColorCase{"SwitchedOffDropsTheTint",
+                                     [](Button& b) { b.set_enabled(false); },
+                                     ButtonState::kNormal,
+                                     {1, 1, 1, 1}}),
     [](const ::testing::TestParamInfo<StateColorCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

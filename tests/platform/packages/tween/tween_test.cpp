@@ -372,9 +372,8 @@ TEST_F(Tweens, AnEndlessTweenOfNoLengthHoldsItsEndValueAndNeverCompletes) {
         TweenSystem& t = install_tweens(e);
         SceneObject& badge = e.create_object("Badge");
         int completions = 0;
-        Tween endless = t.scale(badge, {2, 2, 2}, 0.0f).loops(-1, type).on_complete([&] {
-            ++completions;
-        });
+        Tween endless =
+            t.scale(badge, {2, 2, 2}, 0.0f).loops(-1, type).on_complete([&] { ++completions; });
         for (int i = 0; i < 40; ++i) {
             e.run_frame(kStep);
             badge.transform().set_local_scale(Vec3::one());
