@@ -476,6 +476,14 @@ Result<JsonDocument> read_json_file(const std::filesystem::path& file, const std
     return parse_json(text, label);
 }
 
+std::string json_string(std::string_view text) {
+    std::string out = "\"";
+    // A length no text reaches: nothing is cut.
+    write_escaped(out, text, true, std::numeric_limits<std::size_t>::max() - 8);
+    out += '"';
+    return out;
+}
+
 std::string quoted_text(std::string_view text) {
     std::string out;
     write_string(out, text);

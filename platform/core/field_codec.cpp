@@ -321,28 +321,37 @@ Status read_event(const FieldValue& value, Event& out, LoadContext& context) {
     return {};
 }
 
-Status FieldCodec<Handle<SceneObject>>::read(const FieldValue& v, Handle<SceneObject>& out,
-                                             LoadContext& context) {
-    if (v.kind() == FieldValue::Kind::kNull) {
-        out = nullptr;
+Status read_reference(const FieldValue& value, LoadContext& context,
+                      const std::function<void()>& clear,
+                      std::function<Status(Tracked& target)> bind) {
+    if (value.kind() == FieldValue::Kind::kNull) {
+        clear();
         return {};
     }
     SceneRef ref;
-    if (Status parsed = parse_reference(v, ref); !parsed) {
+    if (Status parsed = parse_reference(value, ref); !parsed) {
         return parsed;
     }
-    context.resolve_later(std::move(ref), [&out](Tracked& target) -> Status {
-        auto* object = dynamic_cast<SceneObject*>(&target);
-        if (object == nullptr) {
-            const auto* component = dynamic_cast<const Component*>(&target);
-            return make_error("the reference names a component (" +
-                              (component != nullptr ? component->type_name() : std::string("?")) +
-                              "), not an object");
-        }
-        out = object;
-        return {};
-    });
+    context.resolve_later(std::move(ref), std::move(bind));
     return {};
+}
+
+Status FieldCodec<Handle<SceneObject>>::read(const FieldValue& v, Handle<SceneObject>& out,
+                                             LoadContext& context) {
+    return read_reference(
+        v, context, [&out] { out = nullptr; },
+        [&out](Tracked& target) -> Status {
+            auto* object = dynamic_cast<SceneObject*>(&target);
+            if (object == nullptr) {
+                const auto* component = dynamic_cast<const Component*>(&target);
+                return make_error(
+                    "the reference names a component (" +
+                    (component != nullptr ? component->type_name() : std::string("?")) +
+                    "), not an object");
+            }
+            out = object;
+            return {};
+        });
 }
 
 namespace detail {
@@ -365,21 +374,7 @@ std::string write_floats(const float* values, std::size_t count) {
 }
 
 std::string write_string(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[(c >> 4) & 0xF];
-            out += kHex[c & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
+    return json_string(text);
 }
 
 std::string write_reference(const Tracked* target) {

@@ -79,6 +79,11 @@ public:
 
 // Parses {"ref": ...}; fails when `value` is not a reference.
 Status parse_reference(const FieldValue& value, SceneRef& out);
+// Reads a reference field: null calls `clear` at once; {"ref": ...} calls `bind` with its target
+// once every object of the load exists, and `bind`'s failure names what the target is not.
+Status read_reference(const FieldValue& value, LoadContext& context,
+                      const std::function<void()>& clear,
+                      std::function<Status(Tracked& target)> bind);
 // Reads a list of bindings: [{"target": REF, "operation": "name", "arg": VALUE?}, ...].
 Status read_event(const FieldValue& value, Event& out, LoadContext& context);
 // For messages about component references: the registered name of a C++ component type.
@@ -235,25 +240,18 @@ template <typename T>
 struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static std::string type_name() { return "component<" + component_type_label(typeid(T)) + ">"; }
     static Status read(const FieldValue& v, Handle<T>& out, LoadContext& context) {
-        if (v.kind() == FieldValue::Kind::kNull) {
-            out = nullptr;
-            return {};
-        }
-        SceneRef ref;
-        if (Status parsed = parse_reference(v, ref); !parsed) {
-            return parsed;
-        }
-        context.resolve_later(std::move(ref), [&out](Tracked& target) -> Status {
-            Component* c = component_from_target(
-                target, [](Tracked& t) -> Component* { return dynamic_cast<T*>(&t); });
-            if (c == nullptr) {
-                return make_error("the reference is not a " + component_type_label(typeid(T)) +
-                                  " and its object has none");
-            }
-            out = static_cast<T*>(c);
-            return {};
-        });
-        return {};
+        return read_reference(
+            v, context, [&out] { out = nullptr; },
+            [&out](Tracked& target) -> Status {
+                Component* c = component_from_target(
+                    target, [](Tracked& t) -> Component* { return dynamic_cast<T*>(&t); });
+                if (c == nullptr) {
+                    return make_error("the reference is not a " + component_type_label(typeid(T)) +
+                                      " and its object has none");
+                }
+                out = static_cast<T*>(c);
+                return {};
+            });
     }
     static std::string write(const Handle<T>& value) {
         return detail::write_reference(value.get());

@@ -122,6 +122,9 @@ Result<JsonDocument> read_json_file(const std::filesystem::path& file, const std
 
 // `text` in double quotes, shortened, with quotes, backslashes and control characters escaped.
 std::string quoted_text(std::string_view text);
+// `text` as a JSON string: in quotes, with quotes, backslashes and control characters escaped,
+// never shortened.
+std::string json_string(std::string_view text);
 // `text` shortened and with control characters escaped, for names in object paths.
 std::string shown(std::string_view text);
 
