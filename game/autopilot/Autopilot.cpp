@@ -41,6 +41,9 @@ constexpr double kGiveUpOnButtonSeconds = 5.0;
 constexpr float kReachLand = 4.0f;
 constexpr float kReachShip = 3.0f;
 constexpr float kReachAir = 3.0f;
+// The helicopter sets down within kLandWithin metres of the spot, below kLandSpeed m/s.
+constexpr float kLandWithin = 3.0f;
+constexpr float kLandSpeed = 1.0f;
 // Headings within this many degrees of the goal need no steering.
 constexpr float kSteerDeadZone = 3.0f;
 // A two-wheeler is steered on where its heading will be this many seconds ahead, from its yaw
@@ -757,27 +760,44 @@ void Autopilot::fly(SceneObject& body, SceneObject& panel, Vec3 goal, bool final
     const float distance = ground_distance(body, goal);
     const float error = heading_error(body, goal);
     const float height = body.transform().position().y;
-    const float cruise = static_cast<float>(start_height_) + current_altitude_;
-    // The helicopter carries its speed a long way: a landing starts within a few metres, a
-    // crash anywhere near the spot.
-    const float descend_within = current_hazard_ == AutopilotFailure::kCrash ? 10.0f : 4.0f;
-    descending_ = descending_ || (final_goal && distance < descend_within);
+    const auto* rigidbody = body.get_component<platform::Rigidbody>();
+    const Vec3 velocity = rigidbody != nullptr ? rigidbody->velocity() : Vec3{};
+    const float ground_speed = std::hypot(velocity.x, velocity.z);
+    // With the stick let go only the body's drag (per second) slows it: it coasts about
+    // speed / drag metres.
+    const float drag = rigidbody != nullptr ? std::max(rigidbody->drag, 0.1f) : 0.5f;
+    const float coast = ground_speed / drag;
+    const bool crash = current_hazard_ == AutopilotFailure::kCrash;
+    // A landing starts only over the spot and nearly still, since the helicopter carries its
+    // speed a long way; a crash anywhere near the spot.
+    descending_ = descending_ ||
+                  (final_goal && (crash ? distance < 10.0f + coast
+                                        : distance < kLandWithin && ground_speed < kLandSpeed));
+    const bool airborne = height > start_height_ + 1.0;
+    const bool turning = std::abs(error) > 15.0f;
+    const float sideways = std::abs(error) < kSteerDeadZone ? 0.0f : (error > 0.0f ? 1.0f : -1.0f);
+    // Near the landing spot the stick only pushes while the helicopter is slower than a pace
+    // that it can coast to a stop from.
+    bool ahead = airborne && !turning;
+    if (final_goal && !crash) {
+        ahead = ahead && coast + kLandWithin * 0.5f < distance;
+    }
     if (descending_) {
-        deflect(panel, 0.0f, 0.0f);
         hold_button(panel, "SpeedUpPressed", false);
         hold_button(panel, "SpeedDownPressed", true);
         hold_button(panel, "TrunedLeftButtonPressed", false);
         hold_button(panel, "TrunedRightButtonPressed", false);
+        deflect(panel, 0.0f, 0.0f);
         return;
     }
-    hold_button(panel, "SpeedUpPressed", height < cruise - 0.5f);
-    hold_button(panel, "SpeedDownPressed", height > cruise + 1.5f);
+    // The height is held through the climb rate (m/s), so that the lift does not overshoot.
+    const float cruise = static_cast<float>(start_height_) + current_altitude_;
+    const float climb = std::clamp((cruise - height) * 0.5f, -4.0f, 4.0f);
+    hold_button(panel, "SpeedUpPressed", velocity.y < climb - 0.5f);
+    hold_button(panel, "SpeedDownPressed", velocity.y > climb + 0.5f);
     // The turn buttons yaw hard only while the forward stick is off; the stick's sideways
     // deflection banks the turn in flight.
-    const bool airborne = height > start_height_ + 1.0;
-    const bool turning = std::abs(error) > 15.0f;
     hold_button(panel, "TrunedRightButtonPressed", airborne && turning && error > 0.0f);
     hold_button(panel, "TrunedLeftButtonPressed", airborne && turning && error < 0.0f);
-    const float sideways = std::abs(error) < kSteerDeadZone ? 0.0f : (error > 0.0f ? 1.0f : -1.0f);
-    deflect(panel, airborne ? sideways : 0.0f, airborne && !turning ? 1.0f : 0.0f);
+    deflect(panel, airborne ? sideways : 0.0f, ahead ? 1.0f : 0.0f);
 }

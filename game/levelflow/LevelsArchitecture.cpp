@@ -273,6 +273,13 @@ void LevelsArchitecture::TrailerTruck() {
     show_on_radar(trailer);
     follow_with_rig(trailer);
     apply_far_distance_rule();
+    // After the ship's leg its stick is still up and the driving panel hidden: without the swap
+    // the trailer could not be driven from the screen.
+    if (submarineControls && submarineControls->active_in_hierarchy()) {
+        submarineControls->set_active(false);
+        Drvcontrol->set_active(true);
+        ButtonsActive();
+    }
 }
 
 void LevelsArchitecture::TankTruckActiveMiddle() {
