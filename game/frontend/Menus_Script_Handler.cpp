@@ -105,7 +105,7 @@ void Menus_Script_Handler::levelCheck() {
     for (int i = 0; i < playerPrefUnlockValue && i < buttons; ++i) {
         platform::SceneObject& button = *level[static_cast<std::size_t>(i)];
         button.get_component<platform::Button>()->set_interactable(true);
-        for (int lock = 0; lock < 2; ++lock) {
+        for (std::size_t lock = 0; lock < 2; ++lock) {
             for (platform::Image* image : button.child(lock).get_components<platform::Image>()) {
                 image->set_enabled(false);
             }
