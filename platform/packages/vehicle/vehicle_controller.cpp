@@ -49,12 +49,12 @@ constexpr float kSkidSideways = 3.0f;
 // The lean assist: natural frequency (radians per second) and damping ratio of the roll towards
 // the lean that balances the turn, the largest lean (degrees), the seconds over which the turn is
 // smoothed, and the largest roll acceleration (radians per second squared) it takes off in
-// advance: about what the weight gives a two-wheeler leant 60 degrees off balance.
+// advance: about what the tyres give a two-wheeler whose steering reverses at 40 km/h.
 constexpr float kLeanFrequency = 10.0f;
 constexpr float kLeanDamping = 1.0f;
 constexpr float kMaxLean = 40.0f;
 constexpr float kLeanLag = 0.15f;
-constexpr float kMaxLeanDisturbance = 80.0f;
+constexpr float kMaxLeanDisturbance = 150.0f;
 // A two-wheeler's steering is held to the sideways acceleration (m/s^2) its rider would ask for.
 constexpr float kLeanSideways = 7.5f;
 
@@ -328,7 +328,19 @@ void VehicleController::lean(Rigidbody& rb, float dt) {
     const float omega = kLeanFrequency * tuning_.upright_assist;
     const float k = omega * omega;
     const float c = 2.0f * kLeanDamping * omega;
-    const float next = (rate + dt * k * error) / (1.0f + dt * c + dt * dt * k) - disturbance;
+    float next = (rate + dt * k * error) / (1.0f + dt * c + dt * dt * k) - disturbance;
+
+    // The largest lean is a hard stop: the rate the body is expected to end the step with (the
+    // rate set plus what the wheels add) may not carry it past the stop, and a knock that has
+    // carried it past is taken back within the step. What the wheels add grows as the lean
+    // steepens, so half as much again as over the last step is allowed for. Without the stop, the
+    // spring lets a reversal of the steering swing the roll well beyond it.
+    const Vec3 vertical = (Vec3::up() - forward * forward.y).normalized();
+    const float now = std::atan2(dot(cross(vertical, up), forward), dot(vertical, up));
+    const float stop = kMaxLean * kDegToRad;
+    const float added = std::clamp(1.5f * disturbance, -most, most);
+    const float expected = std::clamp(next + added, (-stop - now) / dt, (stop - now) / dt);
+    next = expected - added;
     lean_rate_set_ = next;
     rb.set_angular_velocity((spin + forward * (next - rate)) * kRadToDeg);
 }

@@ -247,6 +247,35 @@ void climb(const std::string& preset, HandlingFigures& out) {
     }
 }
 
+void reverse_steering(const std::string& preset, HandlingFigures& out) {
+    Run run(out.step, out);
+    run.flat();
+    // Off the seam between two of the ground's boxes, which knocks a leant wheel sideways.
+    run.vehicle(preset, {50.0f, 0.3f, 0.0f});
+    run.seconds(1.0f);
+    run.key(Key::kW, true);
+    for (int i = run.steps(20.0f); i > 0 && run.kmh() < 40.0f; --i) {
+        run.step();
+    }
+    bool pressing = true;
+    for (const Key k : {Key::kD, Key::kA, Key::kD}) {
+        run.key(k, true);
+        for (int i = run.steps(2.0f); i > 0; --i) {
+            const float kmh = run.kmh();
+            if (pressing && kmh > 41.0f) {
+                run.key(Key::kW, false);
+                pressing = false;
+            } else if (!pressing && kmh < 39.0f) {
+                run.key(Key::kW, true);
+                pressing = true;
+            }
+            run.step();
+            out.reversal_max_roll_deg = std::max(out.reversal_max_roll_deg, std::abs(run.roll()));
+        }
+        run.key(k, false);
+    }
+}
+
 void pivot(const std::string& preset, HandlingFigures& out) {
     Run run(out.step, out);
     run.flat();
@@ -347,6 +376,7 @@ HandlingFigures measure_handling(const std::string& preset, float step) {
     brake_from(preset, preset == "tank" ? 40.0f : 50.0f, out);
     hold_on_slope(preset, out);
     climb(preset, out);
+    reverse_steering(preset, out);
     pivot(preset, out);
     park(preset, out);
     return out;
@@ -356,28 +386,29 @@ std::string handling_table(const std::vector<HandlingFigures>& rows) {
     char line[480];
     std::snprintf(
         line, sizeof line,
-        "%-15s%7s%7s%7s%6s%8s%7s%7s%7s%7s%7s%6s%7s%8s%7s%6s%7s%6s%7s%8s%5s%7s%7s%7s%7s%7s\n",
-        "preset", "step", "0-40s", "0-50s", "top", "yaw/s", "lean", "roll", "stop10", "rev_s",
-        "brk_g", "pitch", "hold", "release", "climb", "pivot", "pv_m", "up_v", "rock", "drift",
-        "flip", "circle", "nudge", "head", "stop5", "side5");
+        "%-15s%7s%7s%7s%6s%8s%7s%7s%7s%7s%7s%7s%6s%7s%8s%7s%6s%7s%6s%7s%8s%5s%7s%7s%7s%7s%7s\n",
+        "preset", "step", "0-40s", "0-50s", "top", "yaw/s", "lean", "roll", "rev_rl", "stop10",
+        "rev_s", "brk_g", "pitch", "hold", "release", "climb", "pivot", "pv_m", "up_v", "rock",
+        "drift", "flip", "circle", "nudge", "head", "stop5", "side5");
     std::string out = line;
     for (const HandlingFigures& r : rows) {
-        std::snprintf(line, sizeof line,
-                      "%-15s%7.4f%7.1f%7.1f%6.0f%8.1f%7.1f%7.1f%7.2f%7.2f%7.2f%6.1f%7.3f%8.2f%7.1f"
-                      "%6.0f%7.2f%6.2f%7.2f%8.4f%5s%7.1f%7.2f%7.1f%7.2f%7.3f\n",
-                      r.preset.c_str(), static_cast<double>(r.step), static_cast<double>(r.to_40_s),
-                      static_cast<double>(r.to_50_s), static_cast<double>(r.top_kmh),
-                      static_cast<double>(r.turn_yaw_rate), static_cast<double>(r.turn_lean_deg),
-                      static_cast<double>(r.turn_max_roll_deg),
-                      static_cast<double>(r.stop_from_10_m), static_cast<double>(r.reverse_after_s),
-                      static_cast<double>(r.brake_g), static_cast<double>(r.brake_pitch_deg),
-                      static_cast<double>(r.hold_drift_m), static_cast<double>(r.released_drift_m),
-                      static_cast<double>(r.climb_m), static_cast<double>(r.pivot_deg),
-                      static_cast<double>(r.pivot_move_m), static_cast<double>(r.rest_up_speed),
-                      static_cast<double>(r.rest_rock_deg), static_cast<double>(r.rest_drift_m),
-                      r.rolled_over ? "yes" : "no", static_cast<double>(r.park_circle_m),
-                      static_cast<double>(r.park_nudge_m), static_cast<double>(r.park_heading_deg),
-                      static_cast<double>(r.park_stop_m), static_cast<double>(r.park_side_m));
+        std::snprintf(
+            line, sizeof line,
+            "%-15s%7.4f%7.1f%7.1f%6.0f%8.1f%7.1f%7.1f%7.1f%7.2f%7.2f%7.2f%6.1f%7.3f%8.2f%7.1f"
+            "%6.0f%7.2f%6.2f%7.2f%8.4f%5s%7.1f%7.2f%7.1f%7.2f%7.3f\n",
+            r.preset.c_str(), static_cast<double>(r.step), static_cast<double>(r.to_40_s),
+            static_cast<double>(r.to_50_s), static_cast<double>(r.top_kmh),
+            static_cast<double>(r.turn_yaw_rate), static_cast<double>(r.turn_lean_deg),
+            static_cast<double>(r.turn_max_roll_deg), static_cast<double>(r.reversal_max_roll_deg),
+            static_cast<double>(r.stop_from_10_m), static_cast<double>(r.reverse_after_s),
+            static_cast<double>(r.brake_g), static_cast<double>(r.brake_pitch_deg),
+            static_cast<double>(r.hold_drift_m), static_cast<double>(r.released_drift_m),
+            static_cast<double>(r.climb_m), static_cast<double>(r.pivot_deg),
+            static_cast<double>(r.pivot_move_m), static_cast<double>(r.rest_up_speed),
+            static_cast<double>(r.rest_rock_deg), static_cast<double>(r.rest_drift_m),
+            r.rolled_over ? "yes" : "no", static_cast<double>(r.park_circle_m),
+            static_cast<double>(r.park_nudge_m), static_cast<double>(r.park_heading_deg),
+            static_cast<double>(r.park_stop_m), static_cast<double>(r.park_side_m));
         out += line;
     }
     return out;

@@ -22,6 +22,9 @@ struct HandlingFigures {
     float turn_yaw_rate = 0.0f;
     float turn_lean_deg = 0.0f;
     float turn_max_roll_deg = 0.0f;
+    // Kept at about 40 km/h with W: two seconds of D, two of A, two of D; the largest roll
+    // (degrees) either way.
+    float reversal_max_roll_deg = 0.0f;
     // S pressed at 10 km/h and held: metres until it stands still (held), then seconds from then
     // to reversing.
     float stop_from_10_m = 0.0f;

@@ -30,6 +30,8 @@ struct HandlingCase {
     // either way, degrees. A car leans out a little; a two-wheeler leans in.
     float min_lean;
     float max_roll;
+    // Steering reversed at 40 km/h: the largest roll either way, degrees.
+    float max_reversal_roll;
     // Metres: the turning circle at 5 km/h.
     float max_circle;
 };
@@ -47,6 +49,7 @@ TEST_P(Handling, MeetsThePlayersFigures) {
     EXPECT_FALSE(f.rolled_over);
     EXPECT_GE(f.turn_lean_deg, c.min_lean);
     EXPECT_LT(f.turn_max_roll_deg, c.max_roll) << "leans, does not tip";
+    EXPECT_LT(f.reversal_max_roll_deg, c.max_reversal_roll) << "steering reversed at 40 km/h";
     EXPECT_GT(std::abs(f.turn_yaw_rate), 3.0f) << "turns at full lock";
     EXPECT_LT(f.stop_from_10_m, 1.0f);
     EXPECT_GT(f.stop_from_10_m, 0.1f);
@@ -87,8 +90,10 @@ std::vector<HandlingCase> cases() {
         const auto row = [&](const char* preset, float min_to, float max_to, float min_top,
                              float max_top, bool climbs, bool pivots, float min_lean,
                              float max_roll, float max_circle) {
+            // A two-wheeler leans at most 40 degrees; a car barely rolls either way.
+            const float max_reversal = max_roll > 30.0f ? 42.0f : 15.0f;
             out.push_back({preset + at, preset, step, min_to, max_to, min_top, max_top, climbs,
-                           pivots, min_lean, max_roll, max_circle});
+                           pivots, min_lean, max_roll, max_reversal, max_circle});
         };
         row("truck", 10.0f, 15.0f, 80.0f, 95.0f, false, false, -kAny, 15.0f, 18.0f);
         row("trailer_truck", 10.0f, 15.0f, 80.0f, 95.0f, false, false, -kAny, 15.0f, 26.0f);
