@@ -386,7 +386,45 @@ const GlRenderer::ContentMesh& GlRenderer::content_mesh(
     auto it = content_meshes_.find(mesh.get());
     if (it == content_meshes_.end()) {
         ContentMeshData data = make_content_mesh(*mesh);
-        ContentMesh uploaded{mesh, upload(data.data), std::move(data.sub_mesh_ranges)};
+        std::vector<ContentMesh::Chunk> chunks;
+        // A chunked mesh has one sub-mesh, which its chunks draw in parts.
+        if (mesh->sub_meshes.size() == 1 && !mesh->chunks.empty()) {
+            constexpr std::uint32_t kNone = ~std::uint32_t{0};
+            std::vector<std::uint32_t> copy_of(data.data.vertices.size(), kNone);
+            std::vector<MeshVertex> vertices;
+            std::vector<std::uint32_t> indices;
+            // The sub-mesh, drawn whole where chunks are not used, comes first.
+            indices = data.data.indices;
+            for (const MeshChunk& source : mesh->chunks) {
+                ContentMesh::Chunk& chunk = chunks.emplace_back();
+                chunk.centre = (source.bounds_min + source.bounds_max) * 0.5f;
+                chunk.radius = (source.bounds_max - source.bounds_min).length() * 0.5f;
+                // Each chunk draws its own copy of its vertices, so that the indices of a
+                // draw span only the chunk: a software rasteriser shades every vertex between
+                // a draw's lowest and highest index.
+                const auto first_vertex = static_cast<std::uint32_t>(vertices.size());
+                for (const std::vector<std::uint32_t>& level : source.levels) {
+                    chunk.levels.emplace_back(static_cast<std::uint32_t>(indices.size()),
+                                              static_cast<std::uint32_t>(level.size()));
+                    for (const std::uint32_t index : level) {
+                        if (copy_of[index] < first_vertex || copy_of[index] == kNone) {
+                            copy_of[index] = static_cast<std::uint32_t>(vertices.size());
+                            vertices.push_back(data.data.vertices[index]);
+                        }
+                        indices.push_back(copy_of[index]);
+                    }
+                }
+            }
+            // The chunks' copies go after the mesh's own vertices.
+            const auto offset = static_cast<std::uint32_t>(data.data.vertices.size());
+            for (std::size_t i = data.data.indices.size(); i < indices.size(); ++i) {
+                indices[i] += offset;
+            }
+            data.data.vertices.insert(data.data.vertices.end(), vertices.begin(), vertices.end());
+            data.data.indices = std::move(indices);
+        }
+        ContentMesh uploaded{mesh, upload(data.data), std::move(data.sub_mesh_ranges),
+                             std::move(chunks), mesh->cell_size};
         it = content_meshes_.emplace(mesh.get(), std::move(uploaded)).first;
     }
     return it->second;
@@ -469,6 +507,15 @@ float largest_scale(const Mat4& m) {
 // be drawn at detail 0 and 1; smaller, it is drawn at the coarsest.
 constexpr float kDetailPixels[] = {96.0f, 24.0f};
 
+bool inside(const std::array<Vec4, 6>& planes, Vec3 centre, float radius) {
+    for (const Vec4& p : planes) {
+        if (p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w < -radius) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
@@ -500,16 +547,41 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
             radius = primitive_bounding_radius(renderer->mesh);
         }
         const Vec3 world_centre = transform_point(model, centre);
-        const float world_radius = radius * largest_scale(model);
-        bool outside = false;
-        for (const Vec4& p : planes) {
-            if (p.x * world_centre.x + p.y * world_centre.y + p.z * world_centre.z + p.w <
-                -world_radius) {
-                outside = true;
-                break;
-            }
+        const float scale = largest_scale(model);
+        const float world_radius = radius * scale;
+        if (!inside(planes, world_centre, world_radius)) {
+            continue;
         }
-        if (outside) {
+        if (content != nullptr && !content->chunks.empty()) {
+            visible_chunks_.clear();
+            for (const ContentMesh::Chunk& chunk : content->chunks) {
+                const Vec3 chunk_centre = transform_point(model, chunk.centre);
+                const float chunk_radius = chunk.radius * scale;
+                if (!inside(planes, chunk_centre, chunk_radius)) {
+                    continue;
+                }
+                int level = 0;
+                if (perspective) {
+                    const float distance =
+                        std::max((chunk_centre - eye).length() - chunk_radius, 1e-3f);
+                    const float cell_pixels =
+                        content->cell_size * scale * pixels_per_unit_at_one / distance * lod_scale;
+                    level =
+                        MeshChunk::level_for(cell_pixels, static_cast<int>(chunk.levels.size()));
+                }
+                visible_chunks_.push_back(chunk.levels[static_cast<std::size_t>(level)]);
+            }
+            for (const std::shared_ptr<Material>& slot : renderer->materials) {
+                if (!slot) {
+                    continue;
+                }
+                const bool blended = material_color(*slot).a < 0.999f;
+                const bool unlit = is_unlit(*slot);
+                for (const auto& [first, count] : visible_chunks_) {
+                    items_.push_back(
+                        {slot.get(), &content->gpu, model, blended, unlit, first, count});
+                }
+            }
             continue;
         }
         int detail = 0;
@@ -551,7 +623,10 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
         if (a.material != b.material) {
             return a.material < b.material;
         }
-        return a.mesh < b.mesh;
+        if (a.mesh != b.mesh) {
+            return a.mesh < b.mesh;
+        }
+        return a.first_index < b.first_index;
     });
 }
 
