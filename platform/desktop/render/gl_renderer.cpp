@@ -89,19 +89,23 @@ void main() {
 )";
 
 // A triangle over the whole viewport; the direction of each pixel comes from the inverse of
-// the view rotation and projection.
+// the view rotation and projection. The far and near points are homogeneous, so they vary
+// linearly over the screen and are worked out per corner, not per pixel.
 constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 v_ndc;
+uniform mat4 u_inverse_view_projection;
+noperspective out vec4 v_far;
+noperspective out vec4 v_near;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    v_ndc = p;
+    v_far = u_inverse_view_projection * vec4(p, 1.0, 1.0);
+    v_near = u_inverse_view_projection * vec4(p, -1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 v_ndc;
-uniform mat4 u_inverse_view_projection;
+noperspective in vec4 v_far;
+noperspective in vec4 v_near;
 uniform vec4 u_sky;
 uniform vec4 u_horizon;
 uniform vec4 u_ground;
@@ -109,9 +113,7 @@ uniform int u_panorama;
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
-    vec4 far_point = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
-    vec4 near_point = u_inverse_view_projection * vec4(v_ndc, -1.0, 1.0);
-    vec3 d = normalize(far_point.xyz / far_point.w - near_point.xyz / near_point.w);
+    vec3 d = normalize(v_far.xyz / v_far.w - v_near.xyz / v_near.w);
     if (u_panorama != 0) {
         float u = atan(d.x, d.z) / 6.2831853 + 0.5;
         float v = asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5;
@@ -507,6 +509,12 @@ float largest_scale(const Mat4& m) {
 // be drawn at detail 0 and 1; smaller, it is drawn at the coarsest.
 constexpr float kDetailPixels[] = {96.0f, 24.0f};
 
+// Pixels a renderer must cover across, at the adaptive level-of-detail scale 1, to be drawn at
+// all: on the screen, and into a render texture (a reflection or a view in the HUD, where the
+// small and far matter least).
+constexpr float kScreenMinPixels = 1.0f;
+constexpr float kTextureMinPixels = 4.0f;
+
 bool inside(const std::array<Vec4, 6>& planes, Vec3 centre, float radius) {
     for (const Vec4& p : planes) {
         if (p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w < -radius) {
@@ -528,6 +536,7 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
     const bool perspective = pass.projection.m[15] == 0.0f;
     const float pixels_per_unit_at_one =
         pass.projection.m[5] * static_cast<float>(pass.viewport.height) / 2.0f;
+    const float min_pixels = pass.target ? kTextureMinPixels : kScreenMinPixels;
     for (const Handle<MeshRenderer>& handle : pass.renderers) {
         const MeshRenderer* renderer = handle.get();
         if (!renderer) {
@@ -551,6 +560,14 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
         const float world_radius = radius * scale;
         if (!inside(planes, world_centre, world_radius)) {
             continue;
+        }
+        float pixels = 0.0f;
+        if (perspective) {
+            const float distance = std::max((world_centre - eye).length(), 1e-3f);
+            pixels = 2.0f * world_radius * pixels_per_unit_at_one / distance * lod_scale;
+            if (pixels < min_pixels) {
+                continue;
+            }
         }
         if (content != nullptr && !content->chunks.empty()) {
             visible_chunks_.clear();
@@ -586,9 +603,6 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
         }
         int detail = 0;
         if (content == nullptr && perspective) {
-            const float distance = std::max((world_centre - eye).length(), 1e-3f);
-            const float pixels =
-                2.0f * world_radius * pixels_per_unit_at_one / distance * lod_scale;
             detail = pixels >= kDetailPixels[0] ? 0 : pixels >= kDetailPixels[1] ? 1 : 2;
         }
         const Mesh* mesh =
@@ -681,8 +695,12 @@ void GlRenderer::draw_sky(const RenderPass& pass, const Material* sky) {
     glUniform1i(uniform(sky_program_, "u_texture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, panorama ? panorama : white_texture_);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane behind what is drawn already, so that only the pixels left uncovered
+    // run the sky's shader.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBindVertexArray(sky_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -726,7 +744,6 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
             break;
         case ClearFlags::kSkybox:
             glClear(GL_DEPTH_BUFFER_BIT);
-            draw_sky(pass, pass.sky.get());
             break;
         case ClearFlags::kDepth:
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -798,7 +815,19 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
                  instances_.data(), GL_STREAM_DRAW);
     const Material* bound_material = nullptr;
     bool blending = false;
-    for (std::size_t first = 0; first < items_.size();) {
+    // The sky goes after the opaque items and before the blended ones.
+    bool sky_pending = pass.clear_flags == ClearFlags::kSkybox;
+    for (std::size_t first = 0; first <= items_.size();) {
+        if (sky_pending && (first == items_.size() || items_[first].blended)) {
+            draw_sky(pass, pass.sky.get());
+            sky_pending = false;
+            glUseProgram(lit_program_);
+            glEnable(GL_CULL_FACE);
+            bound_material = nullptr;
+        }
+        if (first == items_.size()) {
+            break;
+        }
         const DrawItem& item = items_[first];
         // One draw for the run of items that differ only in their model matrix.
         std::size_t end = first + 1;
