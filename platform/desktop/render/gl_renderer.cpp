@@ -29,14 +29,37 @@ layout(location = 4) in mat4 a_model;
 layout(location = 8) in mat3 a_normal_matrix;
 uniform mat4 u_view;
 uniform mat4 u_projection;
-out vec3 v_normal;
+uniform int u_unlit;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient_sky;
+uniform vec3 u_ambient_equator;
+uniform vec3 u_ambient_ground;
+// The light is a direction and the ambient depends on the normal alone, so it is worked out
+// per vertex (on a software rasteriser a pixel is dearer than a vertex), for the front face
+// and for the back face seen from behind.
+out vec3 v_light_front;
+out vec3 v_light_back;
 out vec2 v_uv;
 out vec3 v_color;
 out float v_distance;
+vec3 light(vec3 n) {
+    float up = n.y;
+    vec3 ambient = up >= 0.0 ? mix(u_ambient_equator, u_ambient_sky, up)
+                             : mix(u_ambient_equator, u_ambient_ground, -up);
+    return ambient + u_light_color * max(dot(n, -u_light_direction), 0.0);
+}
 void main() {
     vec4 world = a_model * vec4(a_position, 1.0);
     vec4 view = u_view * world;
-    v_normal = a_normal_matrix * a_normal;
+    if (u_unlit == 0) {
+        vec3 n = normalize(a_normal_matrix * a_normal);
+        v_light_front = light(n);
+        v_light_back = light(-n);
+    } else {
+        v_light_front = vec3(1.0);
+        v_light_back = vec3(1.0);
+    }
     v_uv = a_uv;
     v_color = a_color;
     v_distance = length(view.xyz);
@@ -45,19 +68,14 @@ void main() {
 )";
 
 constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 v_normal;
+in vec3 v_light_front;
+in vec3 v_light_back;
 in vec2 v_uv;
 in vec3 v_color;
 in float v_distance;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
 uniform int u_textured;
-uniform int u_unlit;
-uniform vec3 u_light_direction;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient_sky;
-uniform vec3 u_ambient_equator;
-uniform vec3 u_ambient_ground;
 uniform int u_fog;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
@@ -69,16 +87,7 @@ void main() {
     if (u_textured != 0) {
         base *= texture(u_texture, v_uv);
     }
-    vec3 rgb = base.rgb;
-    if (u_unlit == 0) {
-        vec3 n = normalize(v_normal);
-        if (!gl_FrontFacing) n = -n;
-        float up = n.y;
-        vec3 ambient = up >= 0.0 ? mix(u_ambient_equator, u_ambient_sky, up)
-                                 : mix(u_ambient_equator, u_ambient_ground, -up);
-        float diffuse = max(dot(n, -u_light_direction), 0.0);
-        rgb = base.rgb * (ambient + u_light_color * diffuse);
-    }
+    vec3 rgb = base.rgb * (gl_FrontFacing ? v_light_front : v_light_back);
     if (u_fog != 0) {
         float f = clamp((v_distance - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 1e-4),
                         0.0, 1.0);
