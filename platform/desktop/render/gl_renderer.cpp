@@ -522,7 +522,7 @@ constexpr float kDetailPixels[] = {96.0f, 24.0f};
 // all: on the screen, and into a render texture (a reflection or a view in the HUD, where the
 // small and far matter least).
 constexpr float kScreenMinPixels = 1.0f;
-constexpr float kTextureMinPixels = 4.0f;
+constexpr float kTextureMinPixels = 8.0f;
 
 bool inside(const std::array<Vec4, 6>& planes, Vec3 centre, float radius) {
     for (const Vec4& p : planes) {
