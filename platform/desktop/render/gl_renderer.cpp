@@ -515,8 +515,8 @@ float largest_scale(const Mat4& m) {
 }
 
 // Pixels a rounded primitive must cover across, at the adaptive level-of-detail scale 1, to
-// be drawn at detail 0 and 1; smaller, it is drawn at the coarsest.
-constexpr float kDetailPixels[] = {96.0f, 24.0f};
+// be drawn at detail 0, 1 and 2; smaller, it is drawn at the coarsest.
+constexpr float kDetailPixels[kPrimitiveDetails - 1] = {96.0f, 24.0f, 10.0f};
 
 // Pixels a renderer must cover across, at the adaptive level-of-detail scale 1, to be drawn at
 // all: on the screen, and into a render texture (a reflection or a view in the HUD, where the
@@ -612,7 +612,10 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
         }
         int detail = 0;
         if (content == nullptr && perspective) {
-            detail = pixels >= kDetailPixels[0] ? 0 : pixels >= kDetailPixels[1] ? 1 : 2;
+            while (detail < kPrimitiveDetails - 1 &&
+                   pixels < kDetailPixels[static_cast<std::size_t>(detail)]) {
+                ++detail;
+            }
         }
         const Mesh* mesh =
             content != nullptr ? &content->gpu : &meshes_[static_cast<int>(renderer->mesh)][detail];
