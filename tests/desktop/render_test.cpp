@@ -116,6 +116,25 @@ TEST_F(RenderTest, RenderersTooSmallToSeeAreLeftOutAndSoonerInARenderTexture) {
     EXPECT_EQ(presenter().stats().draw_calls, 1u) << "ten pixels in the texture";
 }
 
+TEST_F(RenderTest, SpheresOfOneMaterialShareADrawOnlyAtTheSameDetail) {
+    camera();
+    auto material = unlit({1, 0, 0, 1});
+    const auto sphere_at = [&](Vec3 position) -> MeshRenderer& {
+        MeshRenderer& renderer = cube_at(position, {1, 0, 0, 1});
+        renderer.mesh = PrimitiveMesh::kSphere;
+        renderer.materials = {material};
+        return renderer;
+    };
+    // A metre across: some 35 pixels at 3 m, 2 pixels at 50 m.
+    sphere_at({0, 0, 3});
+    MeshRenderer& other = sphere_at({0.5f, 0, 3.2f});
+    frame();
+    EXPECT_EQ(presenter().stats().draw_calls, 1u) << "side by side";
+    other.object().transform().set_position({0, 0, 50});
+    frame();
+    EXPECT_EQ(presenter().stats().draw_calls, 2u) << "one near, one far";
+}
+
 TEST_F(RenderTest, AMaterialSlotChangeShows) {
     camera();
     MeshRenderer& renderer = cube_at({0, 0, 3}, {1, 0, 0, 1});
