@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,6 +44,9 @@ const std::filesystem::path kContent = ARMY_CONTENT_DIR;
 struct Figures {
     double fps = 0.0;
     double p95_ms = 0.0;
+    // Processor time of the whole process (the rasteriser's threads too) a frame: steadier than
+    // the frame rate on a shared machine.
+    double cpu_ms = 0.0;
     std::size_t draw_calls = 0;
     std::size_t log_lines = 0;
 };
@@ -148,7 +152,11 @@ Figures measure(platform::DesktopWindow& window, const std::filesystem::path& co
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(frames));
     using Clock = std::chrono::steady_clock;
+    std::clock_t cpu_start = 0;
     for (int i = 0; i < kWarmUpFrames + frames; ++i) {
+        if (i == kWarmUpFrames) {
+            cpu_start = std::clock();
+        }
         const auto start = Clock::now();
         engine.run_frame(1.0f / 60.0f);
         glFinish();
@@ -156,6 +164,8 @@ Figures measure(platform::DesktopWindow& window, const std::filesystem::path& co
             times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
     }
+    figures.cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC /
+                     static_cast<double>(frames);
     if (!screenshot.empty()) {
         presenter.save_screenshot(screenshot);
     }
@@ -224,8 +234,9 @@ int main(int argc, char** argv) {
                 threads != nullptr ? threads : "(unset)", frames);
 
     const auto report = [](const char* name, const Figures& f) {
-        std::printf("%-7s %7.1f fps   p95 %6.2f ms   %zu draw calls   %zu log lines\n", name, f.fps,
-                    f.p95_ms, f.draw_calls, f.log_lines);
+        std::printf(
+            "%-7s %7.1f fps   p95 %6.2f ms   cpu %6.2f ms   %zu draw calls   %zu log lines\n", name,
+            f.fps, f.p95_ms, f.cpu_ms, f.draw_calls, f.log_lines);
     };
     report("menu", measure(*window, kContent, kContent / "scenes" / "build_list.json", "Main_Menu",
                            frames, shots.empty() ? shots : shots / "bench_menu.png"));

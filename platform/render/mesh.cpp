@@ -201,6 +201,8 @@ void read_height_field(const JsonNode& field, const std::string& label, Mesh& me
         }
     }
     mesh.sub_meshes.push_back(std::move(ground));
+    mesh.cell_size = std::max(step_x, step_z);
+    mesh.make_chunks(cols, rws);
 }
 
 }  // namespace
@@ -237,6 +239,87 @@ Result<Mesh> Mesh::parse(std::string_view text, const std::string& label) {
 
 Result<Mesh> Mesh::read_file(const std::filesystem::path& file, const std::string& label) {
     return read_document(detail::read_json_file(file, label), label);
+}
+
+int MeshChunk::level_for(float cell_pixels, int level_count) {
+    int level = 0;
+    while (level + 1 < level_count &&
+           cell_pixels * static_cast<float>(1 << (level + 1)) <= kLevelPixels) {
+        ++level;
+    }
+    return level;
+}
+
+void Mesh::make_chunks(std::size_t columns, std::size_t rows) {
+    chunks.clear();
+    if (columns < 2 || rows < 2 || positions.size() != columns * rows) {
+        return;
+    }
+    const auto at = [columns](std::size_t c, std::size_t r) {
+        return static_cast<std::uint32_t>(r * columns + c);
+    };
+    constexpr float kBig = std::numeric_limits<float>::max();
+    for (std::size_t r0 = 0; r0 + 1 < rows; r0 += kChunkCells) {
+        const std::size_t r1 = std::min(r0 + kChunkCells, rows - 1);
+        for (std::size_t c0 = 0; c0 + 1 < columns; c0 += kChunkCells) {
+            const std::size_t c1 = std::min(c0 + kChunkCells, columns - 1);
+            MeshChunk chunk;
+            chunk.bounds_min = {kBig, kBig, kBig};
+            chunk.bounds_max = {-kBig, -kBig, -kBig};
+            for (std::size_t r = r0; r <= r1; ++r) {
+                for (std::size_t c = c0; c <= c1; ++c) {
+                    const Vec3 p = positions[at(c, r)];
+                    chunk.bounds_min = {std::min(chunk.bounds_min.x, p.x),
+                                        std::min(chunk.bounds_min.y, p.y),
+                                        std::min(chunk.bounds_min.z, p.z)};
+                    chunk.bounds_max = {std::max(chunk.bounds_max.x, p.x),
+                                        std::max(chunk.bounds_max.y, p.y),
+                                        std::max(chunk.bounds_max.z, p.z)};
+                }
+            }
+            std::vector<std::uint32_t> rim;
+            for (int level = 0; level < kChunkLevels; ++level) {
+                const std::size_t step = std::size_t{1} << level;
+                std::vector<std::uint32_t>& out = chunk.levels.emplace_back();
+                for (std::size_t r = r0; r < r1; r += step) {
+                    const std::size_t re = std::min(r + step, r1);
+                    for (std::size_t c = c0; c < c1; c += step) {
+                        const std::size_t ce = std::min(c + step, c1);
+                        const bool west = c == c0;
+                        const bool east = ce == c1;
+                        const bool south = r == r0;
+                        const bool north = re == r1;
+                        if (step == 1 || !(west || east || south || north)) {
+                            // Clockwise seen from above, as the sub-mesh's.
+                            out.insert(out.end(), {at(c, r), at(c, re), at(ce, r), at(ce, r),
+                                                   at(c, re), at(ce, re)});
+                            continue;
+                        }
+                        // A fan from the cell's middle round its rim, in the same turn, with
+                        // every sample on the chunk's edges and only the corners inside it.
+                        rim.clear();
+                        for (std::size_t k = r; k < re; k += west ? 1 : re - r) {
+                            rim.push_back(at(c, k));
+                        }
+                        for (std::size_t k = c; k < ce; k += north ? 1 : ce - c) {
+                            rim.push_back(at(k, re));
+                        }
+                        for (std::size_t k = re; k > r; k -= east ? 1 : re - r) {
+                            rim.push_back(at(ce, k));
+                        }
+                        for (std::size_t k = ce; k > c; k -= south ? 1 : ce - c) {
+                            rim.push_back(at(k, r));
+                        }
+                        const std::uint32_t middle = at((c + ce) / 2, (r + re) / 2);
+                        for (std::size_t i = 0; i < rim.size(); ++i) {
+                            out.insert(out.end(), {middle, rim[i], rim[(i + 1) % rim.size()]});
+                        }
+                    }
+                }
+            }
+            chunks.push_back(std::move(chunk));
+        }
+    }
 }
 
 Status Mesh::finish(const std::string& label) {

@@ -18,7 +18,9 @@
 // A height field is the ground a TerrainCollider with the same values stands for: `columns`
 // samples along x by `rows` along z, row by row (x fastest), spread evenly over size.x by
 // size.z around the object's origin, each sample 0..1 of size.y; one sub-mesh, "ground", with
-// normals from the slope.
+// normals from the slope. It is also cut into chunks of kChunkCells x kChunkCells cells with
+// their bounds, each at kChunkLevels levels of detail, so that a renderer can leave out the
+// chunks out of view and draw the far ones coarser.
 
 #include <cstdint>
 #include <filesystem>
@@ -37,6 +39,21 @@ struct MeshSubMesh {
     std::vector<std::uint32_t> triangles;
 };
 
+// A square part of a height field. Level k joins 2^k x 2^k cells into one, except along the
+// chunk's edges, which stay at the finest so that neighbours at any level meet without a gap.
+struct MeshChunk {
+    // In the object's own units.
+    Vec3 bounds_min;
+    Vec3 bounds_max;
+    // Three vertex indices a triangle, by level, 0 the finest (the sub-mesh's own triangles).
+    std::vector<std::vector<std::uint32_t>> levels;
+
+    // The level a chunk whose cells look `cell_pixels` across on screen is drawn at: the
+    // coarsest whose joined cells stay under kLevelPixels, within `level_count`.
+    static int level_for(float cell_pixels, int level_count);
+    static constexpr float kLevelPixels = 32.0f;
+};
+
 class Mesh {
 public:
     // The largest mesh a file may describe, so that a damaged or hostile file cannot ask for
@@ -47,6 +64,17 @@ public:
     std::vector<Vec3> normals;
     std::vector<Color> colors;
     std::vector<MeshSubMesh> sub_meshes;
+    // Empty but for a height field; together they hold every triangle of its one sub-mesh.
+    std::vector<MeshChunk> chunks;
+    // A height field's spacing of samples along x and z (0 for other meshes).
+    float cell_size = 0.0f;
+
+    static constexpr std::size_t kChunkCells = 32;
+    static constexpr int kChunkLevels = 4;
+
+    // Cuts a height field of `columns` x `rows` samples (positions row by row, x fastest) into
+    // chunks; the positions must be in place.
+    void make_chunks(std::size_t columns, std::size_t rows);
 
     // The content file it came from, relative to the content folder ("" for a mesh made in
     // code).

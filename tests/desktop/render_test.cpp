@@ -95,6 +95,46 @@ TEST_F(RenderTest, RenderersOutsideTheViewAreLeftOutAndAFarSphereStillShows) {
     EXPECT_TRUE(reddish(pixel(kWidth / 2, kHeight / 2))) << pixel(kWidth / 2, kHeight / 2);
 }
 
+TEST_F(RenderTest, RenderersTooSmallToSeeAreLeftOutAndSoonerInARenderTexture) {
+    // 10 m ahead a cube 0.2 m across is some 3.6 pixels across on the 120 pixels high screen
+    // and under 2 in a 64 pixels high texture; one 0.005 m across is a tenth of a pixel.
+    Camera& screen = camera();
+    MeshRenderer& small = cube_at({0, 0, 10}, {1, 0, 0, 1});
+    small.object().transform().set_local_scale({0.2f, 0.2f, 0.2f});
+    frame();
+    EXPECT_EQ(presenter().stats().draw_calls, 1u) << "a few pixels on screen";
+    small.object().transform().set_local_scale({0.005f, 0.005f, 0.005f});
+    frame();
+    EXPECT_EQ(presenter().stats().draw_calls, 0u) << "a tenth of a pixel on screen";
+
+    small.object().transform().set_local_scale({0.2f, 0.2f, 0.2f});
+    screen.set_target_texture(std::make_shared<RenderTexture>("view", 64, 64, 24));
+    frame();
+    EXPECT_EQ(presenter().stats().draw_calls, 0u) << "under two pixels in the texture";
+    small.object().transform().set_local_scale({1.0f, 1.0f, 1.0f});
+    frame();
+    EXPECT_EQ(presenter().stats().draw_calls, 1u) << "ten pixels in the texture";
+}
+
+TEST_F(RenderTest, SpheresOfOneMaterialShareADrawOnlyAtTheSameDetail) {
+    camera();
+    auto material = unlit({1, 0, 0, 1});
+    const auto sphere_at = [&](Vec3 position) -> MeshRenderer& {
+        MeshRenderer& renderer = cube_at(position, {1, 0, 0, 1});
+        renderer.mesh = PrimitiveMesh::kSphere;
+        renderer.materials = {material};
+        return renderer;
+    };
+    // A metre across: some 35 pixels at 3 m, 2 pixels at 50 m.
+    sphere_at({0, 0, 3});
+    MeshRenderer& other = sphere_at({0.5f, 0, 3.2f});
+    frame();
+    EXPECT_EQ(presenter().stats().draw_calls, 1u) << "side by side";
+    other.object().transform().set_position({0, 0, 50});
+    frame();
+    EXPECT_EQ(presenter().stats().draw_calls, 2u) << "one near, one far";
+}
+
 TEST_F(RenderTest, AMaterialSlotChangeShows) {
     camera();
     MeshRenderer& renderer = cube_at({0, 0, 3}, {1, 0, 0, 1});

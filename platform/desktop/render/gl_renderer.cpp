@@ -29,14 +29,37 @@ layout(location = 4) in mat4 a_model;
 layout(location = 8) in mat3 a_normal_matrix;
 uniform mat4 u_view;
 uniform mat4 u_projection;
-out vec3 v_normal;
+uniform int u_unlit;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient_sky;
+uniform vec3 u_ambient_equator;
+uniform vec3 u_ambient_ground;
+// The light is a direction and the ambient depends on the normal alone, so it is worked out
+// per vertex (on a software rasteriser a pixel is dearer than a vertex), for the front face
+// and for the back face seen from behind.
+out vec3 v_light_front;
+out vec3 v_light_back;
 out vec2 v_uv;
 out vec3 v_color;
 out float v_distance;
+vec3 light(vec3 n) {
+    float up = n.y;
+    vec3 ambient = up >= 0.0 ? mix(u_ambient_equator, u_ambient_sky, up)
+                             : mix(u_ambient_equator, u_ambient_ground, -up);
+    return ambient + u_light_color * max(dot(n, -u_light_direction), 0.0);
+}
 void main() {
     vec4 world = a_model * vec4(a_position, 1.0);
     vec4 view = u_view * world;
-    v_normal = a_normal_matrix * a_normal;
+    if (u_unlit == 0) {
+        vec3 n = normalize(a_normal_matrix * a_normal);
+        v_light_front = light(n);
+        v_light_back = light(-n);
+    } else {
+        v_light_front = vec3(1.0);
+        v_light_back = vec3(1.0);
+    }
     v_uv = a_uv;
     v_color = a_color;
     v_distance = length(view.xyz);
@@ -45,19 +68,14 @@ void main() {
 )";
 
 constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 v_normal;
+in vec3 v_light_front;
+in vec3 v_light_back;
 in vec2 v_uv;
 in vec3 v_color;
 in float v_distance;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
 uniform int u_textured;
-uniform int u_unlit;
-uniform vec3 u_light_direction;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient_sky;
-uniform vec3 u_ambient_equator;
-uniform vec3 u_ambient_ground;
 uniform int u_fog;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
@@ -69,16 +87,7 @@ void main() {
     if (u_textured != 0) {
         base *= texture(u_texture, v_uv);
     }
-    vec3 rgb = base.rgb;
-    if (u_unlit == 0) {
-        vec3 n = normalize(v_normal);
-        if (!gl_FrontFacing) n = -n;
-        float up = n.y;
-        vec3 ambient = up >= 0.0 ? mix(u_ambient_equator, u_ambient_sky, up)
-                                 : mix(u_ambient_equator, u_ambient_ground, -up);
-        float diffuse = max(dot(n, -u_light_direction), 0.0);
-        rgb = base.rgb * (ambient + u_light_color * diffuse);
-    }
+    vec3 rgb = base.rgb * (gl_FrontFacing ? v_light_front : v_light_back);
     if (u_fog != 0) {
         float f = clamp((v_distance - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 1e-4),
                         0.0, 1.0);
@@ -89,19 +98,23 @@ void main() {
 )";
 
 // A triangle over the whole viewport; the direction of each pixel comes from the inverse of
-// the view rotation and projection.
+// the view rotation and projection. The far and near points are homogeneous, so they vary
+// linearly over the screen and are worked out per corner, not per pixel.
 constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 v_ndc;
+uniform mat4 u_inverse_view_projection;
+noperspective out vec4 v_far;
+noperspective out vec4 v_near;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    v_ndc = p;
+    v_far = u_inverse_view_projection * vec4(p, 1.0, 1.0);
+    v_near = u_inverse_view_projection * vec4(p, -1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 v_ndc;
-uniform mat4 u_inverse_view_projection;
+noperspective in vec4 v_far;
+noperspective in vec4 v_near;
 uniform vec4 u_sky;
 uniform vec4 u_horizon;
 uniform vec4 u_ground;
@@ -109,9 +122,7 @@ uniform int u_panorama;
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
-    vec4 far_point = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
-    vec4 near_point = u_inverse_view_projection * vec4(v_ndc, -1.0, 1.0);
-    vec3 d = normalize(far_point.xyz / far_point.w - near_point.xyz / near_point.w);
+    vec3 d = normalize(v_far.xyz / v_far.w - v_near.xyz / v_near.w);
     if (u_panorama != 0) {
         float u = atan(d.x, d.z) / 6.2831853 + 0.5;
         float v = asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5;
@@ -386,7 +397,45 @@ const GlRenderer::ContentMesh& GlRenderer::content_mesh(
     auto it = content_meshes_.find(mesh.get());
     if (it == content_meshes_.end()) {
         ContentMeshData data = make_content_mesh(*mesh);
-        ContentMesh uploaded{mesh, upload(data.data), std::move(data.sub_mesh_ranges)};
+        std::vector<ContentMesh::Chunk> chunks;
+        // A chunked mesh has one sub-mesh, which its chunks draw in parts.
+        if (mesh->sub_meshes.size() == 1 && !mesh->chunks.empty()) {
+            constexpr std::uint32_t kNone = ~std::uint32_t{0};
+            std::vector<std::uint32_t> copy_of(data.data.vertices.size(), kNone);
+            std::vector<MeshVertex> vertices;
+            std::vector<std::uint32_t> indices;
+            // The sub-mesh, drawn whole where chunks are not used, comes first.
+            indices = data.data.indices;
+            for (const MeshChunk& source : mesh->chunks) {
+                ContentMesh::Chunk& chunk = chunks.emplace_back();
+                chunk.centre = (source.bounds_min + source.bounds_max) * 0.5f;
+                chunk.radius = (source.bounds_max - source.bounds_min).length() * 0.5f;
+                // Each chunk draws its own copy of its vertices, so that the indices of a
+                // draw span only the chunk: a software rasteriser shades every vertex between
+                // a draw's lowest and highest index.
+                const auto first_vertex = static_cast<std::uint32_t>(vertices.size());
+                for (const std::vector<std::uint32_t>& level : source.levels) {
+                    chunk.levels.emplace_back(static_cast<std::uint32_t>(indices.size()),
+                                              static_cast<std::uint32_t>(level.size()));
+                    for (const std::uint32_t index : level) {
+                        if (copy_of[index] < first_vertex || copy_of[index] == kNone) {
+                            copy_of[index] = static_cast<std::uint32_t>(vertices.size());
+                            vertices.push_back(data.data.vertices[index]);
+                        }
+                        indices.push_back(copy_of[index]);
+                    }
+                }
+            }
+            // The chunks' copies go after the mesh's own vertices.
+            const auto offset = static_cast<std::uint32_t>(data.data.vertices.size());
+            for (std::size_t i = data.data.indices.size(); i < indices.size(); ++i) {
+                indices[i] += offset;
+            }
+            data.data.vertices.insert(data.data.vertices.end(), vertices.begin(), vertices.end());
+            data.data.indices = std::move(indices);
+        }
+        ContentMesh uploaded{mesh, upload(data.data), std::move(data.sub_mesh_ranges),
+                             std::move(chunks), mesh->cell_size};
         it = content_meshes_.emplace(mesh.get(), std::move(uploaded)).first;
     }
     return it->second;
@@ -466,8 +515,23 @@ float largest_scale(const Mat4& m) {
 }
 
 // Pixels a rounded primitive must cover across, at the adaptive level-of-detail scale 1, to
-// be drawn at detail 0 and 1; smaller, it is drawn at the coarsest.
-constexpr float kDetailPixels[] = {96.0f, 24.0f};
+// be drawn at detail 0, 1 and 2; smaller, it is drawn at the coarsest.
+constexpr float kDetailPixels[kPrimitiveDetails - 1] = {96.0f, 24.0f, 10.0f};
+
+// Pixels a renderer must cover across, at the adaptive level-of-detail scale 1, to be drawn at
+// all: on the screen, and into a render texture (a reflection or a view in the HUD, where the
+// small and far matter least).
+constexpr float kScreenMinPixels = 1.0f;
+constexpr float kTextureMinPixels = 8.0f;
+
+bool inside(const std::array<Vec4, 6>& planes, Vec3 centre, float radius) {
+    for (const Vec4& p : planes) {
+        if (p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w < -radius) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -481,6 +545,7 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
     const bool perspective = pass.projection.m[15] == 0.0f;
     const float pixels_per_unit_at_one =
         pass.projection.m[5] * static_cast<float>(pass.viewport.height) / 2.0f;
+    const float min_pixels = pass.target ? kTextureMinPixels : kScreenMinPixels;
     for (const Handle<MeshRenderer>& handle : pass.renderers) {
         const MeshRenderer* renderer = handle.get();
         if (!renderer) {
@@ -500,24 +565,57 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
             radius = primitive_bounding_radius(renderer->mesh);
         }
         const Vec3 world_centre = transform_point(model, centre);
-        const float world_radius = radius * largest_scale(model);
-        bool outside = false;
-        for (const Vec4& p : planes) {
-            if (p.x * world_centre.x + p.y * world_centre.y + p.z * world_centre.z + p.w <
-                -world_radius) {
-                outside = true;
-                break;
+        const float scale = largest_scale(model);
+        const float world_radius = radius * scale;
+        if (!inside(planes, world_centre, world_radius)) {
+            continue;
+        }
+        float pixels = 0.0f;
+        if (perspective) {
+            const float distance = std::max((world_centre - eye).length(), 1e-3f);
+            pixels = 2.0f * world_radius * pixels_per_unit_at_one / distance * lod_scale;
+            if (pixels < min_pixels) {
+                continue;
             }
         }
-        if (outside) {
+        if (content != nullptr && !content->chunks.empty()) {
+            visible_chunks_.clear();
+            for (const ContentMesh::Chunk& chunk : content->chunks) {
+                const Vec3 chunk_centre = transform_point(model, chunk.centre);
+                const float chunk_radius = chunk.radius * scale;
+                if (!inside(planes, chunk_centre, chunk_radius)) {
+                    continue;
+                }
+                int level = 0;
+                if (perspective) {
+                    const float distance =
+                        std::max((chunk_centre - eye).length() - chunk_radius, 1e-3f);
+                    const float cell_pixels =
+                        content->cell_size * scale * pixels_per_unit_at_one / distance * lod_scale;
+                    level =
+                        MeshChunk::level_for(cell_pixels, static_cast<int>(chunk.levels.size()));
+                }
+                visible_chunks_.push_back(chunk.levels[static_cast<std::size_t>(level)]);
+            }
+            for (const std::shared_ptr<Material>& slot : renderer->materials) {
+                if (!slot) {
+                    continue;
+                }
+                const bool blended = material_color(*slot).a < 0.999f;
+                const bool unlit = is_unlit(*slot);
+                for (const auto& [first, count] : visible_chunks_) {
+                    items_.push_back(
+                        {slot.get(), &content->gpu, model, blended, unlit, first, count});
+                }
+            }
             continue;
         }
         int detail = 0;
         if (content == nullptr && perspective) {
-            const float distance = std::max((world_centre - eye).length(), 1e-3f);
-            const float pixels =
-                2.0f * world_radius * pixels_per_unit_at_one / distance * lod_scale;
-            detail = pixels >= kDetailPixels[0] ? 0 : pixels >= kDetailPixels[1] ? 1 : 2;
+            while (detail < kPrimitiveDetails - 1 &&
+                   pixels < kDetailPixels[static_cast<std::size_t>(detail)]) {
+                ++detail;
+            }
         }
         const Mesh* mesh =
             content != nullptr ? &content->gpu : &meshes_[static_cast<int>(renderer->mesh)][detail];
@@ -551,7 +649,10 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
         if (a.material != b.material) {
             return a.material < b.material;
         }
-        return a.mesh < b.mesh;
+        if (a.mesh != b.mesh) {
+            return a.mesh < b.mesh;
+        }
+        return a.first_index < b.first_index;
     });
 }
 
@@ -606,8 +707,12 @@ void GlRenderer::draw_sky(const RenderPass& pass, const Material* sky) {
     glUniform1i(uniform(sky_program_, "u_texture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, panorama ? panorama : white_texture_);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane behind what is drawn already, so that only the pixels left uncovered
+    // run the sky's shader.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBindVertexArray(sky_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -651,7 +756,6 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
             break;
         case ClearFlags::kSkybox:
             glClear(GL_DEPTH_BUFFER_BIT);
-            draw_sky(pass, pass.sky.get());
             break;
         case ClearFlags::kDepth:
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -723,7 +827,19 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
                  instances_.data(), GL_STREAM_DRAW);
     const Material* bound_material = nullptr;
     bool blending = false;
-    for (std::size_t first = 0; first < items_.size();) {
+    // The sky goes after the opaque items and before the blended ones.
+    bool sky_pending = pass.clear_flags == ClearFlags::kSkybox;
+    for (std::size_t first = 0; first <= items_.size();) {
+        if (sky_pending && (first == items_.size() || items_[first].blended)) {
+            draw_sky(pass, pass.sky.get());
+            sky_pending = false;
+            glUseProgram(lit_program_);
+            glEnable(GL_CULL_FACE);
+            bound_material = nullptr;
+        }
+        if (first == items_.size()) {
+            break;
+        }
         const DrawItem& item = items_[first];
         // One draw for the run of items that differ only in their model matrix.
         std::size_t end = first + 1;

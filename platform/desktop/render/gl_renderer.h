@@ -92,6 +92,15 @@ private:
         std::shared_ptr<const platform::Mesh> source;
         Mesh gpu;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> sub_mesh_ranges;
+        // A height field's chunks: a bounding sphere in the object's units and, by level of
+        // detail, the (first index, index count) of its triangles.
+        struct Chunk {
+            Vec3 centre;
+            float radius = 0.0f;
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> levels;
+        };
+        std::vector<Chunk> chunks;
+        float cell_size = 0.0f;
     };
     struct DrawItem {
         const Material* material;
@@ -124,6 +133,8 @@ private:
     Mesh meshes_[5][kPrimitiveDetails];
     std::unordered_map<const platform::Mesh*, ContentMesh> content_meshes_;
     std::vector<DrawItem> items_;
+    // The (first index, index count) of the chunks of one renderer in view, reused.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> visible_chunks_;
     // Per item in draw order: the model matrix (16 floats) and the normal matrix (9).
     static constexpr std::size_t kInstanceFloats = 25;
     std::vector<float> instances_;

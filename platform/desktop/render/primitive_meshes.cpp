@@ -124,8 +124,8 @@ float primitive_bounding_radius(PrimitiveMesh mesh) {
 
 MeshData make_primitive_mesh(PrimitiveMesh mesh, int detail) {
     // Segments round the axis and steps over a quarter circle, by detail level.
-    constexpr int kSegmentsAt[kPrimitiveDetails] = {32, 12, 6};
-    constexpr int kStepsAt[kPrimitiveDetails] = {8, 4, 2};
+    constexpr int kSegmentsAt[kPrimitiveDetails] = {32, 12, 6, 5};
+    constexpr int kStepsAt[kPrimitiveDetails] = {8, 4, 2, 1};
     const int level = std::clamp(detail, 0, kPrimitiveDetails - 1);
     const int segments = kSegmentsAt[level];
     const int steps = kStepsAt[level];

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+
 #include "platform/core/scene_file.h"
 #include "platform/render/mesh_renderer.h"
 #include "render_fixture.h"
@@ -110,6 +116,130 @@ struct BadMeshCase {
     const char* text;
     const char* error;
 };
+
+// A height field whose sides are no whole number of chunks, with a ridge along x, so that the
+// chunks at its far edges are cut short and their bounds differ in height.
+Mesh ridge_field(int columns, int rows) {
+    std::string heights;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            heights += (r + c > 0 ? "," : "") + std::to_string(0.5 + 0.5 * std::sin(c * 0.2));
+        }
+    }
+    auto mesh = Mesh::parse("{\"height_field\": {\"columns\": " + std::to_string(columns) +
+                                ", \"rows\": " + std::to_string(rows) +
+                                ", \"size\": [70, 10, 39], \"heights\": [" + heights + "]}}",
+                            "ridge");
+    EXPECT_TRUE(test_support::succeeded(mesh));
+    return mesh ? std::move(mesh.value()) : Mesh{};
+}
+
+using Edge = std::pair<std::uint32_t, std::uint32_t>;
+
+// The edges of a triangle list that only one of its triangles has (its rim), and its area seen
+// from above, positive for clockwise (front faces up).
+std::pair<std::multiset<Edge>, double> rim_and_area(const Mesh& mesh,
+                                                    const std::vector<std::uint32_t>& triangles) {
+    std::map<Edge, int> uses;
+    double area = 0.0;
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const std::uint32_t t[3] = {triangles[i], triangles[i + 1], triangles[i + 2]};
+        const Vec3 a = mesh.positions[t[0]];
+        const Vec3 b = mesh.positions[t[1]];
+        const Vec3 c = mesh.positions[t[2]];
+        const double twice = static_cast<double>((b.z - a.z) * (c.x - a.x)) -
+                             static_cast<double>((b.x - a.x) * (c.z - a.z));
+        area += twice / 2.0;
+        if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) {
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            ++uses[std::minmax(t[k], t[(k + 1) % 3])];
+        }
+    }
+    std::multiset<Edge> rim;
+    for (const auto& [edge, count] : uses) {
+        if (count == 1) {
+            rim.insert(edge);
+        }
+    }
+    return {rim, area};
+}
+
+TEST_F(MeshTest, AHeightFieldsChunksHoldItsTrianglesWithinTheirBoundsAtEveryLevel) {
+    const Mesh field = ridge_field(71, 40);
+    // 70 x 39 cells: three chunks along x, two along z.
+    ASSERT_EQ(field.chunks.size(), 6u);
+    EXPECT_FLOAT_EQ(field.cell_size, 1.0f);
+    std::multiset<std::array<std::uint32_t, 3>> whole;
+    std::multiset<std::array<std::uint32_t, 3>> chunked;
+    const auto& ground = field.sub_meshes.at(0).triangles;
+    for (std::size_t i = 0; i + 2 < ground.size(); i += 3) {
+        whole.insert({ground[i], ground[i + 1], ground[i + 2]});
+    }
+    Vec3 low = field.chunks[0].bounds_min;
+    Vec3 high = field.chunks[0].bounds_max;
+    for (std::size_t k = 0; k < field.chunks.size(); ++k) {
+        const MeshChunk& chunk = field.chunks[k];
+        SCOPED_TRACE("chunk " + std::to_string(k));
+        ASSERT_EQ(chunk.levels.size(), static_cast<std::size_t>(Mesh::kChunkLevels));
+        const auto [fine_rim, fine_area] = rim_and_area(field, chunk.levels[0]);
+        const Vec3 extent = chunk.bounds_max - chunk.bounds_min;
+        EXPECT_NEAR(fine_area, static_cast<double>(extent.x * extent.z), 1e-3);
+        for (std::size_t level = 0; level < chunk.levels.size(); ++level) {
+            SCOPED_TRACE("level " + std::to_string(level));
+            for (const std::uint32_t index : chunk.levels[level]) {
+                const Vec3 p = field.positions[index];
+                EXPECT_TRUE(p.x >= chunk.bounds_min.x && p.x <= chunk.bounds_max.x &&
+                            p.y >= chunk.bounds_min.y && p.y <= chunk.bounds_max.y &&
+                            p.z >= chunk.bounds_min.z && p.z <= chunk.bounds_max.z);
+            }
+            // The same ground, facing up, with the same samples along its rim: neighbours at
+            // other levels meet it without a gap.
+            const auto [rim, area] = rim_and_area(field, chunk.levels[level]);
+            EXPECT_NEAR(area, fine_area, 1e-3);
+            EXPECT_EQ(rim, fine_rim);
+            if (level > 0) {
+                EXPECT_LT(chunk.levels[level].size(), chunk.levels[level - 1].size());
+            }
+        }
+        for (std::size_t i = 0; i + 2 < chunk.levels[0].size(); i += 3) {
+            chunked.insert({chunk.levels[0][i], chunk.levels[0][i + 1], chunk.levels[0][i + 2]});
+        }
+        low = {std::min(low.x, chunk.bounds_min.x), std::min(low.y, chunk.bounds_min.y),
+               std::min(low.z, chunk.bounds_min.z)};
+        high = {std::max(high.x, chunk.bounds_max.x), std::max(high.y, chunk.bounds_max.y),
+                std::max(high.z, chunk.bounds_max.z)};
+    }
+    EXPECT_EQ(chunked, whole) << "the finest level of the chunks is the ground, once";
+    EXPECT_EQ(low, field.bounds_min());
+    EXPECT_EQ(high, field.bounds_max());
+    EXPECT_LT(field.chunks[0].bounds_max.y - field.chunks[0].bounds_min.y, 10.0f);
+}
+
+TEST_F(MeshTest, AChunkIsDrawnAtTheCoarsestLevelWhoseCellsStaySmallOnScreen) {
+    const struct {
+        float cell_pixels;
+        int level_count;
+        int level;
+    } cases[] = {{100.0f, 4, 0},
+                 {MeshChunk::kLevelPixels, 4, 0},
+                 {MeshChunk::kLevelPixels / 2.0f, 4, 1},
+                 {MeshChunk::kLevelPixels / 4.0f, 4, 2},
+                 {MeshChunk::kLevelPixels / 5.0f, 4, 2},
+                 {0.5f, 4, 3},
+                 {0.5f, 2, 1},
+                 {0.5f, 1, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(MeshChunk::level_for(c.cell_pixels, c.level_count), c.level)
+            << c.cell_pixels << " px, " << c.level_count << " levels";
+    }
+}
+
+TEST_F(MeshTest, OnlyAHeightFieldIsCutIntoChunks) {
+    write("meshes/tent.json", kTent);
+    EXPECT_TRUE(load("meshes/tent.json")->chunks.empty());
+}
 
 class BadMesh : public MeshTest, public ::testing::WithParamInterface<BadMeshCase> {};
 
