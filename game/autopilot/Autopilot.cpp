@@ -717,7 +717,9 @@ void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
         wanted = std::min(wanted,
                           std::max(6.0f, kBayApproach * (final_goal ? distance : bay_distance_)));
     }
-    if (distance < kCornerSeconds * speed / 3.6f + 6.0f) {
+    // Tipping the load off takes the bends without slowing.
+    if (distance < kCornerSeconds * speed / 3.6f + 6.0f &&
+        current_hazard_ != AutopilotFailure::kCargo) {
         wanted = std::min(wanted,
                           std::max(kCornerSpeed, current_speed_ * (1.0f - turn_ahead_ / 100.0f)));
     }
