@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
+#include "platform/desktop/render/gl_program.h"
 #include "platform/desktop/render/primitive_meshes.h"
 #include "platform/services/services.h"
 
@@ -133,39 +134,6 @@ void main() {
                          : mix(u_horizon, u_ground, pow(-d.y, 0.5));
 }
 )";
-
-unsigned compile(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        throw std::runtime_error(std::string("shader does not compile: ") + log);
-    }
-    return shader;
-}
-
-unsigned link(const char* vertex, const char* fragment) {
-    const GLuint program = glCreateProgram();
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        throw std::runtime_error(std::string("shader program does not link: ") + log);
-    }
-    return program;
-}
 
 GLint uniform(unsigned program, const char* name) {
     return glGetUniformLocation(program, name);
@@ -330,8 +298,8 @@ void TextureCache::drop_unreferenced() {
 }
 
 GlRenderer::GlRenderer(TextureCache& textures) : textures_(textures) {
-    lit_program_ = link(kLitVertex, kLitFragment);
-    sky_program_ = link(kSkyVertex, kSkyFragment);
+    lit_program_ = link_gl_program(kLitVertex, kLitFragment, "the lit shader");
+    sky_program_ = link_gl_program(kSkyVertex, kSkyFragment, "the sky shader");
     glGenVertexArrays(1, &sky_vao_);
     glGenBuffers(1, &instance_vbo_);
 
