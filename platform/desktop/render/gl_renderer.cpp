@@ -19,7 +19,11 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kLitVertex = R"(#version 330 core
+// The lit shader comes in two forms. Untextured (the most of the world), every colour, the
+// fog's too, is worked out per vertex, and a pixel only takes it: on a software rasteriser a
+// pixel is dearer than a vertex. TEXTURED samples the material's texture per pixel and fogs
+// after it. Faces seen from behind are culled, so a vertex is lit for its front face only.
+constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -30,20 +34,21 @@ layout(location = 4) in mat4 a_model;
 layout(location = 8) in mat3 a_normal_matrix;
 uniform mat4 u_view;
 uniform mat4 u_projection;
+uniform vec4 u_color;
 uniform int u_unlit;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient_sky;
 uniform vec3 u_ambient_equator;
 uniform vec3 u_ambient_ground;
-// The light is a direction and the ambient depends on the normal alone, so it is worked out
-// per vertex (on a software rasteriser a pixel is dearer than a vertex), for the front face
-// and for the back face seen from behind.
-out vec3 v_light_front;
-out vec3 v_light_back;
+uniform int u_fog;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog_range;
+out vec4 v_color;
+#ifdef TEXTURED
 out vec2 v_uv;
-out vec3 v_color;
-out float v_distance;
+out float v_fog;
+#endif
 vec3 light(vec3 n) {
     float up = n.y;
     vec3 ambient = up >= 0.0 ? mix(u_ambient_equator, u_ambient_sky, up)
@@ -51,104 +56,104 @@ vec3 light(vec3 n) {
     return ambient + u_light_color * max(dot(n, -u_light_direction), 0.0);
 }
 void main() {
-    vec4 world = a_model * vec4(a_position, 1.0);
-    vec4 view = u_view * world;
-    if (u_unlit == 0) {
-        vec3 n = normalize(a_normal_matrix * a_normal);
-        v_light_front = light(n);
-        v_light_back = light(-n);
-    } else {
-        v_light_front = vec3(1.0);
-        v_light_back = vec3(1.0);
+    vec4 view = u_view * (a_model * vec4(a_position, 1.0));
+    vec3 lit = u_unlit == 0 ? light(normalize(a_normal_matrix * a_normal)) : vec3(1.0);
+    v_color = vec4(u_color.rgb * a_color * lit, u_color.a);
+    float fog = 0.0;
+    if (u_fog != 0) {
+        fog = clamp((length(view.xyz) - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 1e-4),
+                    0.0, 1.0);
     }
+#ifdef TEXTURED
     v_uv = a_uv;
-    v_color = a_color;
-    v_distance = length(view.xyz);
+    v_fog = fog;
+#else
+    v_color.rgb = mix(v_color.rgb, u_fog_color, fog);
+#endif
     gl_Position = u_projection * view;
 }
 )";
 
-constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 v_light_front;
-in vec3 v_light_back;
+constexpr const char* kLitFragment = R"(
+in vec4 v_color;
+#ifdef TEXTURED
 in vec2 v_uv;
-in vec3 v_color;
-in float v_distance;
-uniform vec4 u_color;
+in float v_fog;
 uniform sampler2D u_texture;
-uniform int u_textured;
-uniform int u_fog;
 uniform vec3 u_fog_color;
-uniform vec2 u_fog_range;
+#endif
 out vec4 o_color;
 void main() {
-    // An untextured material samples nothing: a fetch per pixel is dear on a software
-    // rasteriser.
-    vec4 base = u_color * vec4(v_color, 1.0);
-    if (u_textured != 0) {
-        base *= texture(u_texture, v_uv);
-    }
-    vec3 rgb = base.rgb * (gl_FrontFacing ? v_light_front : v_light_back);
-    if (u_fog != 0) {
-        float f = clamp((v_distance - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 1e-4),
-                        0.0, 1.0);
-        rgb = mix(rgb, u_fog_color, f);
-    }
-    o_color = vec4(rgb, base.a);
+#ifdef TEXTURED
+    vec4 c = v_color * texture(u_texture, v_uv);
+    o_color = vec4(mix(c.rgb, u_fog_color, v_fog), c.a);
+#else
+    o_color = v_color;
+#endif
 }
 )";
 
-// A triangle over the whole viewport; the direction of each pixel comes from the inverse of
-// the view rotation and projection. The far and near points are homogeneous, so they vary
-// linearly over the screen and are worked out per corner, not per pixel.
-constexpr const char* kSkyVertex = R"(#version 330 core
-uniform mat4 u_inverse_view_projection;
-noperspective out vec4 v_far;
-noperspective out vec4 v_near;
-void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    v_far = u_inverse_view_projection * vec4(p, 1.0, 1.0);
-    v_near = u_inverse_view_projection * vec4(p, -1.0, 1.0);
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-constexpr const char* kSkyFragment = R"(#version 330 core
-noperspective in vec4 v_far;
-noperspective in vec4 v_near;
+// The sky dome, centred on the eye and pushed to the far plane (z = w), coloured per vertex by
+// the height of its direction; PANORAMA samples the sky's texture instead.
+constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec3 a_direction;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_view_projection;
 uniform vec4 u_sky;
 uniform vec4 u_horizon;
 uniform vec4 u_ground;
-uniform int u_panorama;
-uniform sampler2D u_texture;
-out vec4 o_color;
+#ifdef PANORAMA
+out vec2 v_uv;
+#else
+out vec4 v_color;
+#endif
 void main() {
-    vec3 d = normalize(v_far.xyz / v_far.w - v_near.xyz / v_near.w);
-    if (u_panorama != 0) {
-        float u = atan(d.x, d.z) / 6.2831853 + 0.5;
-        float v = asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5;
-        o_color = texture(u_texture, vec2(u, v));
-        return;
-    }
-    o_color = d.y >= 0.0 ? mix(u_horizon, u_sky, pow(d.y, 0.5))
-                         : mix(u_horizon, u_ground, pow(-d.y, 0.5));
+#ifdef PANORAMA
+    v_uv = a_uv;
+#else
+    float up = a_direction.y;
+    v_color = up >= 0.0 ? mix(u_horizon, u_sky, sqrt(up)) : mix(u_horizon, u_ground, sqrt(-up));
+#endif
+    gl_Position = (u_view_projection * vec4(a_direction, 0.0)).xyww;
 }
 )";
 
-GLint uniform(unsigned program, const char* name) {
-    return glGetUniformLocation(program, name);
+constexpr const char* kSkyFragment = R"(
+#ifdef PANORAMA
+in vec2 v_uv;
+uniform sampler2D u_texture;
+#else
+in vec4 v_color;
+#endif
+out vec4 o_color;
+void main() {
+#ifdef PANORAMA
+    o_color = texture(u_texture, v_uv);
+#else
+    o_color = v_color;
+#endif
+}
+)";
+
+unsigned link_variant(const char* vertex, const char* fragment, const char* define,
+                      const char* what) {
+    std::string head = "#version 330 core\n";
+    if (define != nullptr) {
+        head += std::string("#define ") + define + "\n";
+    }
+    return link_gl_program((head + vertex).c_str(), (head + fragment).c_str(), what);
 }
 
-void set_color(unsigned program, const char* name, Color c) {
-    glUniform4f(uniform(program, name), c.r, c.g, c.b, c.a);
+void set_color(GLint location, Color c) {
+    glUniform4f(location, c.r, c.g, c.b, c.a);
 }
 
-void set_rgb(unsigned program, const char* name, Color c, float factor) {
-    glUniform3f(uniform(program, name), c.r * factor, c.g * factor, c.b * factor);
+void set_rgb(GLint location, Color c, float factor) {
+    glUniform3f(location, c.r * factor, c.g * factor, c.b * factor);
 }
 
-void set_matrix(unsigned program, const char* name, const Mat4& m) {
-    glUniformMatrix4fv(uniform(program, name), 1, GL_FALSE, m.m.data());
+void set_matrix(GLint location, const Mat4& m) {
+    glUniformMatrix4fv(location, 1, GL_FALSE, m.m.data());
 }
 
 Color material_color(const Material& material) {
@@ -297,10 +302,46 @@ void TextureCache::drop_unreferenced() {
     }
 }
 
+GlRenderer::LitProgram GlRenderer::LitProgram::link(bool textured) {
+    LitProgram p;
+    p.id = link_variant(kLitVertex, kLitFragment, textured ? "TEXTURED" : nullptr,
+                        textured ? "the textured lit shader" : "the lit shader");
+    const auto at = [&p](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.view = at("u_view");
+    p.projection = at("u_projection");
+    p.color = at("u_color");
+    p.unlit = at("u_unlit");
+    p.light_direction = at("u_light_direction");
+    p.light_color = at("u_light_color");
+    p.ambient_sky = at("u_ambient_sky");
+    p.ambient_equator = at("u_ambient_equator");
+    p.ambient_ground = at("u_ambient_ground");
+    p.fog = at("u_fog");
+    p.fog_color = at("u_fog_color");
+    p.fog_range = at("u_fog_range");
+    p.texture = at("u_texture");
+    return p;
+}
+
+GlRenderer::SkyProgram GlRenderer::SkyProgram::link(bool panorama) {
+    SkyProgram p;
+    p.id = link_variant(kSkyVertex, kSkyFragment, panorama ? "PANORAMA" : nullptr,
+                        panorama ? "the panorama sky shader" : "the sky shader");
+    const auto at = [&p](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.view_projection = at("u_view_projection");
+    p.sky = at("u_sky");
+    p.horizon = at("u_horizon");
+    p.ground = at("u_ground");
+    p.texture = at("u_texture");
+    return p;
+}
+
 GlRenderer::GlRenderer(TextureCache& textures) : textures_(textures) {
-    lit_program_ = link_gl_program(kLitVertex, kLitFragment, "the lit shader");
-    sky_program_ = link_gl_program(kSkyVertex, kSkyFragment, "the sky shader");
-    glGenVertexArrays(1, &sky_vao_);
+    lit_[0] = LitProgram::link(false);
+    lit_[1] = LitProgram::link(true);
+    sky_[0] = SkyProgram::link(false);
+    sky_[1] = SkyProgram::link(true);
+    sky_dome_ = upload(make_sky_dome());
     glGenBuffers(1, &instance_vbo_);
 
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -418,11 +459,13 @@ GlRenderer::~GlRenderer() {
     for (auto& [source, mesh] : content_meshes_) {
         release(mesh.gpu);
     }
-    glDeleteVertexArrays(1, &sky_vao_);
+    release(sky_dome_);
     glDeleteBuffers(1, &instance_vbo_);
     glDeleteTextures(1, &white_texture_);
-    glDeleteProgram(lit_program_);
-    glDeleteProgram(sky_program_);
+    for (int i = 0; i < 2; ++i) {
+        glDeleteProgram(lit_[i].id);
+        glDeleteProgram(sky_[i].id);
+    }
 }
 
 void GlRenderer::draw(Engine& engine, unsigned screen_framebuffer, int screen_width,
@@ -571,9 +614,10 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
                 }
                 const bool blended = material_color(*slot).a < 0.999f;
                 const bool unlit = is_unlit(*slot);
+                const bool textured = material_texture(*slot) != nullptr;
                 for (const auto& [first, count] : visible_chunks_) {
-                    items_.push_back(
-                        {slot.get(), &content->gpu, model, blended, unlit, first, count});
+                    items_.push_back({slot.get(), &content->gpu, model, blended, unlit, textured,
+                                      first, count});
                 }
             }
             continue;
@@ -604,12 +648,16 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
             }
             const Material* material = renderer->materials[slot].get();
             const bool blended = material_color(*material).a < 0.999f;
-            items_.push_back({material, mesh, model, blended, is_unlit(*material), first, count});
+            items_.push_back({material, mesh, model, blended, is_unlit(*material),
+                              material_texture(*material) != nullptr, first, count});
         }
     }
     std::stable_sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.blended != b.blended) {
             return !a.blended;
+        }
+        if (a.textured != b.textured) {
+            return !a.textured;
         }
         if (a.material->shader() != b.material->shader()) {
             return a.material->shader() < b.material->shader();
@@ -643,20 +691,22 @@ void GlRenderer::bind_instances(std::size_t first) const {
     }
 }
 
-void GlRenderer::bind_material(const Material& material, bool unlit) {
-    set_color(lit_program_, "u_color", material_color(material));
-    glUniform1i(uniform(lit_program_, "u_unlit"), unlit ? 1 : 0);
-    unsigned image = textures_.texture(material_texture(material));
-    glUniform1i(uniform(lit_program_, "u_textured"), image ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, image ? image : white_texture_);
+void GlRenderer::bind_material(const DrawItem& item) {
+    const LitProgram& program = lit_[item.textured ? 1 : 0];
+    if (program.id != bound_program_) {
+        glUseProgram(program.id);
+        bound_program_ = program.id;
+    }
+    set_color(program.color, material_color(*item.material));
+    glUniform1i(program.unlit, item.unlit ? 1 : 0);
+    if (item.textured) {
+        const unsigned image = textures_.texture(material_texture(*item.material));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, image ? image : white_texture_);
+    }
 }
 
 void GlRenderer::draw_sky(const RenderPass& pass, const Material* sky) {
-    glUseProgram(sky_program_);
-    Mat4 view = pass.world_to_camera;
-    view.m[12] = view.m[13] = view.m[14] = 0.0f;
-    set_matrix(sky_program_, "u_inverse_view_projection", (pass.projection * view).inverse());
     Color top = pass.background;
     Color horizon = pass.background;
     Color ground = pass.background;
@@ -668,13 +718,28 @@ void GlRenderer::draw_sky(const RenderPass& pass, const Material* sky) {
         ground = sky->find_color("_GroundColor").value_or(base);
         panorama = textures_.texture(material_texture(*sky));
     }
-    set_color(sky_program_, "u_sky", top);
-    set_color(sky_program_, "u_horizon", horizon);
-    set_color(sky_program_, "u_ground", ground);
-    glUniform1i(uniform(sky_program_, "u_panorama"), panorama ? 1 : 0);
-    glUniform1i(uniform(sky_program_, "u_texture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, panorama ? panorama : white_texture_);
+    const SkyProgram& program = sky_[panorama != 0 ? 1 : 0];
+    glUseProgram(program.id);
+    bound_program_ = program.id;
+    Mat4 view = pass.world_to_camera;
+    view.m[12] = view.m[13] = view.m[14] = 0.0f;
+    Mat4 projection = pass.projection;
+    if (projection.m[15] != 0.0f) {
+        // Every direction is straight ahead in an orthographic view; the sky is seen as
+        // through a 60-degree lens instead, so that it still has its gradient.
+        const float aspect = static_cast<float>(pass.viewport.width) /
+                             static_cast<float>(std::max(pass.viewport.height, 1));
+        projection = Mat4::perspective(60.0f, aspect, 0.3f, 1000.0f);
+    }
+    set_matrix(program.view_projection, projection * view);
+    set_color(program.sky, top);
+    set_color(program.horizon, horizon);
+    set_color(program.ground, ground);
+    glUniform1i(program.texture, 0);
+    if (panorama != 0) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, panorama);
+    }
     // At the far plane behind what is drawn already, so that only the pixels left uncovered
     // run the sky's shader.
     glEnable(GL_DEPTH_TEST);
@@ -682,8 +747,8 @@ void GlRenderer::draw_sky(const RenderPass& pass, const Material* sky) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    glBindVertexArray(sky_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(sky_dome_.vao);
+    glDrawElements(GL_TRIANGLES, sky_dome_.index_count, GL_UNSIGNED_INT, nullptr);
     glDepthMask(GL_TRUE);
     ++draw_calls_;
 }
@@ -739,10 +804,6 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
     }
     collect(pass, lod_scale);
     const RenderSettings& settings = RenderSystem::of(engine).settings();
-    glUseProgram(lit_program_);
-    set_matrix(lit_program_, "u_view", pass.world_to_camera);
-    set_matrix(lit_program_, "u_projection", pass.projection);
-    glUniform1i(uniform(lit_program_, "u_texture"), 0);
     Vec3 light_direction{0.0f, -1.0f, 0.0f};
     Color light_color{0.0f, 0.0f, 0.0f, 1.0f};
     for (const Handle<Light>& handle : pass.lights) {
@@ -754,22 +815,27 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
             break;
         }
     }
-    glUniform3f(uniform(lit_program_, "u_light_direction"), light_direction.x, light_direction.y,
-                light_direction.z);
-    set_rgb(lit_program_, "u_light_color", light_color, 1.0f);
+    const bool flat = settings.ambient_mode == AmbientMode::kFlat;
     const float ambient = settings.ambient_intensity;
-    if (settings.ambient_mode == AmbientMode::kFlat) {
-        set_rgb(lit_program_, "u_ambient_sky", settings.ambient_light, ambient);
-        set_rgb(lit_program_, "u_ambient_equator", settings.ambient_light, ambient);
-        set_rgb(lit_program_, "u_ambient_ground", settings.ambient_light, ambient);
-    } else {
-        set_rgb(lit_program_, "u_ambient_sky", settings.ambient_sky_color, ambient);
-        set_rgb(lit_program_, "u_ambient_equator", settings.ambient_equator_color, ambient);
-        set_rgb(lit_program_, "u_ambient_ground", settings.ambient_ground_color, ambient);
+    for (const LitProgram& program : lit_) {
+        glUseProgram(program.id);
+        set_matrix(program.view, pass.world_to_camera);
+        set_matrix(program.projection, pass.projection);
+        glUniform1i(program.texture, 0);
+        glUniform3f(program.light_direction, light_direction.x, light_direction.y,
+                    light_direction.z);
+        set_rgb(program.light_color, light_color, 1.0f);
+        set_rgb(program.ambient_sky, flat ? settings.ambient_light : settings.ambient_sky_color,
+                ambient);
+        set_rgb(program.ambient_equator,
+                flat ? settings.ambient_light : settings.ambient_equator_color, ambient);
+        set_rgb(program.ambient_ground,
+                flat ? settings.ambient_light : settings.ambient_ground_color, ambient);
+        glUniform1i(program.fog, settings.fog ? 1 : 0);
+        set_rgb(program.fog_color, settings.fog_color, 1.0f);
+        glUniform2f(program.fog_range, settings.fog_start, settings.fog_end);
     }
-    glUniform1i(uniform(lit_program_, "u_fog"), settings.fog ? 1 : 0);
-    set_rgb(lit_program_, "u_fog_color", settings.fog_color, 1.0f);
-    glUniform2f(uniform(lit_program_, "u_fog_range"), settings.fog_start, settings.fog_end);
+    bound_program_ = lit_[1].id;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -801,7 +867,6 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
         if (sky_pending && (first == items_.size() || items_[first].blended)) {
             draw_sky(pass, pass.sky.get());
             sky_pending = false;
-            glUseProgram(lit_program_);
             glEnable(GL_CULL_FACE);
             bound_material = nullptr;
         }
@@ -823,7 +888,7 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
             blending = true;
         }
         if (item.material != bound_material) {
-            bind_material(*item.material, item.unlit);
+            bind_material(item);
             bound_material = item.material;
         }
         glBindVertexArray(item.mesh->vao);

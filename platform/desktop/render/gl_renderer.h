@@ -108,6 +108,7 @@ private:
         Mat4 model;
         bool blended;
         bool unlit;
+        bool textured;
         std::uint32_t first_index;
         std::uint32_t index_count;
     };
@@ -121,14 +122,45 @@ private:
     // The pass's renderers whose bounding sphere is in its view volume, the rounded primitives
     // at the detail their size on screen asks for.
     void collect(const RenderPass& pass, float lod_scale);
-    void bind_material(const Material& material, bool unlit);
+    // Makes the item's program (textured or not) current and sets its material.
+    void bind_material(const DrawItem& item);
     // Points the bound mesh's instance attributes at the pass's instance data from item `first`.
     void bind_instances(std::size_t first) const;
 
     TextureCache& textures_;
-    unsigned lit_program_ = 0;
-    unsigned sky_program_ = 0;
-    unsigned sky_vao_ = 0;
+    // A linked program and the locations of the uniforms the renderer sets.
+    struct LitProgram {
+        static LitProgram link(bool textured);
+        unsigned id = 0;
+        int view = -1;
+        int projection = -1;
+        int color = -1;
+        int unlit = -1;
+        int light_direction = -1;
+        int light_color = -1;
+        int ambient_sky = -1;
+        int ambient_equator = -1;
+        int ambient_ground = -1;
+        int fog = -1;
+        int fog_color = -1;
+        int fog_range = -1;
+        int texture = -1;
+    };
+    struct SkyProgram {
+        static SkyProgram link(bool panorama);
+        unsigned id = 0;
+        int view_projection = -1;
+        int sky = -1;
+        int horizon = -1;
+        int ground = -1;
+        int texture = -1;
+    };
+    // Untextured and textured.
+    LitProgram lit_[2];
+    // Gradient and panorama.
+    SkyProgram sky_[2];
+    unsigned bound_program_ = 0;
+    Mesh sky_dome_;
     unsigned white_texture_ = 0;
     Mesh meshes_[5][kPrimitiveDetails];
     std::unordered_map<const platform::Mesh*, ContentMesh> content_meshes_;
