@@ -126,8 +126,10 @@ void DesktopPresenter::gui(Engine& engine) {
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // A frame the window's size is copied as it is; a filtered copy is dear in software.
+    const bool same_size = frame_width_ == window_.width() && frame_height_ == window_.height();
     glBlitFramebuffer(0, 0, frame_width_, frame_height_, 0, 0, window_.width(), window_.height(),
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                      GL_COLOR_BUFFER_BIT, same_size ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window_.swap();
     pixels_valid_ = false;
