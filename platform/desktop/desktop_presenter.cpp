@@ -72,7 +72,10 @@ void DesktopPresenter::resize_frame(int width, int height) {
         glGenRenderbuffers(1, &depth_);
     }
     glBindTexture(GL_TEXTURE_2D, colour_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Given as BGRA, so that the driver may keep the frame in the window's own byte order: the
+    // copy to the window is then a plain copy, where a converting one is a shader pass over
+    // every pixel on a software rasteriser.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
