@@ -417,6 +417,8 @@ const GlRenderer::ContentMesh& GlRenderer::content_mesh(
             indices = data.data.indices;
             for (const MeshChunk& source : mesh->chunks) {
                 ContentMesh::Chunk& chunk = chunks.emplace_back();
+                chunk.low = source.bounds_min;
+                chunk.high = source.bounds_max;
                 chunk.centre = (source.bounds_min + source.bounds_max) * 0.5f;
                 chunk.radius = (source.bounds_max - source.bounds_min).length() * 0.5f;
                 // Each chunk draws its own copy of its vertices, so that the indices of a
@@ -526,8 +528,8 @@ float largest_scale(const Mat4& m) {
 }
 
 // Pixels a rounded primitive must cover across, at the adaptive level-of-detail scale 1, to
-// be drawn at detail 0, 1 and 2; smaller, it is drawn at the coarsest.
-constexpr float kDetailPixels[kPrimitiveDetails - 1] = {96.0f, 24.0f, 10.0f};
+// be drawn at detail 0, 1, 2 and 3; smaller, it is drawn at the coarsest.
+constexpr float kDetailPixels[kPrimitiveDetails - 1] = {96.0f, 24.0f, 10.0f, 5.0f};
 
 // Pixels a renderer must cover across, at the adaptive level-of-detail scale 1, to be drawn at
 // all: on the screen, and into a render texture (a reflection or a view in the HUD, where the
@@ -591,16 +593,22 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
         }
         if (content != nullptr && !content->chunks.empty()) {
             visible_chunks_.clear();
+            const Vec3 eye_in_object = transform_point(model.inverse(), eye);
             for (const ContentMesh::Chunk& chunk : content->chunks) {
                 const Vec3 chunk_centre = transform_point(model, chunk.centre);
                 const float chunk_radius = chunk.radius * scale;
                 if (!inside(planes, chunk_centre, chunk_radius)) {
                     continue;
                 }
+                // To the chunk's nearest point: its box is flat and wide, and the distance to
+                // its bounding sphere would draw most of a chunk finer than it needs.
+                const Vec3 nearest{std::clamp(eye_in_object.x, chunk.low.x, chunk.high.x),
+                                   std::clamp(eye_in_object.y, chunk.low.y, chunk.high.y),
+                                   std::clamp(eye_in_object.z, chunk.low.z, chunk.high.z)};
+                const float distance =
+                    std::max((transform_point(model, nearest) - eye).length(), 1e-3f);
                 int level = 0;
                 if (perspective) {
-                    const float distance =
-                        std::max((chunk_centre - eye).length() - chunk_radius, 1e-3f);
                     const float cell_pixels =
                         content->cell_size * scale * pixels_per_unit_at_one / distance * lod_scale;
                     level =
@@ -616,8 +624,8 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
                 const bool unlit = is_unlit(*slot);
                 const bool textured = material_texture(*slot) != nullptr;
                 for (const auto& [first, count] : visible_chunks_) {
-                    items_.push_back({slot.get(), &content->gpu, model, blended, unlit, textured,
-                                      first, count});
+                    items_.push_back(
+                        {slot.get(), &content->gpu, model, blended, unlit, textured, first, count});
                 }
             }
             continue;

@@ -92,9 +92,11 @@ private:
         std::shared_ptr<const platform::Mesh> source;
         Mesh gpu;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> sub_mesh_ranges;
-        // A height field's chunks: a bounding sphere in the object's units and, by level of
-        // detail, the (first index, index count) of its triangles.
+        // A height field's chunks: a box and a bounding sphere in the object's units and, by level
+        // of detail, the (first index, index count) of its triangles.
         struct Chunk {
+            Vec3 low;
+            Vec3 high;
             Vec3 centre;
             float radius = 0.0f;
             std::vector<std::pair<std::uint32_t, std::uint32_t>> levels;

@@ -63,14 +63,22 @@ void add_revolution(MeshData& m, const std::vector<ProfilePoint>& profile, int s
                        static_cast<float>(r) / static_cast<float>(rings - 1));
         }
     }
-    // Rings run upwards and angles from +x towards +z: (up, around) is the outward order.
+    // Rings run upwards and angles from +x towards +z: (up, around) is the outward order. At a
+    // pole (a ring of radius 0) half of each quad has no area and is left out.
     for (std::uint32_t r = 0; r + 1 < rings; ++r) {
+        const bool pole_below = std::abs(profile[r].radius) < 1e-6f;
+        const bool pole_above = std::abs(profile[r + 1].radius) < 1e-6f;
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
             const std::uint32_t a = base + r * columns + s;
             const std::uint32_t b = a + 1;
             const std::uint32_t c = a + columns;
             const std::uint32_t d = c + 1;
-            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+            if (!pole_below) {
+                m.indices.insert(m.indices.end(), {a, c, b});
+            }
+            if (!pole_above) {
+                m.indices.insert(m.indices.end(), {b, c, d});
+            }
         }
     }
 }
@@ -124,8 +132,8 @@ float primitive_bounding_radius(PrimitiveMesh mesh) {
 
 MeshData make_primitive_mesh(PrimitiveMesh mesh, int detail) {
     // Segments round the axis and steps over a quarter circle, by detail level.
-    constexpr int kSegmentsAt[kPrimitiveDetails] = {32, 12, 6, 5};
-    constexpr int kStepsAt[kPrimitiveDetails] = {8, 4, 2, 1};
+    constexpr int kSegmentsAt[kPrimitiveDetails] = {32, 12, 6, 5, 4};
+    constexpr int kStepsAt[kPrimitiveDetails] = {8, 4, 2, 1, 1};
     const int level = std::clamp(detail, 0, kPrimitiveDetails - 1);
     const int segments = kSegmentsAt[level];
     const int steps = kStepsAt[level];
