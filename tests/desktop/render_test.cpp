@@ -176,6 +176,74 @@ TEST_F(RenderTest, ARenderTextureReceivesItsCamera) {
         << pixel(kWidth / 2, kHeight / 2);
 }
 
+TEST_F(RenderTest, ARenderTextureSampledBeforeItsFirstRenderReadsClearAndLeavesTheFrameAlone) {
+    Camera& cam = camera();
+    cam.clear_flags = ClearFlags::kSkybox;
+    RenderSystem::of(engine()).settings().sky_material = unlit({0.9f, 0.5f, 0.1f, 1});
+    MeshRenderer& shown = cube_at({0, 0, 3}, {1, 1, 1, 1});
+    shown.materials[0]->set_texture("_MainTex",
+                                    std::make_shared<RenderTexture>("never drawn", 64, 64, 16));
+    frame();
+    EXPECT_TRUE(near_color(pixel(kWidth / 2, kHeight / 2), {0, 0, 0, 1}))
+        << pixel(kWidth / 2, kHeight / 2);
+    // The sky, drawn after the cube, still goes to the screen.
+    EXPECT_TRUE(near_color(pixel(1, 1), {0.9f, 0.5f, 0.1f, 1})) << pixel(1, 1);
+}
+
+TEST_F(RenderTest, WaterShowsItsReflectionAtThePixelsOwnPlaceWhileItsShaderAllowsIt) {
+    // The reflection: red on its left half, green on its right.
+    auto reflection = std::make_shared<RenderTexture>("reflection", 64, 64, 16);
+    const auto reflection_camera = [&](float left, Color color) -> Camera& {
+        Camera& into = camera(color);
+        into.viewport_rect = {left, 0.0f, 0.5f, 1.0f};
+        into.set_target_texture(reflection);
+        into.depth = -1;
+        // As the reflection camera leaves out the water's layer.
+        into.culling_mask = 0;
+        return into;
+    };
+    Camera& first = reflection_camera(0.0f, {1, 0, 0, 1});
+    Camera& second = reflection_camera(0.5f, {0, 1, 0, 1});
+    camera({0, 0, 0, 1});
+    MeshRenderer& water = cube_at({0, 0, 2}, {0, 0, 1, 1});
+    water.transform().set_local_scale({10, 10, 1});
+    auto shader = RenderSystem::of(engine()).shader("Water");
+    auto material = std::make_shared<Material>(shader);
+    material->set_color("_BaseColor", {0, 0, 1, 1});
+    material->set_texture("_ReflectionTex", reflection);
+    material->set_float("_ReflectionIntensity", 1.0f);
+    water.materials = {material};
+
+    shader->set_maximum_lod(200);
+    frame();
+    EXPECT_TRUE(near_color(pixel(kWidth / 4, kHeight / 2), {1, 0, 0, 1}, 0.05f))
+        << pixel(kWidth / 4, kHeight / 2);
+    EXPECT_TRUE(near_color(pixel(3 * kWidth / 4, kHeight / 2), {0, 1, 0, 1}, 0.05f))
+        << pixel(3 * kWidth / 4, kHeight / 2);
+
+    material->set_float("_ReflectionIntensity", 0.5f);
+    frame();
+    const Color half = pixel(3 * kWidth / 4, kHeight / 2);
+    EXPECT_NEAR(half.g, 0.5f, 0.05f) << half;
+    EXPECT_GT(half.b, 0.05f) << "the water's own colour shows through" << half;
+
+    // Reflection off, or its camera stopped: the water's own colour alone.
+    for (Camera* into : {&first, &second}) {
+        into->set_enabled(false);
+    }
+    frame();
+    EXPECT_LT(pixel(3 * kWidth / 4, kHeight / 2).g, 0.05f) << pixel(3 * kWidth / 4, kHeight / 2);
+    for (Camera* into : {&first, &second}) {
+        into->set_enabled(true);
+    }
+    shader->set_maximum_lod(100);
+    frame();
+    const Color off = pixel(3 * kWidth / 4, kHeight / 2);
+    EXPECT_LT(off.g, 0.05f) << off;
+    EXPECT_LT(off.r, 0.05f) << off;
+    shader->set_maximum_lod(Shader::kNoLodLimit);
+}
+
 TEST_F(RenderTest, InvertedCullingDrawsAMirroredPlane) {
     // A plane seen from above; mirrored in x its winding turns, and only inverted culling keeps
     // its face.

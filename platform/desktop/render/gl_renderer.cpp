@@ -19,10 +19,13 @@ namespace platform {
 
 namespace {
 
-// The lit shader comes in two forms. Untextured (the most of the world), every colour, the
+// The lit shader comes in three forms. Untextured (the most of the world), every colour, the
 // fog's too, is worked out per vertex, and a pixel only takes it: on a software rasteriser a
 // pixel is dearer than a vertex. TEXTURED samples the material's texture per pixel and fogs
-// after it. Faces seen from behind are culled, so a vertex is lit for its front face only.
+// after it. REFLECTIVE (water) blends in the reflection camera's image: that camera mirrors this
+// one's view about the water plane with the same projection, so a point of the water is at
+// the same place in both pictures, and the image is read at the pixel's own place in the
+// viewport. Faces seen from behind are culled, so a vertex is lit for its front face only.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -47,6 +50,8 @@ uniform vec2 u_fog_range;
 out vec4 v_color;
 #ifdef TEXTURED
 out vec2 v_uv;
+#endif
+#if defined(TEXTURED) || defined(REFLECTIVE)
 out float v_fog;
 #endif
 vec3 light(vec3 n) {
@@ -66,6 +71,8 @@ void main() {
     }
 #ifdef TEXTURED
     v_uv = a_uv;
+#endif
+#if defined(TEXTURED) || defined(REFLECTIVE)
     v_fog = fog;
 #else
     v_color.rgb = mix(v_color.rgb, u_fog_color, fog);
@@ -76,17 +83,27 @@ void main() {
 
 constexpr const char* kLitFragment = R"(
 in vec4 v_color;
-#ifdef TEXTURED
-in vec2 v_uv;
+#if defined(TEXTURED) || defined(REFLECTIVE)
 in float v_fog;
 uniform sampler2D u_texture;
 uniform vec3 u_fog_color;
 #endif
+#ifdef TEXTURED
+in vec2 v_uv;
+#endif
+#ifdef REFLECTIVE
+// The viewport's corner in pixels and one over its size.
+uniform vec4 u_viewport;
+uniform float u_reflection;
+#endif
 out vec4 o_color;
 void main() {
-#ifdef TEXTURED
+#if defined(TEXTURED)
     vec4 c = v_color * texture(u_texture, v_uv);
     o_color = vec4(mix(c.rgb, u_fog_color, v_fog), c.a);
+#elif defined(REFLECTIVE)
+    vec3 mirrored = texture(u_texture, (gl_FragCoord.xy - u_viewport.xy) * u_viewport.zw).rgb;
+    o_color = vec4(mix(mix(v_color.rgb, mirrored, u_reflection), u_fog_color, v_fog), v_color.a);
 #else
     o_color = v_color;
 #endif
@@ -176,7 +193,24 @@ bool is_unlit(const Material& material) {
     return material.shader()->name().find("Unlit") != std::string::npos;
 }
 
+// The water shader's levels of detail: from 200 up it draws the reflection.
+constexpr int kReflectionLod = 200;
+constexpr float kDefaultReflectionIntensity = 0.3f;
+
 }  // namespace
+
+GlRenderer::Look GlRenderer::look_of(const Material& material) const {
+    if (material.shader()->name() == "Water" &&
+        material.shader()->maximum_lod() >= kReflectionLod) {
+        // Only a reflection drawn in this frame: one whose camera has stopped holds an old view.
+        const std::shared_ptr<Texture> reflection = material.find_texture("_ReflectionTex");
+        if (reflection && std::find(drawn_targets_.begin(), drawn_targets_.end(),
+                                    reflection.get()) != drawn_targets_.end()) {
+            return Look::kReflective;
+        }
+    }
+    return material_texture(material) ? Look::kTextured : Look::kPlain;
+}
 
 TextureCache::~TextureCache() {
     for (auto& [key, entry] : entries_) {
@@ -257,6 +291,13 @@ unsigned TextureCache::framebuffer(const std::shared_ptr<RenderTexture>& texture
         glDeleteFramebuffers(1, &found->second.framebuffer);
         glDeleteRenderbuffers(1, &found->second.depth);
     }
+    // Made in the middle of a pass when a material samples it before its camera has drawn it:
+    // the pass's framebuffer, viewport and scissor are given back.
+    GLint previous_framebuffer = 0;
+    GLint previous_viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_framebuffer);
+    glGetIntegerv(GL_VIEWPORT, previous_viewport);
+    const GLboolean previous_scissor = glIsEnabled(GL_SCISSOR_TEST);
     Entry entry;
     entry.texture = texture;
     glGenTextures(1, &entry.image);
@@ -282,6 +323,18 @@ unsigned TextureCache::framebuffer(const std::shared_ptr<RenderTexture>& texture
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         problems_.push_back("the render texture " + texture->name() + " cannot be drawn into");
+    } else {
+        // A new image holds whatever the memory held; before its first render it reads as clear.
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, texture->width(), texture->height());
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_framebuffer));
+    glViewport(previous_viewport[0], previous_viewport[1], previous_viewport[2],
+               previous_viewport[3]);
+    if (previous_scissor) {
+        glEnable(GL_SCISSOR_TEST);
     }
     entries_[texture.get()] = entry;
     return entry.framebuffer;
@@ -302,10 +355,19 @@ void TextureCache::drop_unreferenced() {
     }
 }
 
-GlRenderer::LitProgram GlRenderer::LitProgram::link(bool textured) {
+GlRenderer::LitProgram GlRenderer::LitProgram::link(Look look) {
     LitProgram p;
-    p.id = link_variant(kLitVertex, kLitFragment, textured ? "TEXTURED" : nullptr,
-                        textured ? "the textured lit shader" : "the lit shader");
+    switch (look) {
+        case Look::kPlain:
+            p.id = link_variant(kLitVertex, kLitFragment, nullptr, "the lit shader");
+            break;
+        case Look::kTextured:
+            p.id = link_variant(kLitVertex, kLitFragment, "TEXTURED", "the textured lit shader");
+            break;
+        case Look::kReflective:
+            p.id = link_variant(kLitVertex, kLitFragment, "REFLECTIVE", "the water shader");
+            break;
+    }
     const auto at = [&p](const char* name) { return glGetUniformLocation(p.id, name); };
     p.view = at("u_view");
     p.projection = at("u_projection");
@@ -320,6 +382,8 @@ GlRenderer::LitProgram GlRenderer::LitProgram::link(bool textured) {
     p.fog_color = at("u_fog_color");
     p.fog_range = at("u_fog_range");
     p.texture = at("u_texture");
+    p.viewport = at("u_viewport");
+    p.reflection = at("u_reflection");
     return p;
 }
 
@@ -337,8 +401,9 @@ GlRenderer::SkyProgram GlRenderer::SkyProgram::link(bool panorama) {
 }
 
 GlRenderer::GlRenderer(TextureCache& textures) : textures_(textures) {
-    lit_[0] = LitProgram::link(false);
-    lit_[1] = LitProgram::link(true);
+    for (const Look look : {Look::kPlain, Look::kTextured, Look::kReflective}) {
+        lit_[static_cast<int>(look)] = LitProgram::link(look);
+    }
     sky_[0] = SkyProgram::link(false);
     sky_[1] = SkyProgram::link(true);
     sky_dome_ = upload(make_sky_dome());
@@ -464,18 +529,24 @@ GlRenderer::~GlRenderer() {
     release(sky_dome_);
     glDeleteBuffers(1, &instance_vbo_);
     glDeleteTextures(1, &white_texture_);
-    for (int i = 0; i < 2; ++i) {
-        glDeleteProgram(lit_[i].id);
-        glDeleteProgram(sky_[i].id);
+    for (const LitProgram& program : lit_) {
+        glDeleteProgram(program.id);
+    }
+    for (const SkyProgram& program : sky_) {
+        glDeleteProgram(program.id);
     }
 }
 
 void GlRenderer::draw(Engine& engine, unsigned screen_framebuffer, int screen_width,
                       int screen_height) {
     draw_calls_ = 0;
+    drawn_targets_.clear();
     RenderSystem& render = RenderSystem::of(engine);
     for (const RenderPass& pass : render.passes()) {
         draw_pass(engine, pass, screen_framebuffer, screen_width, screen_height);
+        if (pass.target) {
+            drawn_targets_.push_back(pass.target.get());
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, screen_framebuffer);
     glDisable(GL_SCISSOR_TEST);
@@ -622,10 +693,10 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
                 }
                 const bool blended = material_color(*slot).a < 0.999f;
                 const bool unlit = is_unlit(*slot);
-                const bool textured = material_texture(*slot) != nullptr;
+                const Look look = look_of(*slot);
                 for (const auto& [first, count] : visible_chunks_) {
                     items_.push_back(
-                        {slot.get(), &content->gpu, model, blended, unlit, textured, first, count});
+                        {slot.get(), &content->gpu, model, blended, unlit, look, first, count});
                 }
             }
             continue;
@@ -657,15 +728,15 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
             const Material* material = renderer->materials[slot].get();
             const bool blended = material_color(*material).a < 0.999f;
             items_.push_back({material, mesh, model, blended, is_unlit(*material),
-                              material_texture(*material) != nullptr, first, count});
+                              look_of(*material), first, count});
         }
     }
     std::stable_sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.blended != b.blended) {
             return !a.blended;
         }
-        if (a.textured != b.textured) {
-            return !a.textured;
+        if (a.look != b.look) {
+            return a.look < b.look;
         }
         if (a.material->shader() != b.material->shader()) {
             return a.material->shader() < b.material->shader();
@@ -700,18 +771,31 @@ void GlRenderer::bind_instances(std::size_t first) const {
 }
 
 void GlRenderer::bind_material(const DrawItem& item) {
-    const LitProgram& program = lit_[item.textured ? 1 : 0];
+    const LitProgram& program = lit_[static_cast<int>(item.look)];
     if (program.id != bound_program_) {
         glUseProgram(program.id);
         bound_program_ = program.id;
     }
-    set_color(program.color, material_color(*item.material));
+    const Material& material = *item.material;
+    set_color(program.color, material_color(material));
     glUniform1i(program.unlit, item.unlit ? 1 : 0);
-    if (item.textured) {
-        const unsigned image = textures_.texture(material_texture(*item.material));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, image ? image : white_texture_);
+    std::shared_ptr<const Texture> texture;
+    switch (item.look) {
+        case Look::kPlain:
+            return;
+        case Look::kTextured:
+            texture = material_texture(material);
+            break;
+        case Look::kReflective:
+            texture = material.find_texture("_ReflectionTex");
+            glUniform1f(program.reflection, std::clamp(material.find_float("_ReflectionIntensity")
+                                                           .value_or(kDefaultReflectionIntensity),
+                                                       0.0f, 1.0f));
+            break;
     }
+    const unsigned image = textures_.texture(texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, image ? image : white_texture_);
 }
 
 void GlRenderer::draw_sky(const RenderPass& pass, const Material* sky) {
@@ -827,6 +911,7 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
     const float ambient = settings.ambient_intensity;
     for (const LitProgram& program : lit_) {
         glUseProgram(program.id);
+        bound_program_ = program.id;
         set_matrix(program.view, pass.world_to_camera);
         set_matrix(program.projection, pass.projection);
         glUniform1i(program.texture, 0);
@@ -842,8 +927,9 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
         glUniform1i(program.fog, settings.fog ? 1 : 0);
         set_rgb(program.fog_color, settings.fog_color, 1.0f);
         glUniform2f(program.fog_range, settings.fog_start, settings.fog_end);
+        glUniform4f(program.viewport, static_cast<float>(x), static_cast<float>(y),
+                    1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
     }
-    bound_program_ = lit_[1].id;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -13,7 +13,11 @@
 // "_BaseMap"), "_Alpha" (a factor on the colour's alpha; below 1 the draw is blended after
 // the opaque ones). Shaders whose name contains "Unlit" are not lit. A sky material gives
 // "_SkyColor" (top), "_HorizonColor" and "_GroundColor", else its "_Color" everywhere, or
-// "_MainTex" as a panorama (longitude across, latitude up).
+// "_MainTex" as a panorama (longitude across, latitude up). A material of the "Water" shader
+// whose shader allows level of detail 200 or more (the reflection on) blends its
+// "_ReflectionTex" into its colour by "_ReflectionIntensity" (0.3 when not set). The water's
+// shore line ("_ShoreLineIntensity") is not drawn: it needs the depth of the scene behind the
+// water, which this renderer does not keep.
 
 #include <cstdint>
 #include <filesystem>
@@ -104,13 +108,16 @@ private:
         std::vector<Chunk> chunks;
         float cell_size = 0.0f;
     };
+    // Which form of the lit shader a material is drawn with.
+    enum class Look : std::uint8_t { kPlain, kTextured, kReflective };
+    Look look_of(const Material& material) const;
     struct DrawItem {
         const Material* material;
         const Mesh* mesh;
         Mat4 model;
         bool blended;
         bool unlit;
-        bool textured;
+        Look look;
         std::uint32_t first_index;
         std::uint32_t index_count;
     };
@@ -124,7 +131,7 @@ private:
     // The pass's renderers whose bounding sphere is in its view volume, the rounded primitives
     // at the detail their size on screen asks for.
     void collect(const RenderPass& pass, float lod_scale);
-    // Makes the item's program (textured or not) current and sets its material.
+    // Makes the item's program (its Look) current and sets its material.
     void bind_material(const DrawItem& item);
     // Points the bound mesh's instance attributes at the pass's instance data from item `first`.
     void bind_instances(std::size_t first) const;
@@ -132,7 +139,7 @@ private:
     TextureCache& textures_;
     // A linked program and the locations of the uniforms the renderer sets.
     struct LitProgram {
-        static LitProgram link(bool textured);
+        static LitProgram link(Look look);
         unsigned id = 0;
         int view = -1;
         int projection = -1;
@@ -147,6 +154,8 @@ private:
         int fog_color = -1;
         int fog_range = -1;
         int texture = -1;
+        int viewport = -1;
+        int reflection = -1;
     };
     struct SkyProgram {
         static SkyProgram link(bool panorama);
@@ -157,8 +166,8 @@ private:
         int ground = -1;
         int texture = -1;
     };
-    // Untextured and textured.
-    LitProgram lit_[2];
+    // By Look.
+    LitProgram lit_[3];
     // Gradient and panorama.
     SkyProgram sky_[2];
     unsigned bound_program_ = 0;
@@ -174,6 +183,8 @@ private:
     std::vector<float> instances_;
     unsigned instance_vbo_ = 0;
     std::size_t draw_calls_ = 0;
+    // The render textures drawn into so far in this draw().
+    std::vector<const Texture*> drawn_targets_;
 };
 
 }  // namespace platform
