@@ -19,6 +19,7 @@
 #include "app/runner/option_values.h"
 #include "game/autopilot/Autopilot.h"
 #include "platform/core/component_registry.h"
+#include "platform/packages/vehicle/vehicle_geometry_listing.h"
 #include "platform/services/ads/ad_simulator.h"
 
 namespace {
@@ -70,18 +71,26 @@ int main(int argc, char** argv) {
                                    "Print every registered component type, its fields and "
                                    "operations, and exit");
     list_flag->excludes(headless_flag);
+    bool dump_presets = false;
+    auto* dump_presets_flag = app.add_flag(
+        "--dump-vehicle-presets", dump_presets,
+        "Print the vehicle presets' geometry as JSON for tools/make-kit-prefabs, and exit");
+    dump_presets_flag->excludes(headless_flag);
+    dump_presets_flag->excludes(list_flag);
     bool offscreen = false;
     auto* offscreen_flag =
         app.add_flag("--offscreen", offscreen,
                      "Draw with no display at all, through the offscreen video driver");
     offscreen_flag->excludes(headless_flag);
     offscreen_flag->excludes(list_flag);
+    offscreen_flag->excludes(dump_presets_flag);
     std::string record;
     auto* record_option = app.add_option(
         "--record", record,
         "Write what the player does as a scenario script that replays the run headless");
     record_option->excludes(headless_flag);
     record_option->excludes(list_flag);
+    record_option->excludes(dump_presets_flag);
 
     const auto headless_option = [&](CLI::Option* option) {
 #ifndef ARMY_DESKTOP
@@ -185,6 +194,10 @@ int main(int argc, char** argv) {
 
     if (list) {
         platform::list_components(platform::ComponentRegistry::global(), std::cout);
+        return 0;
+    }
+    if (dump_presets) {
+        platform::list_vehicle_geometry(std::cout);
         return 0;
     }
 #ifndef ARMY_DESKTOP
