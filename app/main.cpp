@@ -229,19 +229,19 @@ int main(int argc, char** argv) {
         return kExitUsage;
     };
     if (seconds_option->count() > 0) {
-        double value = 0.0;
-        if (std::string wrong = platform::read_option_number(
-                seconds, 0.0, std::numeric_limits<double>::max(), value, " seconds");
-            !wrong.empty()) {
-            return usage(seconds_option, wrong);
+        const platform::Result<double> value = platform::read_option_number(
+            seconds, 0.0, std::numeric_limits<double>::max(), " seconds");
+        if (!value) {
+            return usage(seconds_option, value.error());
         }
-        options.seconds = value;
+        options.seconds = value.value();
     }
-    if (std::string wrong =
-            platform::read_option_whole(fps, 1, platform::kMaxHeadlessFps, options.fps);
-        !wrong.empty()) {
-        return usage(fps_option, wrong);
+    const platform::Result<int> fps_value =
+        platform::read_option_whole(fps, 1, platform::kMaxHeadlessFps);
+    if (!fps_value) {
+        return usage(fps_option, fps_value.error());
     }
+    options.fps = fps_value.value();
     const struct {
         CLI::Option* option;
         const std::string& text;
@@ -255,29 +255,30 @@ int main(int argc, char** argv) {
          options.ads_show_seconds},
     };
     for (const auto& ad_option : ad_options) {
-        if (std::string wrong = platform::read_option_number(ad_option.text, 0.0, ad_option.high,
-                                                             ad_option.value, ad_option.unit);
-            !wrong.empty()) {
-            return usage(ad_option.option, wrong);
+        const platform::Result<double> value =
+            platform::read_option_number(ad_option.text, 0.0, ad_option.high, ad_option.unit);
+        if (!value) {
+            return usage(ad_option.option, value.error());
         }
+        ad_option.value = value.value();
     }
     for (const auto& [option, text] :
          {std::pair<CLI::Option*, const std::string&>{scene_option, scene},
           {data_dir_option, data_dir},
           {record_option, record}}) {
         if (option->count() > 0) {
-            if (std::string wrong = platform::check_option_text(text); !wrong.empty()) {
-                return usage(option, wrong);
+            if (const platform::Status checked = platform::check_option_text(text); !checked) {
+                return usage(option, checked.error());
             }
         }
     }
     if (autopilot) {
         AutopilotSettings settings;
-        if (std::string wrong =
-                platform::read_option_whole(autopilot_levels, 1, 100, settings.levels);
-            !wrong.empty()) {
-            return usage(autopilot_levels_option, wrong);
+        const platform::Result<int> levels = platform::read_option_whole(autopilot_levels, 1, 100);
+        if (!levels) {
+            return usage(autopilot_levels_option, levels.error());
         }
+        settings.levels = levels.value();
         if (!autopilot_fail.empty()) {
             settings.fail = *autopilot_failure_named(autopilot_fail);
         }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -222,12 +223,13 @@ int main(int argc, char** argv) {
     settings.width = kWidth;
     settings.height = kHeight;
     settings.vsync = false;
-    std::string error;
-    auto window = platform::DesktopWindow::open(settings, error);
-    if (!window) {
-        std::fprintf(stderr, "desktop_bench: %s\n", error.c_str());
+    platform::Result<std::unique_ptr<platform::DesktopWindow>> opened =
+        platform::DesktopWindow::open(settings);
+    if (!opened) {
+        std::fprintf(stderr, "desktop_bench: %s\n", opened.error().c_str());
         return 2;
     }
+    std::unique_ptr<platform::DesktopWindow> window = std::move(opened).value();
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("desktop_bench: offscreen %d x %d, %s, LP_NUM_THREADS=%s, %d frames each\n", kWidth,
                 kHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),

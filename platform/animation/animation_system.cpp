@@ -20,14 +20,15 @@ bool name_char(char ch) {
     return std::isalnum(c) || ch == '_' || ch == '-' || ch == '.' || ch == ' ';
 }
 
-// The text of content/FOLDER/NAME.json, or "" with `error` set.
-std::string read_content(const std::filesystem::path& content_dir, const char* folder,
-                         std::string_view name, std::string& error, std::filesystem::path& file) {
-    file = content_dir / folder / (std::string(name) + ".json");
+std::filesystem::path content_file(const std::filesystem::path& content_dir, const char* folder,
+                                   std::string_view name) {
+    return content_dir / folder / (std::string(name) + ".json");
+}
+
+Result<std::string> read_content(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) {
-        error = "no file " + file.string();
-        return {};
+        return make_error("no file " + file.string());
     }
     std::ostringstream text;
     text << in.rdbuf();
@@ -66,64 +67,50 @@ AnimationSystem& AnimationSystem::of(Engine& engine) {
         "this engine has no animation: install_animation(engine) was not called");
 }
 
-std::shared_ptr<const AnimationClip> AnimationSystem::clip(std::string_view name,
-                                                           std::string& error) {
+Result<std::shared_ptr<const AnimationClip>> AnimationSystem::clip(std::string_view name) {
     if (const auto it = clips_.find(name); it != clips_.end()) {
-        error = it->second.error;
-        return it->second.value;
+        return it->second;
     }
-    Cached<AnimationClip> cached;
-    if (std::string problem = check_content_name(name); !problem.empty()) {
-        cached.error = "clip " + problem;
-    } else {
-        std::filesystem::path file;
-        const std::string text =
-            read_content(engine_.content_dir(), "animations", name, cached.error, file);
-        if (cached.error.empty()) {
-            auto parsed = AnimationClip::parse(text, std::string(name), file.string());
-            if (parsed) {
-                cached.value = std::move(parsed).value();
-            } else {
-                cached.error = "clip " + parsed.error();
-            }
-        } else {
-            cached.error = "clip \"" + std::string(name) + "\": " + cached.error;
+    const auto read = [&]() -> Result<std::shared_ptr<const AnimationClip>> {
+        if (std::string problem = check_content_name(name); !problem.empty()) {
+            return make_error("clip " + problem);
         }
-    }
-    error = cached.error;
-    auto value = cached.value;
-    clips_.emplace(std::string(name), std::move(cached));
-    return value;
+        const std::filesystem::path file = content_file(engine_.content_dir(), "animations", name);
+        const Result<std::string> text = read_content(file);
+        if (!text) {
+            return make_error("clip \"" + std::string(name) + "\": " + text.error());
+        }
+        auto parsed = AnimationClip::parse(text.value(), std::string(name), file.string());
+        if (!parsed) {
+            return make_error("clip " + parsed.error());
+        }
+        return std::shared_ptr<const AnimationClip>(std::move(parsed).value());
+    };
+    return clips_.emplace(std::string(name), read()).first->second;
 }
 
-std::shared_ptr<const AnimatorController> AnimationSystem::controller(std::string_view name,
-                                                                      std::string& error) {
+Result<std::shared_ptr<const AnimatorController>> AnimationSystem::controller(
+    std::string_view name) {
     if (const auto it = controllers_.find(name); it != controllers_.end()) {
-        error = it->second.error;
-        return it->second.value;
+        return it->second;
     }
-    Cached<AnimatorController> cached;
-    if (std::string problem = check_content_name(name); !problem.empty()) {
-        cached.error = "controller " + problem;
-    } else {
-        std::filesystem::path file;
-        const std::string text =
-            read_content(engine_.content_dir(), "animators", name, cached.error, file);
-        if (cached.error.empty()) {
-            auto parsed = AnimatorController::parse(text, std::string(name), *this, file.string());
-            if (parsed) {
-                cached.value = std::move(parsed).value();
-            } else {
-                cached.error = "controller " + parsed.error();
-            }
-        } else {
-            cached.error = "controller \"" + std::string(name) + "\": " + cached.error;
+    const auto read = [&]() -> Result<std::shared_ptr<const AnimatorController>> {
+        if (std::string problem = check_content_name(name); !problem.empty()) {
+            return make_error("controller " + problem);
         }
-    }
-    error = cached.error;
-    auto value = cached.value;
-    controllers_.emplace(std::string(name), std::move(cached));
-    return value;
+        const std::filesystem::path file = content_file(engine_.content_dir(), "animators", name);
+        const Result<std::string> text = read_content(file);
+        if (!text) {
+            return make_error("controller \"" + std::string(name) + "\": " + text.error());
+        }
+        auto parsed =
+            AnimatorController::parse(text.value(), std::string(name), *this, file.string());
+        if (!parsed) {
+            return make_error("controller " + parsed.error());
+        }
+        return std::shared_ptr<const AnimatorController>(std::move(parsed).value());
+    };
+    return controllers_.emplace(std::string(name), read()).first->second;
 }
 
 void AnimationSystem::add_clip(std::shared_ptr<const AnimationClip> clip) {
@@ -131,7 +118,7 @@ void AnimationSystem::add_clip(std::shared_ptr<const AnimationClip> clip) {
         return;
     }
     const std::string name = clip->name;
-    clips_.insert_or_assign(name, Cached<AnimationClip>{std::move(clip), {}});
+    clips_.insert_or_assign(name, Result<std::shared_ptr<const AnimationClip>>(std::move(clip)));
 }
 
 void AnimationSystem::add(Animation& animation) {

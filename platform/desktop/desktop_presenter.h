@@ -7,8 +7,8 @@
 // rate when one is set (vsync paces it otherwise). The Screen follows the window's size until the
 // game asks for a resolution of its own.
 //
-//     auto window = DesktopWindow::open(settings, error);
-//     install_desktop_presenter(engine, *window);
+//     Result<std::unique_ptr<DesktopWindow>> window = DesktopWindow::open(settings);
+//     install_desktop_presenter(engine, *window.value());
 
 #include <chrono>
 #include <cstdint>

@@ -93,13 +93,12 @@ Result<std::shared_ptr<Texture>> RenderSystem::load_texture(const std::string& p
     if (std::string error = check_content_path(path); !error.empty()) {
         return make_error("texture: " + error);
     }
-    std::string error;
-    const std::optional<ImageSize> size = read_png_size(engine_.content_dir() / path, error);
+    const Result<ImageSize> size = read_png_size(engine_.content_dir() / path);
     if (!size) {
-        return make_error("texture " + path + ": " + error);
+        return make_error("texture " + path + ": " + size.error());
     }
     auto texture = std::make_shared<Texture>(std::filesystem::path(path).stem().string(),
-                                             size->width, size->height);
+                                             size.value().width, size.value().height);
     texture->set_file(path);
     textures_.emplace(path, texture);
     return texture;
