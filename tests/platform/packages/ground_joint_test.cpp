@@ -115,8 +115,8 @@ TEST_P(GroundJoints, AreCrossedWithoutAJolt) {
     }
 }
 
-const float kLevelStep = 0.0334f;
-const float kFineStep = 1.0f / 60.0f;
+constexpr float kLevelStep = 0.0334f;
+constexpr float kFineStep = 1.0f / 60.0f;
 
 INSTANTIATE_TEST_SUITE_P(
     Presets, GroundJoints,
