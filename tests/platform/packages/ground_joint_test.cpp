@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         JointCase{"truck_three_boxes_level_step", "truck", kLevelStep, 60.0f, {10.0f, 60.0f}},
         JointCase{"truck_three_boxes_fine_step", "truck", kFineStep, 40.0f, {10.0f, 60.0f}},
         JointCase{"jeep_three_boxes_level_step", "jeep", kLevelStep, 50.0f, {10.0f, 60.0f}},
-        JointCase{"tank_transport_two_boxes_level_step", "tank_transport", kLevelStep, 40.0f,
-                  {20.0f}},
+        JointCase{
+            "tank_transport_two_boxes_level_step", "tank_transport", kLevelStep, 40.0f, {20.0f}},
         JointCase{"bike_three_boxes_level_step", "bike", kLevelStep, 40.0f, {10.0f, 60.0f}},
         JointCase{"bike_three_boxes_fine_step", "bike", kFineStep, 60.0f, {10.0f, 60.0f}},
         JointCase{"truck_one_box_alongside", "truck", kLevelStep, 60.0f, {10.0f, 60.0f}, false}),
