@@ -168,7 +168,9 @@ Figures measure(platform::DesktopWindow& window, const std::filesystem::path& co
     figures.cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC /
                      static_cast<double>(frames);
     if (!screenshot.empty()) {
-        presenter.save_screenshot(screenshot);
+        if (const auto saved = presenter.save_screenshot(screenshot); !saved) {
+            std::fprintf(stderr, "desktop_bench: %s\n", saved.error().c_str());
+        }
     }
     double total = 0.0;
     for (const double t : times) {

@@ -37,9 +37,9 @@ Result<std::string> read_content(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::string check_content_name(std::string_view name) {
+Status check_content_name(std::string_view name) {
     if (name.empty()) {
-        return "the name is empty";
+        return make_error("the name is empty");
     }
     std::size_t start = 0;
     while (start <= name.size()) {
@@ -50,9 +50,9 @@ std::string check_content_name(std::string_view name) {
         const std::string_view part = name.substr(start, end - start);
         if (part.empty() || part == "." || part == ".." ||
             !std::all_of(part.begin(), part.end(), name_char)) {
-            return "\"" + std::string(name) +
-                   "\" is not a content name (letters, digits, _ - . and spaces, in folders "
-                   "joined by /)";
+            return make_error("\"" + std::string(name) +
+                              "\" is not a content name (letters, digits, _ - . and spaces, in "
+                              "folders joined by /)");
         }
         start = end + 1;
     }
@@ -72,8 +72,8 @@ Result<std::shared_ptr<const AnimationClip>> AnimationSystem::clip(std::string_v
         return it->second;
     }
     const auto read = [&]() -> Result<std::shared_ptr<const AnimationClip>> {
-        if (std::string problem = check_content_name(name); !problem.empty()) {
-            return make_error("clip " + problem);
+        if (const Status checked = check_content_name(name); !checked) {
+            return make_error("clip " + checked.error());
         }
         const std::filesystem::path file = content_file(engine_.content_dir(), "animations", name);
         const Result<std::string> text = read_content(file);
@@ -95,8 +95,8 @@ Result<std::shared_ptr<const AnimatorController>> AnimationSystem::controller(
         return it->second;
     }
     const auto read = [&]() -> Result<std::shared_ptr<const AnimatorController>> {
-        if (std::string problem = check_content_name(name); !problem.empty()) {
-            return make_error("controller " + problem);
+        if (const Status checked = check_content_name(name); !checked) {
+            return make_error("controller " + checked.error());
         }
         const std::filesystem::path file = content_file(engine_.content_dir(), "animators", name);
         const Result<std::string> text = read_content(file);

@@ -25,9 +25,9 @@ class Component;
 class Engine;
 struct AnimatorController;
 
-// "" when `name` may name content: segments of letters, digits, '_', '-', '.' and ' ' joined
-// by '/', none of them "." or "..".
-std::string check_content_name(std::string_view name);
+// Succeeds when `name` may name content: segments of letters, digits, '_', '-', '.' and ' '
+// joined by '/', none of them "." or "..".
+Status check_content_name(std::string_view name);
 
 class AnimationSystem : public EngineSystem {
 public:

@@ -287,7 +287,7 @@ private:
         if (prefab_node == nullptr) {
             ++total;
         } else if (prefab_node->is_string() &&
-                   detail::content_path_error(prefab_node->text()).empty()) {
+                   detail::check_content_path(prefab_node->text()).ok()) {
             try {
                 std::string key;
                 PrefabDoc& inner = prefab(std::string(prefab_node->text()), "-", "", key);
@@ -556,8 +556,8 @@ private:
             fail(file, where, "prefab: expected a file name, found " + prefab_node.describe());
         }
         const std::string written(prefab_node.text());
-        if (std::string wrong = detail::content_path_error(written); !wrong.empty()) {
-            fail(file, where, "prefab: " + wrong);
+        if (const Status checked = detail::check_content_path(written); !checked) {
+            fail(file, where, "prefab: " + checked.error());
         }
         std::string key;
         PrefabDoc& doc = prefab(written, file, where, key);

@@ -46,7 +46,7 @@ public:
     static DesktopPresenter& of(Engine& engine);
 
     void gui(Engine& engine) override;
-    std::string save_screenshot(const std::filesystem::path& file) override;
+    Status save_screenshot(const std::filesystem::path& file) override;
     bool handle_event(const SDL_Event& event) override;
 
     // The last frame, RGBA8, bottom row first, at the screen's resolution.

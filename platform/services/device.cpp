@@ -96,17 +96,17 @@ void Device::vibrate() {
 }
 
 bool Device::open_address(std::string_view address) {
-    if (std::string problem = check_address(address); !problem.empty()) {
+    if (const Status checked = check_address(address); !checked) {
         log_.write("open address refused: \"" + std::string(address.substr(0, 200)) +
-                   "\": " + problem);
+                   "\": " + checked.error());
         return false;
     }
     if (!opener_) {
         log_.write("open address " + std::string(address));
         return true;
     }
-    if (std::string error = opener_->open(address_command(address)); !error.empty()) {
-        log_.write("open address " + std::string(address) + " failed: " + error);
+    if (const Status opened = opener_->open(address_command(address)); !opened) {
+        log_.write("open address " + std::string(address) + " failed: " + opened.error());
         return false;
     }
     return true;
