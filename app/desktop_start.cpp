@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/runner/script_recorder.h"
 #include "platform/core/engine.h"
@@ -100,12 +101,12 @@ int run_desktop(HeadlessOptions options, bool offscreen, std::ostream& out, std:
                 const std::filesystem::path& record) {
     WindowSettings settings;
     settings.driver = offscreen ? VideoDriver::kOffscreen : VideoDriver::kDefault;
-    std::string error;
-    std::unique_ptr<DesktopWindow> window = DesktopWindow::open(settings, error);
-    if (!window) {
-        err << "army-transport: " << error << '\n';
+    Result<std::unique_ptr<DesktopWindow>> opened = DesktopWindow::open(settings);
+    if (!opened) {
+        err << "army-transport: " << opened.error() << '\n';
         return 2;
     }
+    std::unique_ptr<DesktopWindow> window = std::move(opened).value();
     // A pad on the desk must not change what an offscreen run does.
     const bool controllers = !offscreen && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!offscreen && !controllers) {

@@ -19,6 +19,7 @@
 #include "app/runner/option_values.h"
 #include "game/autopilot/Autopilot.h"
 #include "platform/core/component_registry.h"
+#include "platform/packages/vehicle/vehicle_geometry_listing.h"
 #include "platform/services/ads/ad_simulator.h"
 
 namespace {
@@ -70,18 +71,26 @@ int main(int argc, char** argv) {
                                    "Print every registered component type, its fields and "
                                    "operations, and exit");
     list_flag->excludes(headless_flag);
+    bool dump_presets = false;
+    auto* dump_presets_flag = app.add_flag(
+        "--dump-vehicle-presets", dump_presets,
+        "Print the vehicle presets' geometry as JSON for tools/make-kit-prefabs, and exit");
+    dump_presets_flag->excludes(headless_flag);
+    dump_presets_flag->excludes(list_flag);
     bool offscreen = false;
     auto* offscreen_flag =
         app.add_flag("--offscreen", offscreen,
                      "Draw with no display at all, through the offscreen video driver");
     offscreen_flag->excludes(headless_flag);
     offscreen_flag->excludes(list_flag);
+    offscreen_flag->excludes(dump_presets_flag);
     std::string record;
     auto* record_option = app.add_option(
         "--record", record,
         "Write what the player does as a scenario script that replays the run headless");
     record_option->excludes(headless_flag);
     record_option->excludes(list_flag);
+    record_option->excludes(dump_presets_flag);
 
     const auto headless_option = [&](CLI::Option* option) {
 #ifndef ARMY_DESKTOP
@@ -187,6 +196,10 @@ int main(int argc, char** argv) {
         platform::list_components(platform::ComponentRegistry::global(), std::cout);
         return 0;
     }
+    if (dump_presets) {
+        platform::list_vehicle_geometry(std::cout);
+        return 0;
+    }
 #ifndef ARMY_DESKTOP
     if (offscreen) {
         std::cerr
@@ -216,19 +229,19 @@ int main(int argc, char** argv) {
         return kExitUsage;
     };
     if (seconds_option->count() > 0) {
-        double value = 0.0;
-        if (std::string wrong = platform::read_option_number(
-                seconds, 0.0, std::numeric_limits<double>::max(), value, " seconds");
-            !wrong.empty()) {
-            return usage(seconds_option, wrong);
+        const platform::Result<double> value = platform::read_option_number(
+            seconds, 0.0, std::numeric_limits<double>::max(), " seconds");
+        if (!value) {
+            return usage(seconds_option, value.error());
         }
-        options.seconds = value;
+        options.seconds = value.value();
     }
-    if (std::string wrong =
-            platform::read_option_whole(fps, 1, platform::kMaxHeadlessFps, options.fps);
-        !wrong.empty()) {
-        return usage(fps_option, wrong);
+    const platform::Result<int> fps_value =
+        platform::read_option_whole(fps, 1, platform::kMaxHeadlessFps);
+    if (!fps_value) {
+        return usage(fps_option, fps_value.error());
     }
+    options.fps = fps_value.value();
     const struct {
         CLI::Option* option;
         const std::string& text;
@@ -242,29 +255,30 @@ int main(int argc, char** argv) {
          options.ads_show_seconds},
     };
     for (const auto& ad_option : ad_options) {
-        if (std::string wrong = platform::read_option_number(ad_option.text, 0.0, ad_option.high,
-                                                             ad_option.value, ad_option.unit);
-            !wrong.empty()) {
-            return usage(ad_option.option, wrong);
+        const platform::Result<double> value =
+            platform::read_option_number(ad_option.text, 0.0, ad_option.high, ad_option.unit);
+        if (!value) {
+            return usage(ad_option.option, value.error());
         }
+        ad_option.value = value.value();
     }
     for (const auto& [option, text] :
          {std::pair<CLI::Option*, const std::string&>{scene_option, scene},
           {data_dir_option, data_dir},
           {record_option, record}}) {
         if (option->count() > 0) {
-            if (std::string wrong = platform::check_option_text(text); !wrong.empty()) {
-                return usage(option, wrong);
+            if (const platform::Status checked = platform::check_option_text(text); !checked) {
+                return usage(option, checked.error());
             }
         }
     }
     if (autopilot) {
         AutopilotSettings settings;
-        if (std::string wrong =
-                platform::read_option_whole(autopilot_levels, 1, 100, settings.levels);
-            !wrong.empty()) {
-            return usage(autopilot_levels_option, wrong);
+        const platform::Result<int> levels = platform::read_option_whole(autopilot_levels, 1, 100);
+        if (!levels) {
+            return usage(autopilot_levels_option, levels.error());
         }
+        settings.levels = levels.value();
         if (!autopilot_fail.empty()) {
             settings.fail = *autopilot_failure_named(autopilot_fail);
         }

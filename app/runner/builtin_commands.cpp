@@ -133,8 +133,8 @@ void add_time_and_scene(ScriptCommands& commands) {
                           runner.print("screenshot " + args[0] + ": headless, no picture taken");
                           return;
                       }
-                      if (std::string problem = capture->save_screenshot(file); !problem.empty()) {
-                          throw ScriptError(problem);
+                      if (const Status saved = capture->save_screenshot(file); !saved) {
+                          throw ScriptError(saved.error());
                       }
                       runner.print("screenshot " + args[0]);
                   }});

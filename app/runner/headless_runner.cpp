@@ -37,26 +37,28 @@ AdSimulatorSettings ad_settings(const HeadlessOptions& options) {
     return settings;
 }
 
-// Returns "" or what is wrong with the options, before anything is built.
-std::string check_options(const HeadlessOptions& options) {
+// Checks the options before anything is built; fails with what is wrong.
+Status check_options(const HeadlessOptions& options) {
     if (options.fps < 1 || options.fps > kMaxHeadlessFps) {
-        return "the frame rate must be 1 to " + std::to_string(kMaxHeadlessFps) + " fps, not " +
-               std::to_string(options.fps);
+        return make_error("the frame rate must be 1 to " + std::to_string(kMaxHeadlessFps) +
+                          " fps, not " + std::to_string(options.fps));
     }
     if (options.seconds && (!std::isfinite(*options.seconds) || *options.seconds < 0.0)) {
-        return "the run time must be 0 seconds or more";
+        return make_error("the run time must be 0 seconds or more");
     }
     if (options.seconds && *options.seconds * options.fps > static_cast<double>(kMaxFrames)) {
-        return "the run time is too long: at most " + std::to_string(kMaxFrames) + " frames";
+        return make_error("the run time is too long: at most " + std::to_string(kMaxFrames) +
+                          " frames");
     }
     if (options.seconds && !options.script.empty()) {
-        return "give either a script or a run time, not both: the script says how long to run";
+        return make_error(
+            "give either a script or a run time, not both: the script says how long to run");
     }
     if (options.driver && !options.script.empty()) {
-        return "give either a script or a driver, not both";
+        return make_error("give either a script or a driver, not both");
     }
-    if (std::string problem = check_ad_simulator_settings(ad_settings(options)); !problem.empty()) {
-        return problem;
+    if (Status checked = check_ad_simulator_settings(ad_settings(options)); !checked) {
+        return checked;
     }
     const struct {
         const char* option;
@@ -66,20 +68,21 @@ std::string check_options(const HeadlessOptions& options) {
     for (const auto& memory : memories) {
         if (memory.megabytes &&
             (*memory.megabytes < 1 || *memory.megabytes > kMaxMemoryMegabytes)) {
-            return std::string(memory.option) + ": expected 1 to " +
-                   std::to_string(kMaxMemoryMegabytes) + " MB, found " +
-                   std::to_string(*memory.megabytes);
+            return make_error(std::string(memory.option) + ": expected 1 to " +
+                              std::to_string(kMaxMemoryMegabytes) + " MB, found " +
+                              std::to_string(*memory.megabytes));
         }
     }
-    if (std::string problem = check_simulated_display_settings(options.display); !problem.empty()) {
-        return problem;
+    if (Status checked = check_simulated_display_settings(options.display); !checked) {
+        return checked;
     }
     std::error_code ec;
     if (options.content_dir.empty()) {
-        return "no content folder given";
+        return make_error("no content folder given");
     }
     if (!std::filesystem::is_directory(options.content_dir, ec)) {
-        return "the content folder " + options.content_dir.string() + " is not a folder";
+        return make_error("the content folder " + options.content_dir.string() +
+                          " is not a folder");
     }
     return {};
 }
@@ -116,18 +119,18 @@ int run_driven(Engine& engine, std::unique_ptr<HeadlessDriver> driver, std::int6
 }  // namespace
 
 int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
-    if (std::string problem = check_options(options); !problem.empty()) {
-        err << "army-transport: " << problem << '\n';
+    if (const Status checked = check_options(options); !checked) {
+        err << "army-transport: " << checked.error() << '\n';
         return kExitError;
     }
     Script script;
     if (!options.script.empty()) {
-        ScriptParseResult parsed = read_script_file(options.script);
-        if (!parsed.error.empty()) {
-            err << parsed.error << '\n';
+        Result<Script> parsed = read_script_file(options.script);
+        if (!parsed) {
+            err << parsed.error() << '\n';
             return kExitError;
         }
-        script = std::move(parsed.script);
+        script = std::move(parsed).value();
     }
     const std::filesystem::path data_dir =
         options.data_dir.empty() ? default_data_dir() : options.data_dir;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <system_error>
 
 namespace platform {
@@ -34,50 +35,51 @@ std::string range_text(double value) {
 
 }  // namespace
 
-std::string read_option_number(std::string_view text, double low, double high, double& out,
-                               std::string_view unit) {
+Result<double> read_option_number(std::string_view text, double low, double high,
+                                  std::string_view unit) {
     if (text.empty()) {
-        return "expected a number, found nothing";
+        return make_error("expected a number, found nothing");
     }
     double value = 0.0;
     const auto [end, ec] =
         std::from_chars(text.data(), text.data() + text.size(), value,
                         std::chars_format::fixed | std::chars_format::scientific);
     if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
-        return "expected a number, found " + found(text);
+        return make_error("expected a number, found " + found(text));
     }
     if (value < low || value > high) {
-        return "expected " + range_text(low) + " to " + range_text(high) + std::string(unit) +
-               ", found " + found(text);
+        return make_error("expected " + range_text(low) + " to " + range_text(high) +
+                          std::string(unit) + ", found " + found(text));
     }
-    out = value;
-    return {};
+    return value;
 }
 
-std::string read_option_whole(std::string_view text, long long low, long long high, int& out) {
+Result<int> read_option_whole(std::string_view text, long long low, long long high) {
     if (text.empty()) {
-        return "expected a whole number, found nothing";
+        return make_error("expected a whole number, found nothing");
     }
     long long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
     const bool whole = end == text.data() + text.size();
     if (ec == std::errc::result_out_of_range && whole) {
-        return "expected " + std::to_string(low) + " to " + std::to_string(high) + ", found " +
-               found(text);
+        return make_error("expected " + std::to_string(low) + " to " + std::to_string(high) +
+                          ", found " + found(text));
     }
     if (ec != std::errc{} || !whole) {
-        return "expected a whole number, found " + found(text);
+        return make_error("expected a whole number, found " + found(text));
     }
     if (value < low || value > high) {
-        return "expected " + std::to_string(low) + " to " + std::to_string(high) + ", found " +
-               found(text);
+        return make_error("expected " + std::to_string(low) + " to " + std::to_string(high) +
+                          ", found " + found(text));
     }
-    out = static_cast<int>(value);
-    return {};
+    return static_cast<int>(value);
 }
 
-std::string check_option_text(std::string_view text) {
-    return text.empty() ? "expected a value, found nothing" : std::string();
+Status check_option_text(std::string_view text) {
+    if (text.empty()) {
+        return make_error("expected a value, found nothing");
+    }
+    return {};
 }
 
 }  // namespace platform

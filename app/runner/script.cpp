@@ -19,8 +19,9 @@ std::string line_error(int line, std::string_view reason) {
     return "script:" + std::to_string(line) + ": " + std::string(reason);
 }
 
-// Splits one line into words; returns "" or the reason it cannot.
-std::string split_words(std::string_view text, std::vector<std::string>& words) {
+// Splits one line into words, or says why it cannot.
+Result<std::vector<std::string>> split_words(std::string_view text) {
+    std::vector<std::string> words;
     std::size_t i = 0;
     while (i < text.size()) {
         if (is_space(text[i])) {
@@ -28,7 +29,7 @@ std::string split_words(std::string_view text, std::vector<std::string>& words) 
             continue;
         }
         if (text[i] == '#' && !(i + 1 < text.size() && is_digit(text[i + 1]))) {
-            return {};
+            return words;
         }
         std::string word;
         if (text[i] == '"') {
@@ -46,8 +47,8 @@ std::string split_words(std::string_view text, std::vector<std::string>& words) 
                     }
                     const char escaped = text[i++];
                     if (escaped != '"' && escaped != '\\') {
-                        return std::string("unknown escape \\") + escaped +
-                               " in a quoted string (only \\\" and \\\\ are known)";
+                        return make_error(std::string("unknown escape \\") + escaped +
+                                          " in a quoted string (only \\\" and \\\\ are known)");
                     }
                     word += escaped;
                     continue;
@@ -55,27 +56,27 @@ std::string split_words(std::string_view text, std::vector<std::string>& words) 
                 word += c;
             }
             if (!closed) {
-                return "missing closing quote for the string starting in column " +
-                       std::to_string(open + 1);
+                return make_error("missing closing quote for the string starting in column " +
+                                  std::to_string(open + 1));
             }
             if (i < text.size() && text[i] == '#') {
                 words.push_back(std::move(word));
-                return {};
+                return words;
             }
             if (i < text.size() && !is_space(text[i])) {
-                return "a closing quote must be followed by a space, found '" +
-                       std::string(1, text[i]) + "' in column " + std::to_string(i + 1);
+                return make_error("a closing quote must be followed by a space, found '" +
+                                  std::string(1, text[i]) + "' in column " + std::to_string(i + 1));
             }
         } else {
             while (i < text.size() && !is_space(text[i])) {
                 const char c = text[i];
                 if (c == '"') {
-                    return "a quote inside a word in column " + std::to_string(i + 1) +
-                           " (put the whole word in quotes)";
+                    return make_error("a quote inside a word in column " + std::to_string(i + 1) +
+                                      " (put the whole word in quotes)");
                 }
                 if (c == '#' && !word.empty()) {
                     words.push_back(std::move(word));
-                    return {};
+                    return words;
                 }
                 word += c;
                 ++i;
@@ -83,13 +84,13 @@ std::string split_words(std::string_view text, std::vector<std::string>& words) 
         }
         words.push_back(std::move(word));
     }
-    return {};
+    return words;
 }
 
 }  // namespace
 
-ScriptParseResult parse_script(std::string_view text) {
-    ScriptParseResult result;
+Result<Script> parse_script(std::string_view text) {
+    Script script;
     int line_number = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -97,33 +98,28 @@ ScriptParseResult parse_script(std::string_view text) {
         ++line_number;
         ScriptLine line;
         line.line = line_number;
-        if (std::string error = split_words(text.substr(start, end - start), line.words);
-            !error.empty()) {
-            result.error = line_error(line_number, error);
-            result.script.lines.clear();
-            return result;
+        Result<std::vector<std::string>> words = split_words(text.substr(start, end - start));
+        if (!words) {
+            return make_error(line_error(line_number, words.error()));
         }
+        line.words = std::move(words).value();
         if (!line.words.empty()) {
-            result.script.lines.push_back(std::move(line));
+            script.lines.push_back(std::move(line));
         }
         start = end + 1;
     }
-    return result;
+    return script;
 }
 
-ScriptParseResult read_script_file(const std::filesystem::path& file) {
+Result<Script> read_script_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        ScriptParseResult result;
-        result.error = "cannot read the script " + file.string();
-        return result;
+        return make_error("cannot read the script " + file.string());
     }
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) {
-        ScriptParseResult result;
-        result.error = "cannot read the script " + file.string();
-        return result;
+        return make_error("cannot read the script " + file.string());
     }
     return parse_script(text.str());
 }

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace platform {
 
 struct ScriptLine {
@@ -28,15 +30,10 @@ struct Script {
     std::vector<ScriptLine> lines;
 };
 
-struct ScriptParseResult {
-    Script script;
-    // "script:LINE: reason", or empty.
-    std::string error;
-};
-
-ScriptParseResult parse_script(std::string_view text);
+// The script, or "script:LINE: reason" for the first line that cannot be split into words.
+Result<Script> parse_script(std::string_view text);
 
 // Reads and parses a script file; a file that cannot be read is an error naming it.
-ScriptParseResult read_script_file(const std::filesystem::path& file);
+Result<Script> read_script_file(const std::filesystem::path& file);
 
 }  // namespace platform

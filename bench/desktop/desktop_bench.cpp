@@ -19,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -167,7 +168,9 @@ Figures measure(platform::DesktopWindow& window, const std::filesystem::path& co
     figures.cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC /
                      static_cast<double>(frames);
     if (!screenshot.empty()) {
-        presenter.save_screenshot(screenshot);
+        if (const auto saved = presenter.save_screenshot(screenshot); !saved) {
+            std::fprintf(stderr, "desktop_bench: %s\n", saved.error().c_str());
+        }
     }
     double total = 0.0;
     for (const double t : times) {
@@ -222,12 +225,13 @@ int main(int argc, char** argv) {
     settings.width = kWidth;
     settings.height = kHeight;
     settings.vsync = false;
-    std::string error;
-    auto window = platform::DesktopWindow::open(settings, error);
-    if (!window) {
-        std::fprintf(stderr, "desktop_bench: %s\n", error.c_str());
+    platform::Result<std::unique_ptr<platform::DesktopWindow>> opened =
+        platform::DesktopWindow::open(settings);
+    if (!opened) {
+        std::fprintf(stderr, "desktop_bench: %s\n", opened.error().c_str());
         return 2;
     }
+    std::unique_ptr<platform::DesktopWindow> window = std::move(opened).value();
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("desktop_bench: offscreen %d x %d, %s, LP_NUM_THREADS=%s, %d frames each\n", kWidth,
                 kHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),

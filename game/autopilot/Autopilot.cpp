@@ -14,6 +14,7 @@
 #include "game/levelflow/Gameplay_Script_Handler.h"
 #include "game/levelflow/LevelsArchitecture.h"
 #include "game/levelflow/StoredKeys.h"
+#include "game/levelflow/TimeScript.h"
 #include "game/vehicles/ControlPanel.h"
 #include "game/vehicles/HelicopterController.h"
 #include "game/vehicles/SubmarineController.h"
@@ -44,6 +45,10 @@ constexpr float kReachAir = 3.0f;
 // The helicopter sets down within kLandWithin metres of the spot, below kLandSpeed m/s.
 constexpr float kLandWithin = 3.0f;
 constexpr float kLandSpeed = 1.0f;
+// Seconds ahead the helicopter's heading is judged from its yaw rate, and metres under its
+// ceiling it cruises at most.
+constexpr float kHelicopterYawLead = 0.6f;
+constexpr float kBelowCeiling = 3.0f;
 // Headings within this many degrees of the goal need no steering.
 constexpr float kSteerDeadZone = 3.0f;
 // A two-wheeler is steered on where its heading will be this many seconds ahead, from its yaw
@@ -219,6 +224,8 @@ bool Autopilot::before_frame() {
     if (finished_) {
         return false;
     }
+    frame_seconds_ = last_frame_at_ < 0.0 ? 0.0 : now() - last_frame_at_;
+    last_frame_at_ = now();
     if (Gameplay_Script_Handler::gsh &&
         Gameplay_Script_Handler::gsh->object().active_in_hierarchy()) {
         play_level(*Gameplay_Script_Handler::gsh);
@@ -339,6 +346,7 @@ void Autopilot::start_level(Gameplay_Script_Handler& controller) {
     level_start_ = now();
     bay_ = -2;
     point_ = 0;
+    origin_.reset();
     phase_ = Phase::kNone;
     hazard_taken_ = false;
     ended_ = false;
@@ -346,6 +354,10 @@ void Autopilot::start_level(Gameplay_Script_Handler& controller) {
     reverse_until_ = -1.0;
     stuck_since_ = -1.0;
     descending_ = false;
+    turning_ = false;
+    handling_ = Handling{};
+    last_steer_ = 0;
+    cruise_reached_ = false;
     complete_dialogs_ = fail_dialogs_ = times_up_dialogs_ = 0;
     complete_up_ = fail_up_ = times_up_up_ = false;
     xp_at_start_ = engine_.store().get_int(keys::XP, 0);
@@ -374,7 +386,42 @@ void Autopilot::end_level(Gameplay_Script_Handler& controller, bool complete,
     ended_ = true;
     ended_at_ = now();
     end_complete_ = complete;
-    say(level_label() + ": " + std::string(how) + " at " + seconds_text(level_seconds()) + " s");
+    std::string line =
+        level_label() + ": " + std::string(how) + " at " + seconds_text(level_seconds()) + " s";
+    if (const auto* countdown = controller.object().get_component<TimeScript>();
+        complete && countdown != nullptr) {
+        line += ", " + seconds_text(countdown->TimerVal) + " s of the countdown left";
+    }
+    say(line);
+    say_handling();
+}
+
+void Autopilot::say_handling() {
+    if (handling_.bend_seconds >= 1.0) {
+        say(level_label() + ": steering reversed " +
+            seconds_text(handling_.bend_reversals * 60.0 / handling_.bend_seconds) +
+            " times a minute in bends (" + seconds_text(handling_.bend_seconds) + " s)");
+    }
+    if (handling_.cruise_seconds >= 1.0) {
+        say(level_label() + ": cruise height held within " +
+            seconds_text(handling_.altitude_error_max) + " m, " +
+            seconds_text(handling_.altitude_error_sum / handling_.cruise_seconds) +
+            " m on average (" + seconds_text(handling_.cruise_seconds) + " s)");
+    }
+}
+
+void Autopilot::note_steer(int side) {
+    const bool in_bend = way_bend_ >= Handling::kBendDegrees;
+    if (in_bend) {
+        handling_.bend_seconds += frame_seconds_;
+    }
+    if (side == 0) {
+        return;
+    }
+    if (in_bend && last_steer_ == -side) {
+        ++handling_.bend_reversals;
+    }
+    last_steer_ = side;
 }
 
 // After an ending the bot looks on for a while, since a second ending dialog would be a fault;
@@ -519,7 +566,9 @@ void Autopilot::note_bay(LevelsArchitecture& level) {
     }
     bay_ = bay;
     point_ = 0;
+    origin_.reset();
     descending_ = false;
+    turning_ = false;
     release_all();
 }
 
@@ -571,6 +620,7 @@ void Autopilot::drive(LevelsArchitecture& level) {
         release_all();
         phase_ = phase;
         point_ = 0;
+        origin_.reset();
         if (body != nullptr) {
             start_height_ = body->transform().position().y;
         }
@@ -638,6 +688,14 @@ void Autopilot::drive(LevelsArchitecture& level) {
         finish(false, level_label() + ": the route's last leg has no way point");
         return;
     }
+    if (!origin_) {
+        origin_ = body->transform().position();
+    }
+    way_bend_ = 0.0f;
+    if (const std::optional<Vec3> next = point_ < leg->points.size() ? after(point_) : std::nullopt;
+        next) {
+        way_bend_ = std::abs(bend(point_ > 0 ? leg->points[point_ - 1] : *origin_, goal, *next));
+    }
     // How sharply the way bends at the goal, for slowing into corners.
     turn_ahead_ = 0.0f;
     if (const std::optional<Vec3> next = point_ < leg->points.size() ? after(point_) : std::nullopt;
@@ -702,16 +760,20 @@ void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
         return;
     }
     hold_key(Key::kSpace, false);
+    // Degrees per second, positive to the right.
+    const float yaw_rate =
+        body != nullptr ? platform::dot(body->angular_velocity(), vehicle.transform().up()) : 0.0f;
     // Keys held until the error is gone swing a two-wheeler past its goal; far off the goal it
-    // turns at full lock whatever its yaw rate (degrees per second, positive to the right).
+    // turns at full lock whatever its yaw rate.
     const bool two_wheeler = car->tuning().upright_assist > 0.0f;
     float steer_error = error;
-    if (two_wheeler && body != nullptr && std::abs(error) <= 90.0f) {
-        steer_error -=
-            platform::dot(body->angular_velocity(), vehicle.transform().up()) * kTwoWheelerLead;
+    if (two_wheeler && std::abs(error) <= 90.0f) {
+        steer_error -= yaw_rate * kTwoWheelerLead;
     }
-    hold_key(Key::kD, steer_error > kSteerDeadZone);
-    hold_key(Key::kA, steer_error < -kSteerDeadZone);
+    const int side = steer_error > kSteerDeadZone ? 1 : steer_error < -kSteerDeadZone ? -1 : 0;
+    hold_key(Key::kD, side > 0);
+    hold_key(Key::kA, side < 0);
+    note_steer(side);
     float wanted = current_speed_;
     if (current_hazard_ == AutopilotFailure::kNone) {
         wanted = std::min(wanted,
@@ -776,8 +838,18 @@ void Autopilot::fly(SceneObject& body, SceneObject& panel, Vec3 goal, bool final
                   (final_goal && (crash ? distance < 10.0f + coast
                                         : distance < kLandWithin && ground_speed < kLandSpeed));
     const bool airborne = height > start_height_ + 1.0;
-    const bool turning = std::abs(error) > 15.0f;
-    const float sideways = std::abs(error) < kSteerDeadZone ? 0.0f : (error > 0.0f ? 1.0f : -1.0f);
+    // Yawed on the heading it will have a moment ahead (degrees per second, positive to the
+    // right): the yaw carries on well after the buttons and the stick are let go.
+    const float yaw_rate = rigidbody != nullptr
+                               ? platform::dot(rigidbody->angular_velocity(), body.transform().up())
+                               : 0.0f;
+    const float heading = error - yaw_rate * kHelicopterYawLead;
+    // Turning on the spot starts 20 degrees off and goes on to within 8, so that a heading
+    // near the limit does not switch between flying ahead and turning every frame.
+    turning_ = std::abs(heading) > (turning_ ? 8.0f : 20.0f);
+    const bool turning = turning_;
+    const float sideways =
+        std::abs(heading) < kSteerDeadZone ? 0.0f : (heading > 0.0f ? 1.0f : -1.0f);
     // Near the landing spot the stick only pushes while the helicopter is slower than a pace
     // that it can coast to a stop from.
     bool ahead = airborne && !turning;
@@ -793,13 +865,25 @@ void Autopilot::fly(SceneObject& body, SceneObject& panel, Vec3 goal, bool final
         return;
     }
     // The height is held through the climb rate (m/s), so that the lift does not overshoot.
-    const float cruise = static_cast<float>(start_height_) + current_altitude_;
+    float cruise = static_cast<float>(start_height_) + current_altitude_;
+    // Above its ceiling the helicopter gets no lift from the buttons or from flying ahead.
+    if (const auto* model = body.get_component<HelicopterController>(); model != nullptr) {
+        const float ceiling = height - body.transform().local_position().y + model->maxHeight;
+        cruise = std::min(cruise, ceiling - std::min(kBelowCeiling, 0.25f * model->maxHeight));
+    }
+    cruise_reached_ = cruise_reached_ || height >= cruise - 1.0f;
+    if (cruise_reached_ && ground_speed > 5.0f) {
+        const float off = std::abs(height - cruise);
+        handling_.cruise_seconds += frame_seconds_;
+        handling_.altitude_error_sum += off * frame_seconds_;
+        handling_.altitude_error_max = std::max(handling_.altitude_error_max, off);
+    }
     const float climb = std::clamp((cruise - height) * 0.5f, -4.0f, 4.0f);
     hold_button(panel, "SpeedUpPressed", velocity.y < climb - 0.5f);
     hold_button(panel, "SpeedDownPressed", velocity.y > climb + 0.5f);
     // The turn buttons yaw hard only while the forward stick is off; the stick's sideways
     // deflection banks the turn in flight.
-    hold_button(panel, "TrunedRightButtonPressed", airborne && turning && error > 0.0f);
-    hold_button(panel, "TrunedLeftButtonPressed", airborne && turning && error < 0.0f);
+    hold_button(panel, "TrunedRightButtonPressed", airborne && turning && heading > 0.0f);
+    hold_button(panel, "TrunedLeftButtonPressed", airborne && turning && heading < 0.0f);
     deflect(panel, airborne ? sideways : 0.0f, ahead ? 1.0f : 0.0f);
 }

@@ -55,6 +55,21 @@ public:
     int exit_code() const { return succeeded_ ? 0 : 1; }
     int levels_completed() const { return completed_; }
 
+    // How the current (or last) level was driven and flown, for the level's closing lines.
+    struct Handling {
+        // Seconds on land heading for a way point where the way bends by kBendDegrees or more,
+        // and the times the steering went from one side to the other meanwhile.
+        double bend_seconds = 0.0;
+        int bend_reversals = 0;
+        // Metres off the leg's cruise height in forward flight, once it was first reached.
+        double cruise_seconds = 0.0;
+        double altitude_error_sum = 0.0;  // metre-seconds
+        float altitude_error_max = 0.0f;
+
+        static constexpr float kBendDegrees = 10.0f;
+    };
+    const Handling& handling() const { return handling_; }
+
 private:
     enum class Phase { kNone, kLand, kShip, kHelicopter };
     struct Leg {
@@ -66,6 +81,8 @@ private:
     };
 
     void say(const std::string& line);
+    void say_handling();
+    void note_steer(int side);
     void finish(bool succeeded, const std::string& line);
     double now() const;
     double level_seconds() const;
@@ -125,12 +142,17 @@ private:
     float bay_distance_ = 0.0f;
     // Degrees the way bends at the current way point.
     float turn_ahead_ = 0.0f;
+    // Degrees the route itself bends at the current way point.
+    float way_bend_ = 0.0f;
     float current_altitude_ = 0.0f;
+    // Where the leg began.
+    std::optional<platform::Vec3> origin_;
     AutopilotFailure current_hazard_ = AutopilotFailure::kNone;
     double reverse_until_ = -1.0;
     // When the land vehicle last stopped moving while driving; -1 while it moves.
     double stuck_since_ = -1.0;
     bool descending_ = false;
+    bool turning_ = false;
     // Rising edges of the end dialogs in this level: complete, failure, time-up.
     int complete_dialogs_ = 0;
     int fail_dialogs_ = 0;
@@ -138,6 +160,13 @@ private:
     bool complete_up_ = false;
     bool fail_up_ = false;
     bool times_up_up_ = false;
+
+    Handling handling_;
+    double frame_seconds_ = 0.0;
+    double last_frame_at_ = -1.0;
+    // -1 left, +1 right: the side the steering last went to.
+    int last_steer_ = 0;
+    bool cruise_reached_ = false;
 
     std::vector<platform::Key> held_keys_;
     std::vector<platform::Handle<platform::Component>> held_buttons_;

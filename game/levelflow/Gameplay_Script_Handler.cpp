@@ -385,18 +385,25 @@ void Gameplay_Script_Handler::dislikeClicked() {
 }
 
 void Gameplay_Script_Handler::level_fail_dailoug() {
-    fail_level(level_fail);
+    level_fail_dailoug({});
+}
+
+void Gameplay_Script_Handler::level_fail_dailoug(std::string_view cause) {
+    fail_level(level_fail, cause);
 }
 
 void Gameplay_Script_Handler::TimesUp() {
-    fail_level(TimesUp_level_fail);
+    fail_level(TimesUp_level_fail, "time is up");
 }
 
-void Gameplay_Script_Handler::fail_level(const platform::Handle<platform::SceneObject>& dialog) {
+void Gameplay_Script_Handler::fail_level(const platform::Handle<platform::SceneObject>& dialog,
+                                         std::string_view cause) {
     if (level_complete_or_fail_event || !playing_level_) {
         return;
     }
     level_complete_or_fail_event = true;
+    engine().log().write(cause.empty() ? std::string("Level failed")
+                                       : "Level failed: " + std::string(cause));
     isCameraGet = false;
     soundManagerGamePlayHandler->playGp(false);
     soundManagerGamePlayHandler->playLevelFail();
@@ -424,7 +431,7 @@ platform::Sequence Gameplay_Script_Handler::Delayed_LevelFail_dialogue() {
         co_return;
     }
     LevelFailText->set_active(false);
-    level_fail_dailoug();
+    level_fail_dailoug("three obstacle hits");
 }
 
 void Gameplay_Script_Handler::restart_game_play() {
@@ -514,7 +521,8 @@ const auto registration =
         .field("level_complete_test", &Gameplay_Script_Handler::level_complete_test)
         .field("level_fail_test", &Gameplay_Script_Handler::level_fail_test)
         .operation("level_complete_dailoug", &Gameplay_Script_Handler::level_complete_dailoug)
-        .operation("level_fail_dailoug", &Gameplay_Script_Handler::level_fail_dailoug)
+        .operation("level_fail_dailoug", static_cast<void (Gameplay_Script_Handler::*)()>(
+                                             &Gameplay_Script_Handler::level_fail_dailoug))
         .operation("TimesUp", &Gameplay_Script_Handler::TimesUp)
         .operation("display_objective_dailoug", &Gameplay_Script_Handler::display_objective_dailoug)
         .operation("display_objective_dailoug_InGame",

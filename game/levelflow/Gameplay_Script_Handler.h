@@ -8,6 +8,7 @@
 // it through `gsh`; the scene's buttons call the bound operations. Main thread only.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/frontend/soundManagerGamePlay.h"
@@ -84,6 +85,8 @@ public:
 
     void level_complete_dailoug();
     void level_fail_dailoug();
+    // The same failure, logged as "Level failed: " followed by `cause` when it ends the level.
+    void level_fail_dailoug(std::string_view cause);
     void TimesUp();
     // Run by the obstacle trigger as its own sequence: it ends early if that trigger's object is
     // deactivated or destroyed. Scaled time: 1 s, the fail text for 1 s, then the failure.
@@ -128,7 +131,7 @@ public:
 
 private:
     // The shared ending of a failure and a time-up; `dialog` is the one shown.
-    void fail_level(const platform::Handle<platform::SceneObject>& dialog);
+    void fail_level(const platform::Handle<platform::SceneObject>& dialog, std::string_view cause);
     // The countdown on this controller's object; throws naming the object when there is none.
     TimeScript& countdown() const;
     void set_truck_kinematic(bool kinematic);

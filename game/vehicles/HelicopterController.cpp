@@ -225,5 +225,5 @@ platform::Sequence HelicopterController::Blast() {
     t.set_local_euler_angles(angles);
     isBlast = true;
     co_await platform::wait_seconds(1.0f);
-    Gameplay_Script_handler->level_fail_dailoug();
+    Gameplay_Script_handler->level_fail_dailoug("the helicopter crashed");
 }

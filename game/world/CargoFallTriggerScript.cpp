@@ -14,6 +14,6 @@ const auto registration =
 
 void CargoFallTriggerScript::on_trigger_stay(platform::SceneObject& other) {
     if (other.compare_tag("Terren")) {
-        Gameplay_Script_handler->level_fail_dailoug();
+        Gameplay_Script_handler->level_fail_dailoug("cargo touched the ground");
     }
 }

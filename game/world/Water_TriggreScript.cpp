@@ -1,5 +1,7 @@
 #include "game/world/Water_TriggreScript.h"
 
+#include <string>
+
 #include "game/levelflow/Gameplay_Script_Handler.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/scene_object.h"
@@ -14,6 +16,6 @@ const auto registration =
 
 void Water_TriggreScript::on_trigger_enter(platform::SceneObject& other) {
     if (other.compare_tag("Player") || other.compare_tag("LevelFailTrigger")) {
-        Gameplay_Script_handler->level_fail_dailoug();
+        Gameplay_Script_handler->level_fail_dailoug(other.name() + " fell into the water");
     }
 }

@@ -38,9 +38,8 @@ void Animation::on_create() {
         names.insert(names.begin(), clip);
     }
     for (const std::string& name : names) {
-        std::string error;
-        if (!system.clip(name, error)) {
-            engine().log().write(label() + ": " + error);
+        if (const Result<std::shared_ptr<const AnimationClip>> found = system.clip(name); !found) {
+            engine().log().write(label() + ": " + found.error());
         }
     }
 }
@@ -68,13 +67,12 @@ bool Animation::play(std::string_view name) {
         engine().log().write(label() + " has no clip \"" + std::string(name) + "\"");
         return false;
     }
-    std::string error;
-    auto found = AnimationSystem::of(engine()).clip(name, error);
+    Result<std::shared_ptr<const AnimationClip>> found = AnimationSystem::of(engine()).clip(name);
     if (!found) {
-        engine().log().write(label() + ": " + error);
+        engine().log().write(label() + ": " + found.error());
         return false;
     }
-    player_.start(std::move(found));
+    player_.start(std::move(found).value());
     return true;
 }
 

@@ -20,14 +20,15 @@ bool name_char(char ch) {
     return std::isalnum(c) || ch == '_' || ch == '-' || ch == '.' || ch == ' ';
 }
 
-// The text of content/FOLDER/NAME.json, or "" with `error` set.
-std::string read_content(const std::filesystem::path& content_dir, const char* folder,
-                         std::string_view name, std::string& error, std::filesystem::path& file) {
-    file = content_dir / folder / (std::string(name) + ".json");
+std::filesystem::path content_file(const std::filesystem::path& content_dir, const char* folder,
+                                   std::string_view name) {
+    return content_dir / folder / (std::string(name) + ".json");
+}
+
+Result<std::string> read_content(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) {
-        error = "no file " + file.string();
-        return {};
+        return make_error("no file " + file.string());
     }
     std::ostringstream text;
     text << in.rdbuf();
@@ -36,9 +37,9 @@ std::string read_content(const std::filesystem::path& content_dir, const char* f
 
 }  // namespace
 
-std::string check_content_name(std::string_view name) {
+Status check_content_name(std::string_view name) {
     if (name.empty()) {
-        return "the name is empty";
+        return make_error("the name is empty");
     }
     std::size_t start = 0;
     while (start <= name.size()) {
@@ -49,9 +50,9 @@ std::string check_content_name(std::string_view name) {
         const std::string_view part = name.substr(start, end - start);
         if (part.empty() || part == "." || part == ".." ||
             !std::all_of(part.begin(), part.end(), name_char)) {
-            return "\"" + std::string(name) +
-                   "\" is not a content name (letters, digits, _ - . and spaces, in folders "
-                   "joined by /)";
+            return make_error("\"" + std::string(name) +
+                              "\" is not a content name (letters, digits, _ - . and spaces, in "
+                              "folders joined by /)");
         }
         start = end + 1;
     }
@@ -66,64 +67,50 @@ AnimationSystem& AnimationSystem::of(Engine& engine) {
         "this engine has no animation: install_animation(engine) was not called");
 }
 
-std::shared_ptr<const AnimationClip> AnimationSystem::clip(std::string_view name,
-                                                           std::string& error) {
+Result<std::shared_ptr<const AnimationClip>> AnimationSystem::clip(std::string_view name) {
     if (const auto it = clips_.find(name); it != clips_.end()) {
-        error = it->second.error;
-        return it->second.value;
+        return it->second;
     }
-    Cached<AnimationClip> cached;
-    if (std::string problem = check_content_name(name); !problem.empty()) {
-        cached.error = "clip " + problem;
-    } else {
-        std::filesystem::path file;
-        const std::string text =
-            read_content(engine_.content_dir(), "animations", name, cached.error, file);
-        if (cached.error.empty()) {
-            auto parsed = AnimationClip::parse(text, std::string(name), file.string());
-            if (parsed) {
-                cached.value = std::move(parsed).value();
-            } else {
-                cached.error = "clip " + parsed.error();
-            }
-        } else {
-            cached.error = "clip \"" + std::string(name) + "\": " + cached.error;
+    const auto read = [&]() -> Result<std::shared_ptr<const AnimationClip>> {
+        if (const Status checked = check_content_name(name); !checked) {
+            return make_error("clip " + checked.error());
         }
-    }
-    error = cached.error;
-    auto value = cached.value;
-    clips_.emplace(std::string(name), std::move(cached));
-    return value;
+        const std::filesystem::path file = content_file(engine_.content_dir(), "animations", name);
+        const Result<std::string> text = read_content(file);
+        if (!text) {
+            return make_error("clip \"" + std::string(name) + "\": " + text.error());
+        }
+        auto parsed = AnimationClip::parse(text.value(), std::string(name), file.string());
+        if (!parsed) {
+            return make_error("clip " + parsed.error());
+        }
+        return std::shared_ptr<const AnimationClip>(std::move(parsed).value());
+    };
+    return clips_.emplace(std::string(name), read()).first->second;
 }
 
-std::shared_ptr<const AnimatorController> AnimationSystem::controller(std::string_view name,
-                                                                      std::string& error) {
+Result<std::shared_ptr<const AnimatorController>> AnimationSystem::controller(
+    std::string_view name) {
     if (const auto it = controllers_.find(name); it != controllers_.end()) {
-        error = it->second.error;
-        return it->second.value;
+        return it->second;
     }
-    Cached<AnimatorController> cached;
-    if (std::string problem = check_content_name(name); !problem.empty()) {
-        cached.error = "controller " + problem;
-    } else {
-        std::filesystem::path file;
-        const std::string text =
-            read_content(engine_.content_dir(), "animators", name, cached.error, file);
-        if (cached.error.empty()) {
-            auto parsed = AnimatorController::parse(text, std::string(name), *this, file.string());
-            if (parsed) {
-                cached.value = std::move(parsed).value();
-            } else {
-                cached.error = "controller " + parsed.error();
-            }
-        } else {
-            cached.error = "controller \"" + std::string(name) + "\": " + cached.error;
+    const auto read = [&]() -> Result<std::shared_ptr<const AnimatorController>> {
+        if (const Status checked = check_content_name(name); !checked) {
+            return make_error("controller " + checked.error());
         }
-    }
-    error = cached.error;
-    auto value = cached.value;
-    controllers_.emplace(std::string(name), std::move(cached));
-    return value;
+        const std::filesystem::path file = content_file(engine_.content_dir(), "animators", name);
+        const Result<std::string> text = read_content(file);
+        if (!text) {
+            return make_error("controller \"" + std::string(name) + "\": " + text.error());
+        }
+        auto parsed =
+            AnimatorController::parse(text.value(), std::string(name), *this, file.string());
+        if (!parsed) {
+            return make_error("controller " + parsed.error());
+        }
+        return std::shared_ptr<const AnimatorController>(std::move(parsed).value());
+    };
+    return controllers_.emplace(std::string(name), read()).first->second;
 }
 
 void AnimationSystem::add_clip(std::shared_ptr<const AnimationClip> clip) {
@@ -131,7 +118,7 @@ void AnimationSystem::add_clip(std::shared_ptr<const AnimationClip> clip) {
         return;
     }
     const std::string name = clip->name;
-    clips_.insert_or_assign(name, Cached<AnimationClip>{std::move(clip), {}});
+    clips_.insert_or_assign(name, Result<std::shared_ptr<const AnimationClip>>(std::move(clip)));
 }
 
 void AnimationSystem::add(Animation& animation) {

@@ -15,6 +15,7 @@
 #include "platform/animation/animation_clip.h"
 #include "platform/core/engine_system.h"
 #include "platform/core/handle.h"
+#include "platform/core/result.h"
 
 namespace platform {
 
@@ -24,9 +25,9 @@ class Component;
 class Engine;
 struct AnimatorController;
 
-// "" when `name` may name content: segments of letters, digits, '_', '-', '.' and ' ' joined
-// by '/', none of them "." or "..".
-std::string check_content_name(std::string_view name);
+// Succeeds when `name` may name content: segments of letters, digits, '_', '-', '.' and ' '
+// joined by '/', none of them "." or "..".
+Status check_content_name(std::string_view name);
 
 class AnimationSystem : public EngineSystem {
 public:
@@ -35,9 +36,10 @@ public:
     // Throws std::logic_error naming install_animation when the engine has none.
     static AnimationSystem& of(Engine& engine);
 
-    // nullptr with `error` naming the file and the fault when the clip cannot be had.
-    std::shared_ptr<const AnimationClip> clip(std::string_view name, std::string& error);
-    std::shared_ptr<const AnimatorController> controller(std::string_view name, std::string& error);
+    // Read once per name and kept, the fault too: the clip or controller (never null), or an
+    // error naming the file and the fault.
+    Result<std::shared_ptr<const AnimationClip>> clip(std::string_view name);
+    Result<std::shared_ptr<const AnimatorController>> controller(std::string_view name);
     // A clip made in code, found by its name from now on before any file.
     void add_clip(std::shared_ptr<const AnimationClip> clip);
 
@@ -48,16 +50,12 @@ public:
 
 private:
     template <typename T>
-    struct Cached {
-        std::shared_ptr<const T> value;
-        std::string error;
-    };
-    template <typename T>
     void advance_all(std::vector<Handle<T>>& list, float step);
 
     Engine& engine_;
-    std::map<std::string, Cached<AnimationClip>, std::less<>> clips_;
-    std::map<std::string, Cached<AnimatorController>, std::less<>> controllers_;
+    std::map<std::string, Result<std::shared_ptr<const AnimationClip>>, std::less<>> clips_;
+    std::map<std::string, Result<std::shared_ptr<const AnimatorController>>, std::less<>>
+        controllers_;
     std::vector<Handle<Animation>> animations_;
     std::vector<Handle<Animator>> animators_;
 };

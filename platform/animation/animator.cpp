@@ -22,12 +22,13 @@ void Animator::on_create() {
     if (controller.empty()) {
         return;
     }
-    std::string error;
-    controller_ = AnimationSystem::of(engine()).controller(controller, error);
-    if (!controller_) {
-        engine().log().write(label() + ": " + error);
+    Result<std::shared_ptr<const AnimatorController>> found =
+        AnimationSystem::of(engine()).controller(controller);
+    if (!found) {
+        engine().log().write(label() + ": " + found.error());
         return;
     }
+    controller_ = std::move(found).value();
     parameters_ = controller_->parameters;
     enter(controller_->start);
 }

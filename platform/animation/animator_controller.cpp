@@ -115,11 +115,11 @@ Result<std::shared_ptr<AnimatorController>> AnimatorController::parse(std::strin
                 if (!clip->is_string()) {
                     fail(file, where, "clip: expected a clip name, found " + clip->describe());
                 }
-                std::string clip_error;
-                state.clip = clips.clip(clip->text(), clip_error);
-                if (!state.clip) {
-                    fail(file, where, clip_error);
+                Result<std::shared_ptr<const AnimationClip>> found = clips.clip(clip->text());
+                if (!found) {
+                    fail(file, where, found.error());
                 }
+                state.clip = std::move(found).value();
             }
             controller->states.push_back(std::move(state));
         }

@@ -31,17 +31,15 @@ bool read_bytes(std::ifstream& in, unsigned char* out, std::size_t count) {
 
 }  // namespace
 
-std::optional<WavInfo> read_wav_info(const std::filesystem::path& file, std::string& error) {
-    const auto fail = [&](const std::string& what) -> std::optional<WavInfo> {
-        error = file.string() + " is not a WAV file: " + what;
-        return std::nullopt;
+Result<WavInfo> read_wav_info(const std::filesystem::path& file) {
+    const auto fail = [&](const std::string& what) -> Result<WavInfo> {
+        return make_error(file.string() + " is not a WAV file: " + what);
     };
     std::error_code ec;
     const std::uintmax_t file_size = std::filesystem::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
     if (ec || !in) {
-        error = "cannot read " + file.string();
-        return std::nullopt;
+        return make_error("cannot read " + file.string());
     }
     std::array<unsigned char, 12> riff{};
     if (!read_bytes(in, riff.data(), riff.size()) ||
@@ -94,7 +92,7 @@ std::optional<WavInfo> read_wav_info(const std::filesystem::path& file, std::str
             info->data_bytes = size;
             const std::uint32_t whole_frames = size / block_align;
             info->seconds = static_cast<double>(whole_frames) / info->sample_rate;
-            return info;
+            return *info;
         } else {
             in.seekg(static_cast<std::streamoff>(size) + (size & 1u), std::ios::cur);
         }
@@ -103,23 +101,21 @@ std::optional<WavInfo> read_wav_info(const std::filesystem::path& file, std::str
     return fail(info ? "no data chunk" : "no fmt chunk");
 }
 
-std::optional<AudioClip> AudioClip::open(const std::filesystem::path& content_dir,
-                                         const std::string& path, std::string& error) {
+Result<AudioClip> AudioClip::open(const std::filesystem::path& content_dir,
+                                  const std::string& path) {
     const std::filesystem::path relative(path);
     if (path.empty() || relative.is_absolute()) {
-        error = "an audio clip is a path relative to the content folder, not \"" + path + "\"";
-        return std::nullopt;
+        return make_error("an audio clip is a path relative to the content folder, not \"" + path +
+                          "\"");
     }
     for (const auto& part : relative) {
         if (part == "..") {
-            error = "the audio clip path " + path + " leaves the content folder";
-            return std::nullopt;
+            return make_error("the audio clip path " + path + " leaves the content folder");
         }
     }
     const Result<SoundFormat> format = sound_format_of(relative);
     if (!format) {
-        error = format.error();
-        return std::nullopt;
+        return make_error(format.error());
     }
     const std::filesystem::path file = content_dir / relative;
     std::error_code ec;
@@ -127,21 +123,20 @@ std::optional<AudioClip> AudioClip::open(const std::filesystem::path& content_di
         return AudioClip(path);
     }
     if (format.value() == SoundFormat::kWav) {
-        std::optional<WavInfo> wav = read_wav_info(file, error);
-        if (!wav) {
-            return std::nullopt;
+        const Result<WavInfo> read = read_wav_info(file);
+        if (!read) {
+            return make_error(read.error());
         }
-        SoundInfo info{SoundFormat::kWav, wav->channels, wav->sample_rate, 0, wav->seconds};
-        const std::uint64_t frame_bytes = static_cast<std::uint64_t>(wav->channels) *
-                                          static_cast<std::uint64_t>(wav->bits_per_sample / 8);
-        info.frames =
-            frame_bytes > 0 ? static_cast<std::int64_t>(wav->data_bytes / frame_bytes) : 0;
+        const WavInfo& wav = read.value();
+        SoundInfo info{SoundFormat::kWav, wav.channels, wav.sample_rate, 0, wav.seconds};
+        const std::uint64_t frame_bytes = static_cast<std::uint64_t>(wav.channels) *
+                                          static_cast<std::uint64_t>(wav.bits_per_sample / 8);
+        info.frames = frame_bytes > 0 ? static_cast<std::int64_t>(wav.data_bytes / frame_bytes) : 0;
         return AudioClip(path, info);
     }
     Result<SoundFile> decoded = SoundFile::open(file);
     if (!decoded) {
-        error = decoded.error();
-        return std::nullopt;
+        return make_error(decoded.error());
     }
     return AudioClip(path, decoded.value().info());
 }
@@ -154,17 +149,16 @@ Status FieldCodec<AudioClip>::read(const FieldValue& v, AudioClip& out, LoadCont
     if (v.kind() != FieldValue::Kind::kString) {
         return make_error("expected the path of a sound file, found " + v.describe());
     }
-    std::string error;
-    std::optional<AudioClip> clip = AudioClip::open(context.content_dir(), v.as_string(), error);
+    Result<AudioClip> clip = AudioClip::open(context.content_dir(), v.as_string());
     if (!clip) {
-        return make_error(error);
+        return make_error(clip.error());
     }
-    if (!clip->length()) {
-        context.engine().log().write("audio clip " + clip->path() +
+    if (!clip.value().length()) {
+        context.engine().log().write("audio clip " + clip.value().path() +
                                      " has no file under the content folder; it plays as silence "
                                      "of the default length");
     }
-    out = std::move(*clip);
+    out = std::move(clip).value();
     return {};
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/audio/sound_file.h"
 #include "platform/core/field_codec.h"
+#include "platform/core/result.h"
 
 namespace platform {
 
@@ -26,9 +27,9 @@ struct WavInfo {
     double seconds = 0.0;
 };
 
-// The format and length of a RIFF/WAVE file (PCM, float or extensible); nullopt with `error`
-// saying what is wrong when it is not one.
-std::optional<WavInfo> read_wav_info(const std::filesystem::path& file, std::string& error);
+// The format and length of a RIFF/WAVE file (PCM, float or extensible), or what is wrong when it
+// is not one.
+Result<WavInfo> read_wav_info(const std::filesystem::path& file);
 
 class AudioClip {
 public:
@@ -43,9 +44,9 @@ public:
 
     // Reads the format of `path` under `content_dir`. A missing file gives a clip without a
     // length; a path that is not .wav or .ogg, a file that cannot be decoded as what its
-    // extension says, or a path that leaves the content folder gives nullopt with `error` set.
-    static std::optional<AudioClip> open(const std::filesystem::path& content_dir,
-                                         const std::string& path, std::string& error);
+    // extension says, or a path that leaves the content folder is an error.
+    static Result<AudioClip> open(const std::filesystem::path& content_dir,
+                                  const std::string& path);
 
     bool empty() const { return path_.empty(); }
     // Relative to the content folder.

@@ -501,21 +501,22 @@ std::string shown(std::string_view text) {
     return out;
 }
 
-std::string content_path_error(std::string_view path) {
+Status check_content_path(std::string_view path) {
     if (path.empty()) {
-        return "the path is empty";
+        return make_error("the path is empty");
     }
     if (std::any_of(path.begin(), path.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
-        return "the path " + quoted_text(path) + " holds a control character";
+        return make_error("the path " + quoted_text(path) + " holds a control character");
     }
     const std::filesystem::path p{std::string(path)};
     if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
-        return "the path " + quoted_text(path) + " must be relative to the content folder";
+        return make_error("the path " + quoted_text(path) +
+                          " must be relative to the content folder");
     }
     for (const std::filesystem::path& part : p) {
         if (part == "..") {
-            return "the path " + quoted_text(path) + " leaves the content folder";
+            return make_error("the path " + quoted_text(path) + " leaves the content folder");
         }
     }
     return {};
@@ -532,11 +533,11 @@ Error content_error(std::string_view file, std::string_view path, std::string_vi
     return make_error(std::move(out));
 }
 
-std::string type_mismatch(const JsonNode& value, JsonType type) {
+Status check_type(const JsonNode& value, JsonType type) {
     if (has_type(value, type)) {
         return {};
     }
-    return "expected " + json_type_phrase(type) + ", found " + value.describe();
+    return make_error("expected " + json_type_phrase(type) + ", found " + value.describe());
 }
 
 Status check_keys(const JsonNode& object, std::span<const JsonKey> keys, std::string_view file,
@@ -568,8 +569,8 @@ Status check_keys(const JsonNode& object, std::span<const JsonKey> keys, std::st
             }
             continue;
         }
-        if (std::string wrong = type_mismatch(*value, k.type); !wrong.empty()) {
-            return error(std::string(k.name) + ": " + wrong);
+        if (const Status typed = check_type(*value, k.type); !typed) {
+            return error(std::string(k.name) + ": " + typed.error());
         }
     }
     return {};

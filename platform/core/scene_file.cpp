@@ -200,14 +200,13 @@ public:
             if (p.cancelled) {
                 continue;
             }
-            std::string error;
-            Tracked* target = lookup(*p.scope, p.ref, error);
-            if (target == nullptr) {
-                throw ContentError{p.location + ": " + error};
+            const Result<Tracked*> target = lookup(*p.scope, p.ref);
+            if (!target) {
+                throw ContentError{p.location + ": " + target.error()};
             }
             Status applied;
             try {
-                applied = p.apply(*target);
+                applied = p.apply(*target.value());
             } catch (const std::exception& e) {
                 applied = make_error(std::string("setting the reference threw: ") + e.what());
             } catch (...) {
@@ -288,7 +287,7 @@ private:
         if (prefab_node == nullptr) {
             ++total;
         } else if (prefab_node->is_string() &&
-                   detail::content_path_error(prefab_node->text()).empty()) {
+                   detail::check_content_path(prefab_node->text()).ok()) {
             try {
                 std::string key;
                 PrefabDoc& inner = prefab(std::string(prefab_node->text()), "-", "", key);
@@ -349,37 +348,35 @@ private:
         return *id;
     }
 
-    // Follows `ref` from `scope`; nullptr with `error` set when it leads nowhere.
-    static Tracked* lookup(Scope& scope, const SceneRef& ref, std::string& error) {
+    // Follows `ref` from `scope` to what it names (never null), or says where it leads nowhere.
+    static Result<Tracked*> lookup(Scope& scope, const SceneRef& ref) {
         Scope* s = &scope;
         for (std::size_t i = 0; i < ref.path.size(); ++i) {
             const int id = ref.path[i];
             const auto it = s->ids.find(id);
             if (it == s->ids.end()) {
-                error = "dangling reference " + ref_text(ref) + ": no id " + std::to_string(id) +
-                        (i == 0 ? std::string(" in this file")
-                                : " in prefab instance " + std::to_string(ref.path[i - 1]) + " (" +
-                                      s->prefab_label + ")");
-                return nullptr;
+                return make_error(
+                    "dangling reference " + ref_text(ref) + ": no id " + std::to_string(id) +
+                    (i == 0 ? std::string(" in this file")
+                            : " in prefab instance " + std::to_string(ref.path[i - 1]) + " (" +
+                                  s->prefab_label + ")"));
             }
             if (i + 1 < ref.path.size()) {
                 if (it->second.inner == nullptr) {
-                    error = "reference " + ref_text(ref) + ": id " + std::to_string(id) +
-                            " is not a prefab instance";
-                    return nullptr;
+                    return make_error("reference " + ref_text(ref) + ": id " + std::to_string(id) +
+                                      " is not a prefab instance");
                 }
                 s = it->second.inner;
                 continue;
             }
             Tracked* target = it->second.target.get();
             if (target == nullptr) {
-                error = "dangling reference " + ref_text(ref) + ": id " + std::to_string(id) +
-                        " was destroyed while loading";
+                return make_error("dangling reference " + ref_text(ref) + ": id " +
+                                  std::to_string(id) + " was destroyed while loading");
             }
             return target;
         }
-        error = "empty reference";
-        return nullptr;
+        return make_error("empty reference");
     }
 
     // The name is the caller's; tag, layer, active and transform are set here, on keys
@@ -559,8 +556,8 @@ private:
             fail(file, where, "prefab: expected a file name, found " + prefab_node.describe());
         }
         const std::string written(prefab_node.text());
-        if (std::string wrong = detail::content_path_error(written); !wrong.empty()) {
-            fail(file, where, "prefab: " + wrong);
+        if (const Status checked = detail::check_content_path(written); !checked) {
+            fail(file, where, "prefab: " + checked.error());
         }
         std::string key;
         PrefabDoc& doc = prefab(written, file, where, key);
@@ -630,13 +627,13 @@ private:
                          target_node->describe());
             }
             const std::string target_text = "target " + target_node->describe();
-            std::string error;
-            Tracked* target = lookup(inner, ref, error);
-            if (target == nullptr) {
+            const Result<Tracked*> found = lookup(inner, ref);
+            if (!found) {
                 fail(file, path,
                      slot + target_text + " is not an id in prefab " +
                          detail::quoted_text(prefab_written));
             }
+            Tracked* target = found.value();
             const std::string target_path = find_path(inner, ref);
             if (auto* object = dynamic_cast<SceneObject*>(target)) {
                 require(check_keys(o, kObjectOverrideKeys, file, path,

@@ -175,9 +175,10 @@ Color DesktopPresenter::pixel(int x, int y) {
     return {p[i] / 255.0f, p[i + 1] / 255.0f, p[i + 2] / 255.0f, p[i + 3] / 255.0f};
 }
 
-std::string DesktopPresenter::save_screenshot(const std::filesystem::path& file) {
+Status DesktopPresenter::save_screenshot(const std::filesystem::path& file) {
     if (frame_width_ == 0) {
-        return "cannot write the screenshot " + file.string() + ": no frame has been drawn yet";
+        return make_error("cannot write the screenshot " + file.string() +
+                          ": no frame has been drawn yet");
     }
     const auto& p = read_pixels();
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frame_width_) *
@@ -199,7 +200,7 @@ std::string DesktopPresenter::save_screenshot(const std::filesystem::path& file)
     }
     if (!stbi_write_png(file.string().c_str(), frame_width_, frame_height_, 3, rgb.data(),
                         frame_width_ * 3)) {
-        return "cannot write the screenshot " + file.string();
+        return make_error("cannot write the screenshot " + file.string());
     }
     return {};
 }

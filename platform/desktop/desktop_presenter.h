@@ -7,8 +7,8 @@
 // rate when one is set (vsync paces it otherwise). The Screen follows the window's size until the
 // game asks for a resolution of its own.
 //
-//     auto window = DesktopWindow::open(settings, error);
-//     install_desktop_presenter(engine, *window);
+//     Result<std::unique_ptr<DesktopWindow>> window = DesktopWindow::open(settings);
+//     install_desktop_presenter(engine, *window.value());
 
 #include <chrono>
 #include <cstdint>
@@ -46,7 +46,7 @@ public:
     static DesktopPresenter& of(Engine& engine);
 
     void gui(Engine& engine) override;
-    std::string save_screenshot(const std::filesystem::path& file) override;
+    Status save_screenshot(const std::filesystem::path& file) override;
     bool handle_event(const SDL_Event& event) override;
 
     // The last frame, RGBA8, bottom row first, at the screen's resolution.

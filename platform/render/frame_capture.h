@@ -4,17 +4,17 @@
 // engine system; a headless engine has none.
 
 #include <filesystem>
-#include <string>
 
 #include "platform/core/engine_system.h"
+#include "platform/core/result.h"
 
 namespace platform {
 
 class FrameCapture : public EngineSystem {
 public:
-    // Writes the last frame as a PNG file at the screen's resolution; "" on success, else what
-    // went wrong, naming the file.
-    virtual std::string save_screenshot(const std::filesystem::path& file) = 0;
+    // Writes the last frame as a PNG file at the screen's resolution; fails with what went
+    // wrong, naming the file.
+    virtual Status save_screenshot(const std::filesystem::path& file) = 0;
 };
 
 }  // namespace platform

@@ -21,36 +21,35 @@ using detail::JsonNode;
 using detail::JsonType;
 using detail::require;
 
-// "" when `path` names a file inside the content folder.
-std::string check_content_path(const std::string& path) {
+// Succeeds when `path` names a file inside the content folder.
+Status check_content_path(const std::string& path) {
     const std::filesystem::path p(path);
     if (path.empty()) {
-        return "the path is empty";
+        return make_error("the path is empty");
     }
     if (p.is_absolute()) {
-        return "the path must be relative to the content folder, not " + path;
+        return make_error("the path must be relative to the content folder, not " + path);
     }
     for (const auto& part : p) {
         if (part == "..") {
-            return "the path " + path + " leaves the content folder";
+            return make_error("the path " + path + " leaves the content folder");
         }
     }
     return {};
 }
 
-std::string read_color(const JsonNode& j, Color& out) {
+Result<Color> read_color(const JsonNode& j) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) {
-        return "expected [r, g, b] or [r, g, b, a], found " + j.describe();
+        return make_error("expected [r, g, b] or [r, g, b, a], found " + j.describe());
     }
     float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) {
-            return "expected numbers in the colour, found " + j.describe();
+            return make_error("expected numbers in the colour, found " + j.describe());
         }
         c[i] = static_cast<float>(j[i].as_number());
     }
-    out = Color{c[0], c[1], c[2], c[3]};
-    return {};
+    return Color{c[0], c[1], c[2], c[3]};
 }
 
 bool is_on_layer_mask(int mask, int layer) {
@@ -90,16 +89,15 @@ Result<std::shared_ptr<Texture>> RenderSystem::load_texture(const std::string& p
     if (auto it = textures_.find(path); it != textures_.end()) {
         return it->second;
     }
-    if (std::string error = check_content_path(path); !error.empty()) {
-        return make_error("texture: " + error);
+    if (const Status checked = check_content_path(path); !checked) {
+        return make_error("texture: " + checked.error());
     }
-    std::string error;
-    const std::optional<ImageSize> size = read_png_size(engine_.content_dir() / path, error);
+    const Result<ImageSize> size = read_png_size(engine_.content_dir() / path);
     if (!size) {
-        return make_error("texture " + path + ": " + error);
+        return make_error("texture " + path + ": " + size.error());
     }
     auto texture = std::make_shared<Texture>(std::filesystem::path(path).stem().string(),
-                                             size->width, size->height);
+                                             size.value().width, size.value().height);
     texture->set_file(path);
     textures_.emplace(path, texture);
     return texture;
@@ -109,8 +107,8 @@ Result<std::shared_ptr<const Mesh>> RenderSystem::load_mesh(const std::string& p
     if (auto it = meshes_.find(path); it != meshes_.end()) {
         return it->second;
     }
-    if (std::string error = check_content_path(path); !error.empty()) {
-        return make_error("mesh: " + error);
+    if (const Status checked = check_content_path(path); !checked) {
+        return make_error("mesh: " + checked.error());
     }
     const std::filesystem::path file = engine_.content_dir() / path;
     std::error_code ec;
@@ -132,8 +130,8 @@ Result<std::shared_ptr<Material>> RenderSystem::load_material(const std::string&
     if (auto it = materials_.find(path); it != materials_.end()) {
         return it->second;
     }
-    if (std::string error = check_content_path(path); !error.empty()) {
-        return make_error("material: " + error);
+    if (const Status checked = check_content_path(path); !checked) {
+        return make_error("material: " + checked.error());
     }
     const std::filesystem::path file = engine_.content_dir() / path;
     std::error_code ec;
@@ -177,11 +175,11 @@ Result<std::shared_ptr<Material>> RenderSystem::load_material(const std::string&
         }
         if (const JsonNode* colors = doc.find("colors")) {
             for (const JsonNode& value : *colors) {
-                Color c;
-                if (std::string e = read_color(value, c); !e.empty()) {
-                    fail(path, "", "colour " + detail::quoted_text(value.key()) + ": " + e);
+                const Result<Color> c = read_color(value);
+                if (!c) {
+                    fail(path, "", "colour " + detail::quoted_text(value.key()) + ": " + c.error());
                 }
-                material->set_color(std::string(value.key()), c);
+                material->set_color(std::string(value.key()), c.value());
             }
         }
         if (const JsonNode* textures = doc.find("textures")) {

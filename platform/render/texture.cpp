@@ -22,26 +22,23 @@ std::uint32_t big_endian(const unsigned char* p) {
 
 }  // namespace
 
-std::optional<ImageSize> read_png_size(const std::filesystem::path& file, std::string& error) {
+Result<ImageSize> read_png_size(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = "cannot open " + file.string();
-        return std::nullopt;
+        return make_error("cannot open " + file.string());
     }
     std::array<unsigned char, kPngHeaderBytes> header{};
     in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
     if (in.gcount() != static_cast<std::streamsize>(header.size()) ||
         !std::equal(kPngSignature.begin(), kPngSignature.end(), header.begin()) ||
         big_endian(&header[12]) != big_endian(reinterpret_cast<const unsigned char*>("IHDR"))) {
-        error = file.string() + " is not a PNG image";
-        return std::nullopt;
+        return make_error(file.string() + " is not a PNG image");
     }
     const std::uint32_t width = big_endian(&header[16]);
     const std::uint32_t height = big_endian(&header[20]);
     if (width == 0 || height == 0 || width > 65535 || height > 65535) {
-        error = file.string() + " has an impossible size " + std::to_string(width) + " x " +
-                std::to_string(height);
-        return std::nullopt;
+        return make_error(file.string() + " has an impossible size " + std::to_string(width) +
+                          " x " + std::to_string(height));
     }
     return ImageSize{static_cast<int>(width), static_cast<int>(height)};
 }

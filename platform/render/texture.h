@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/core/field_codec.h"
+#include "platform/core/result.h"
 
 namespace platform {
 
@@ -44,8 +44,8 @@ struct ImageSize {
     int width = 0;
     int height = 0;
 };
-// The size in a PNG file's header; nullopt with `error` set when the file is not a PNG.
-std::optional<ImageSize> read_png_size(const std::filesystem::path& file, std::string& error);
+// The size in a PNG file's header, or an error when the file is not a PNG.
+Result<ImageSize> read_png_size(const std::filesystem::path& file);
 
 // A path under the content folder, "textures/sand.png", loaded once per engine; null for none.
 template <>

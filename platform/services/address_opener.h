@@ -10,12 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace platform {
 
-// "" when `address` may be opened, else what is wrong with it. Allowed schemes, in any case:
-// http and https (with a host), mailto and market (with something after the colon). Control
+// Succeeds when `address` may be opened, else says what is wrong with it. Allowed schemes, in any
+// case: http and https (with a host), mailto and market (with something after the colon). Control
 // characters and addresses over kMaxAddressLength bytes are refused.
-std::string check_address(std::string_view address);
+Status check_address(std::string_view address);
 inline constexpr std::size_t kMaxAddressLength = 2048;
 
 // The program and its arguments that open a checked address on a Linux desktop.
@@ -24,9 +26,9 @@ std::vector<std::string> address_command(std::string_view address);
 class AddressOpener {
 public:
     virtual ~AddressOpener() = default;
-    // Starts `argv` (argv[0] looked up on PATH) and returns at once: "" or why it could not
-    // start.
-    virtual std::string open(const std::vector<std::string>& argv) = 0;
+    // Starts `argv` (argv[0] looked up on PATH) and returns at once; fails with why it could
+    // not start.
+    virtual Status open(const std::vector<std::string>& argv) = 0;
 };
 
 }  // namespace platform

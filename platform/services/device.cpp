@@ -21,15 +21,15 @@ constexpr long long kKilobytesPerMegabyte = 1024;
 
 std::optional<int> read_system_memory_mb(Log& log) {
     std::ifstream file("/proc/meminfo");
-    std::string error;
+    std::string error = "the file cannot be read";
     if (file) {
         std::ostringstream text;
         text << file.rdbuf();
-        if (std::optional<int> mb = parse_meminfo_total_mb(text.str(), error)) {
-            return mb;
+        const Result<int> mb = parse_meminfo_total_mb(text.str());
+        if (mb) {
+            return mb.value();
         }
-    } else {
-        error = "the file cannot be read";
+        error = mb.error();
     }
     log.write("system memory unknown: /proc/meminfo: " + error + "; taking 0 MB");
     return std::nullopt;
@@ -37,7 +37,7 @@ std::optional<int> read_system_memory_mb(Log& log) {
 
 }  // namespace
 
-std::optional<int> parse_meminfo_total_mb(std::string_view meminfo, std::string& error) {
+Result<int> parse_meminfo_total_mb(std::string_view meminfo) {
     std::size_t start = 0;
     while (start < meminfo.size()) {
         std::size_t end = meminfo.find('\n', start);
@@ -60,18 +60,15 @@ std::optional<int> parse_meminfo_total_mb(std::string_view meminfo, std::string&
             unit.remove_prefix(1);
         }
         if (ec != std::errc{} || kilobytes < 0 || unit != "kB") {
-            error = "MemTotal is not a number of kB: \"" + std::string(line) + "\"";
-            return std::nullopt;
+            return make_error("MemTotal is not a number of kB: \"" + std::string(line) + "\"");
         }
         const long long mb = kilobytes / kKilobytesPerMegabyte;
         if (mb > INT32_MAX) {
-            error = "MemTotal is too large";
-            return std::nullopt;
+            return make_error("MemTotal is too large");
         }
         return static_cast<int>(mb);
     }
-    error = "no MemTotal line";
-    return std::nullopt;
+    return make_error("no MemTotal line");
 }
 
 Device::Device(Log& log, const DeviceSettings& settings)
@@ -99,17 +96,17 @@ void Device::vibrate() {
 }
 
 bool Device::open_address(std::string_view address) {
-    if (std::string problem = check_address(address); !problem.empty()) {
+    if (const Status checked = check_address(address); !checked) {
         log_.write("open address refused: \"" + std::string(address.substr(0, 200)) +
-                   "\": " + problem);
+                   "\": " + checked.error());
         return false;
     }
     if (!opener_) {
         log_.write("open address " + std::string(address));
         return true;
     }
-    if (std::string error = opener_->open(address_command(address)); !error.empty()) {
-        log_.write("open address " + std::string(address) + " failed: " + error);
+    if (const Status opened = opener_->open(address_command(address)); !opened) {
+        log_.write("open address " + std::string(address) + " failed: " + opened.error());
         return false;
     }
     return true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/result.h"
 #include "platform/services/address_opener.h"
 #include "platform/services/owned_listeners.h"
 
@@ -31,9 +32,9 @@ struct DeviceSettings {
     bool headless = true;
 };
 
-// MemTotal of a /proc/meminfo text in whole megabytes (kB / 1024, rounded down); nullopt with
-// `error` set when the text has no readable MemTotal line.
-std::optional<int> parse_meminfo_total_mb(std::string_view meminfo, std::string& error);
+// MemTotal of a /proc/meminfo text in whole megabytes (kB / 1024, rounded down), or an error
+// when the text has no readable MemTotal line.
+Result<int> parse_meminfo_total_mb(std::string_view meminfo);
 
 class Device {
 public:

@@ -9,26 +9,29 @@
 
 namespace platform {
 
-std::string check_simulated_display_settings(const SimulatedDisplaySettings& settings) {
+Status check_simulated_display_settings(const SimulatedDisplaySettings& settings) {
     if (settings.refresh_rates) {
         if (settings.refresh_rates->empty()) {
-            return "--refresh-rates: expected at least one rate, or none";
+            return make_error("--refresh-rates: expected at least one rate, or none");
         }
         for (const int rate : *settings.refresh_rates) {
             if (rate < 1 || rate > kMaxRefreshRate) {
-                return "--refresh-rates: expected rates of 1 to " +
-                       std::to_string(kMaxRefreshRate) + " Hz, found " + std::to_string(rate);
+                return make_error("--refresh-rates: expected rates of 1 to " +
+                                  std::to_string(kMaxRefreshRate) + " Hz, found " +
+                                  std::to_string(rate));
             }
         }
     } else if (settings.refuse_refresh_rate) {
-        return "--refuse-refresh-rate: the display has no variable refresh rate to refuse; give "
-               "--refresh-rates";
+        return make_error(
+            "--refuse-refresh-rate: the display has no variable refresh rate to refuse; give "
+            "--refresh-rates");
     }
     if (settings.low_memory_at &&
         (!std::isfinite(*settings.low_memory_at) || *settings.low_memory_at < 0.0 ||
          *settings.low_memory_at > kMaxLowMemorySeconds)) {
-        return "--low-memory-at: expected 0 to " +
-               std::to_string(static_cast<long long>(kMaxLowMemorySeconds)) + " seconds";
+        return make_error("--low-memory-at: expected 0 to " +
+                          std::to_string(static_cast<long long>(kMaxLowMemorySeconds)) +
+                          " seconds");
     }
     return {};
 }

@@ -27,8 +27,8 @@ struct SimulatedDisplaySettings {
     std::optional<double> low_memory_at;
 };
 
-// "" or what is wrong with the settings, naming the runner's option.
-std::string check_simulated_display_settings(const SimulatedDisplaySettings& settings);
+// Fails with what is wrong with the settings, naming the runner's option.
+Status check_simulated_display_settings(const SimulatedDisplaySettings& settings);
 
 // "60,90,120" (whole Hz, 1 to kMaxRefreshRate, comma separated, no blanks) or "none".
 Result<std::optional<std::vector<int>>> parse_refresh_rates(std::string_view text);

@@ -11,9 +11,9 @@ extern char** environ;
 
 namespace platform {
 
-std::string SpawnAddressOpener::open(const std::vector<std::string>& argv) {
+Status SpawnAddressOpener::open(const std::vector<std::string>& argv) {
     if (argv.empty()) {
-        return "nothing to start";
+        return make_error("nothing to start");
     }
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -24,7 +24,7 @@ std::string SpawnAddressOpener::open(const std::vector<std::string>& argv) {
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
     if (error != 0) {
-        return "cannot start " + argv[0] + ": " + std::strerror(error);
+        return make_error("cannot start " + argv[0] + ": " + std::strerror(error));
     }
     std::thread([pid] {
         int status = 0;

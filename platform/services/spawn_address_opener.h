@@ -9,7 +9,7 @@ namespace platform {
 
 class SpawnAddressOpener : public AddressOpener {
 public:
-    std::string open(const std::vector<std::string>& argv) override;
+    Status open(const std::vector<std::string>& argv) override;
 };
 
 }  // namespace platform

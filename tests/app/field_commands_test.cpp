@@ -66,11 +66,11 @@ const auto& level_registration = register_constant("FieldTest.level", &test_leve
 const auto& watched_registration = register_constant("FieldTest.watched", &test_watched);
 
 Script parsed(const std::string& text) {
-    ScriptParseResult result = parse_script(text);
-    if (!result.error.empty()) {
-        throw std::invalid_argument(result.error);
+    Result<Script> result = parse_script(text);
+    if (!result) {
+        throw std::invalid_argument(result.error());
     }
-    return std::move(result.script);
+    return std::move(result).value();
 }
 
 // Rig (FieldRig) and Trailer (FieldTrailer) at the top; Yard at x 100 holding Gate and Sign.

@@ -16,6 +16,7 @@
 #include "platform/store/store_location.h"
 #include "runner_test_support.h"
 #include "tests/support/case_name.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
@@ -271,15 +272,19 @@ class OptionNumbers : public ::testing::TestWithParam<OptionNumberCase> {};
 // Command-line numbers are decimal, in range, and never empty: "" is not 0.
 TEST_P(OptionNumbers, AreReadStrictly) {
     const OptionNumberCase& c = GetParam();
-    std::string error;
     if (c.whole) {
-        int value = -1;
-        error = read_option_whole(c.text, 1, 1000, value);
+        const Result<int> value = read_option_whole(c.text, 1, 1000);
+        EXPECT_EQ(value.ok() ? "" : value.error(), c.error);
+        if (value) {
+            EXPECT_EQ(value.value(), std::stoi(c.text));
+        }
     } else {
-        double value = -1.0;
-        error = read_option_number(c.text, 0.0, 1.0, value);
+        const Result<double> value = read_option_number(c.text, 0.0, 1.0);
+        EXPECT_EQ(value.ok() ? "" : value.error(), c.error);
+        if (value) {
+            EXPECT_EQ(value.value(), std::stod(c.text));
+        }
     }
-    EXPECT_EQ(error, c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -304,8 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(OptionText, AnEmptyValueIsRefused) {
-    EXPECT_EQ(check_option_text(""), "expected a value, found nothing");
-    EXPECT_EQ(check_option_text("Level1"), "");
+    EXPECT_EQ(test_support::error_of(check_option_text("")), "expected a value, found nothing");
+    EXPECT_TRUE(test_support::succeeded(check_option_text("Level1")));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/runner/script.h"
+#include "tests/support/status.h"
 #include "tests/support/temp_dir.h"
 
 namespace platform {
@@ -38,9 +39,9 @@ TEST(ScriptRecorder, KeysLandAtTheirFramesUnderTheReplayCommandLine) {
               "frames 1\n"
               "let Space\n"
               "frames 2\n");
-    const ScriptParseResult parsed = parse_script(recorder.text());
-    EXPECT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.script.lines.size(), 7u);
+    const Result<Script> parsed = parse_script(recorder.text());
+    ASSERT_TRUE(test_support::succeeded(parsed));
+    EXPECT_EQ(parsed.value().lines.size(), 7u);
 }
 
 TEST(ScriptRecorder, AxisChangesReplayTheExactValueTheyWereSetTo) {
@@ -50,15 +51,15 @@ TEST(ScriptRecorder, AxisChangesReplayTheExactValueTheyWereSetTo) {
     recorder.axis(Axis::kSteer, steer);
     recorder.axis(Axis::kThrottle, 1.0f);
     recorder.frame_done();
-    const ScriptParseResult parsed = parse_script(recorder.text());
-    ASSERT_EQ(parsed.error, "");
-    ASSERT_EQ(parsed.script.lines.size(), 4u);
-    const std::vector<std::string>& line = parsed.script.lines[1].words;
+    const Result<Script> parsed = parse_script(recorder.text());
+    ASSERT_TRUE(test_support::succeeded(parsed));
+    ASSERT_EQ(parsed.value().lines.size(), 4u);
+    const std::vector<std::string>& line = parsed.value().lines[1].words;
     ASSERT_EQ(line.size(), 3u);
     EXPECT_EQ(line[0], "axis");
     EXPECT_EQ(line[1], "Steer");
     EXPECT_EQ(std::stof(line[2]), steer) << line[2];
-    EXPECT_EQ(parsed.script.lines[2].words[2], "1");
+    EXPECT_EQ(parsed.value().lines[2].words[2], "1");
 }
 
 TEST(ScriptRecorder, AMissingFolderIsMadeAndAnUnwritableFileIsAnErrorNamingIt) {

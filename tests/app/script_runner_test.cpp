@@ -19,11 +19,11 @@ using runner_test::run_script;
 using runner_test::TempDir;
 
 Script parsed(const std::string& text) {
-    ScriptParseResult result = parse_script(text);
-    if (!result.error.empty()) {
-        throw std::invalid_argument(result.error);
+    Result<Script> result = parse_script(text);
+    if (!result) {
+        throw std::invalid_argument(result.error());
     }
-    return std::move(result.script);
+    return std::move(result).value();
 }
 
 // A runner over an engine whose objects the test makes in code.

@@ -9,6 +9,7 @@
 
 #include "runner_test_support.h"
 #include "tests/support/case_name.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
@@ -24,14 +25,14 @@ struct WordsCase {
 class ScriptWords : public ::testing::TestWithParam<WordsCase> {};
 
 TEST_P(ScriptWords, SplitsOneLine) {
-    const ScriptParseResult parsed = parse_script(GetParam().text);
-    ASSERT_EQ(parsed.error, "");
+    const Result<Script> parsed = parse_script(GetParam().text);
+    ASSERT_TRUE(test_support::succeeded(parsed));
     if (GetParam().words.empty()) {
-        EXPECT_TRUE(parsed.script.lines.empty());
+        EXPECT_TRUE(parsed.value().lines.empty());
         return;
     }
-    ASSERT_EQ(parsed.script.lines.size(), 1u);
-    EXPECT_EQ(parsed.script.lines[0].words, GetParam().words);
+    ASSERT_EQ(parsed.value().lines.size(), 1u);
+    EXPECT_EQ(parsed.value().lines[0].words, GetParam().words);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,14 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::CaseName{});
 
 TEST(Script, KeepsLineNumbersPastBlankAndCommentLines) {
-    const ScriptParseResult parsed =
+    const Result<Script> parsed =
         parse_script("# header\n\nframes 1\r\n   # indented comment\nkey Escape\n");
-    ASSERT_EQ(parsed.error, "");
-    ASSERT_EQ(parsed.script.lines.size(), 2u);
-    EXPECT_EQ(parsed.script.lines[0].line, 3);
-    EXPECT_EQ(parsed.script.lines[0].words, (Words{"frames", "1"}));
-    EXPECT_EQ(parsed.script.lines[1].line, 5);
-    EXPECT_EQ(parsed.script.lines[1].words, (Words{"key", "Escape"}));
+    ASSERT_TRUE(test_support::succeeded(parsed));
+    const std::vector<ScriptLine>& lines = parsed.value().lines;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].line, 3);
+    EXPECT_EQ(lines[0].words, (Words{"frames", "1"}));
+    EXPECT_EQ(lines[1].line, 5);
+    EXPECT_EQ(lines[1].words, (Words{"key", "Escape"}));
 }
 
 struct ErrorCase {
@@ -81,9 +83,8 @@ struct ErrorCase {
 class ScriptErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ScriptErrors, NameTheLineAndTheFault) {
-    const ScriptParseResult parsed = parse_script(GetParam().text);
-    EXPECT_EQ(parsed.error.rfind(GetParam().error_start, 0), 0u) << parsed.error;
-    EXPECT_TRUE(parsed.script.lines.empty());
+    const std::string error = test_support::error_of(parse_script(GetParam().text));
+    EXPECT_EQ(error.rfind(GetParam().error_start, 0), 0u) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,8 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Script, AFileThatCannotBeReadIsAnErrorNamingIt) {
     runner_test::TempDir dir;
-    const ScriptParseResult parsed = read_script_file(dir.path() / "absent.script");
-    EXPECT_NE(parsed.error.find("absent.script"), std::string::npos) << parsed.error;
+    const std::string error =
+        test_support::error_of(read_script_file(dir.path() / "absent.script"));
+    EXPECT_NE(error.find("absent.script"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The shipped vehicle and HUD prefabs, loaded from the real content folder into small scenes:
-// each vehicle stands still and upright on flat ground and drives with the keys, the parts the
+// each ground vehicle is built to its preset's geometry, stands still and upright on flat ground
+// and drives with the keys, the parts the
 // level scenes reach by index and by id are there, the HUD fits every screen shape, and the
 // truck's cargo fails a level that is being played when it falls off the bed.
 
@@ -29,6 +30,8 @@
 #include "platform/core/log.h"
 #include "platform/packages/joystick/joystick.h"
 #include "platform/packages/vehicle/vehicle_controller.h"
+#include "platform/packages/vehicle/vehicle_tuning.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/camera.h"
@@ -162,6 +165,54 @@ TEST_F(KitScene, EachGroundVehicleIsBuiltAsTheLevelsIndexIt) {
         }
         EXPECT_EQ(wheels, v.wheels);
         EXPECT_EQ(turned, v.wheels) << "every wheel has a turned model";
+    }
+}
+
+// Metres: the prefabs hold the presets' floats written out and read back.
+constexpr float kGeometryTolerance = 1e-5f;
+
+void expect_near(platform::Vec3 actual, platform::Vec3 expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, kGeometryTolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, kGeometryTolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, kGeometryTolerance) << what;
+}
+
+// As loaded, before any step: the wheels (child 1, front axle first, left before right), their
+// colliders and the centre of mass are the preset's. A body of one box is the preset's chassis;
+// the others are shaped from several boxes of their own.
+TEST_F(KitScene, GroundVehiclesAreBuiltToTheirPresets) {
+    for (const GroundVehicle& v : kGroundVehicles) {
+        SCOPED_TRACE(v.name);
+        const platform::VehicleGeometry g = platform::vehicle_geometry(v.preset).value();
+        platform::SceneObject& root = find(v.name);
+        expect_near(root.require_component<platform::Rigidbody>().center_of_mass, g.center_of_mass,
+                    "centre of mass");
+        const auto boxes = root.get_components<platform::BoxCollider>();
+        if (boxes.size() == 1) {
+            expect_near(boxes[0]->size, g.chassis_size, "chassis size");
+            expect_near(boxes[0]->center, g.chassis_center, "chassis centre");
+        }
+
+        platform::SceneObject& wheels = root.child(1);
+        expect_near(wheels.transform().local_position(), {}, "the wheels' parent");
+        const std::vector<float> sides = g.track > 0.0f
+                                             ? std::vector<float>{-0.5f * g.track, 0.5f * g.track}
+                                             : std::vector<float>{0.0f};
+        ASSERT_EQ(wheels.child_count(), g.axles.size() * sides.size());
+        std::size_t index = 0;
+        for (const float z : g.axles) {
+            for (const float x : sides) {
+                platform::SceneObject& wheel = wheels.child(index++);
+                SCOPED_TRACE(wheel.name());
+                expect_near(wheel.transform().local_position(), {x, g.mount_height, z}, "position");
+                const auto& collider = wheel.require_component<platform::WheelCollider>();
+                EXPECT_NEAR(collider.radius, g.wheel_radius, kGeometryTolerance);
+                EXPECT_NEAR(collider.suspension_distance, g.suspension_distance,
+                            kGeometryTolerance);
+                EXPECT_NEAR(collider.friction, g.friction, kGeometryTolerance);
+                EXPECT_NEAR(collider.roll_influence, g.roll_influence, kGeometryTolerance);
+            }
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/result.h"
 #include "platform/desktop/desktop_presenter.h"
 #include "platform/desktop/window/desktop_window.h"
 #include "platform/render/camera.h"
@@ -20,18 +21,20 @@
 
 namespace platform {
 
-inline DesktopWindow* shared_offscreen_window(std::string& error) {
-    static std::string open_error;
-    static std::unique_ptr<DesktopWindow> window = [] {
+// Opened on the first call; the same window, or the same reason there is none, after that.
+inline Result<DesktopWindow*> shared_offscreen_window() {
+    static const Result<std::unique_ptr<DesktopWindow>> window = [] {
         WindowSettings settings;
         settings.driver = VideoDriver::kOffscreen;
         settings.width = 160;
         settings.height = 120;
         settings.vsync = false;
-        return DesktopWindow::open(settings, open_error);
+        return DesktopWindow::open(settings);
     }();
-    error = open_error;
-    return window.get();
+    if (!window) {
+        return make_error(window.error());
+    }
+    return window.value().get();
 }
 
 class DesktopTest : public ::testing::Test {
@@ -40,11 +43,11 @@ protected:
     static constexpr int kHeight = 120;
 
     void SetUp() override {
-        std::string error;
-        window_ = shared_offscreen_window(error);
-        if (!window_) {
-            GTEST_SKIP() << "no offscreen OpenGL 3.3 context: " << error;
+        const Result<DesktopWindow*> window = shared_offscreen_window();
+        if (!window) {
+            GTEST_SKIP() << "no offscreen OpenGL 3.3 context: " << window.error();
         }
+        window_ = window.value();
         engine_ = std::make_unique<Engine>(EngineConfig{1, std::filesystem::temp_directory_path()});
         install_runtime(*engine_);
         presenter_ = &install_desktop_presenter(*engine_, *window_);

@@ -128,10 +128,10 @@ std::string json_string(std::string_view text);
 // `text` shortened and with control characters escaped, for names in object paths.
 std::string shown(std::string_view text);
 
-// What is wrong with `path` as a file named by content: "" for a relative path that stays
-// inside the content folder; empty paths, control characters (an embedded NUL would cut the
-// path short), absolute paths and ".." are refused.
-std::string content_path_error(std::string_view path);
+// Whether `path` may name a file of the content: a relative path that stays inside the content
+// folder succeeds; empty paths, control characters (an embedded NUL would cut the path short),
+// absolute paths and ".." are refused, saying which.
+Status check_content_path(std::string_view path);
 
 // A message in the one shape: "FILE: PATH: WHAT", PATH left out when empty.
 Error content_error(std::string_view file, std::string_view path, std::string_view what);
@@ -190,8 +190,8 @@ struct JsonKey {
     bool required = false;
 };
 
-// "expected a string, found 3" for a value that is not of `type`; "" when it is.
-std::string type_mismatch(const JsonNode& value, JsonType type);
+// Succeeds when `value` is of `type`; otherwise fails with "expected a string, found 3".
+Status check_type(const JsonNode& value, JsonType type);
 
 // Checks the members of `object` against `keys`, in this order: a key not among them, a key
 // written twice, a required key missing, a value of the wrong type. `prefix` goes in front

@@ -39,19 +39,16 @@ bool display_available() {
     return real;
 }
 
-std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& settings,
-                                                   std::string& error) {
+Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const WindowSettings& settings) {
     if (settings.width < 1 || settings.height < 1) {
-        error = "the window size must be at least 1 x 1, not " + std::to_string(settings.width) +
-                " x " + std::to_string(settings.height);
-        return nullptr;
+        return make_error("the window size must be at least 1 x 1, not " +
+                          std::to_string(settings.width) + " x " + std::to_string(settings.height));
     }
     if (settings.driver == VideoDriver::kOffscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = sdl_error("cannot start SDL video");
-        return nullptr;
+        return make_error(sdl_error("cannot start SDL video"));
     }
     std::unique_ptr<DesktopWindow> window(new DesktopWindow(settings));
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -76,20 +73,17 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
         SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          settings.width, settings.height, flags);
     if (!window->window_) {
-        error = sdl_error("cannot open the window");
-        return nullptr;
+        return make_error(sdl_error("cannot open the window"));
     }
     window->context_ = SDL_GL_CreateContext(window->window_);
     if (!window->context_) {
-        error = sdl_error("cannot make an OpenGL 3.3 core context");
-        return nullptr;
+        return make_error(sdl_error("cannot make an OpenGL 3.3 core context"));
     }
     SDL_GL_MakeCurrent(window->window_, window->context_);
     if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 is needed, the driver gives " +
-                std::to_string(epoxy_gl_version() / 10) + "." +
-                std::to_string(epoxy_gl_version() % 10);
-        return nullptr;
+        return make_error("OpenGL 3.3 is needed, the driver gives " +
+                          std::to_string(epoxy_gl_version() / 10) + "." +
+                          std::to_string(epoxy_gl_version() % 10));
     }
     window->set_vsync(settings.vsync);
     if (settings.full_screen) {

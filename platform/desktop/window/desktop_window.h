@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/result.h"
+
 union SDL_Event;
 struct SDL_Window;
 
@@ -41,8 +43,8 @@ struct WindowSettings {
 
 class DesktopWindow {
 public:
-    // nullptr with `error` saying why when SDL, the window or the context cannot be had.
-    static std::unique_ptr<DesktopWindow> open(const WindowSettings& settings, std::string& error);
+    // The window (never null), or why SDL, the window or the context cannot be had.
+    static Result<std::unique_ptr<DesktopWindow>> open(const WindowSettings& settings);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;

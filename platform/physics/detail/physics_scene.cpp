@@ -1161,7 +1161,7 @@ std::optional<RaycastHit> PhysicsScene::raycast(Vec3 origin, Vec3 direction, flo
     SolidRayCallback callback(from, to, [layer_mask, ignore](const Entry& e) {
         return (layer_mask >> e.layer & 1u) != 0 && (ignore == nullptr || e.body != ignore);
     });
-    world_->rayTest(from, to, callback);
+    callback.cast(*world_);
     if (!callback.hasHit()) {
         return std::nullopt;
     }

@@ -10,10 +10,10 @@ namespace platform::detail {
 
 namespace {
 
-// A hit whose normal is further than this (as a cosine) from facing the ray may be on the
-// rounded edge of a box, within the box's collision margin of it.
+// A hit whose normal is further than this (as a cosine) from facing the ray may be on an edge or
+// crease of the ground, where two faces meet at an angle.
 constexpr btScalar kSquare = 0.995f;
-// How far (metres) such a ray is moved to cast again: beyond the margin (0.04 m by default).
+// How far (metres) such a ray is moved to cast again.
 constexpr btScalar kEdgeShift = 0.05f;
 
 }  // namespace
@@ -22,10 +22,10 @@ bool VehicleRaycaster::cast(const btVector3& from, const btVector3& to, Hit& hit
     SolidRayCallback callback(from, to, [this](const Entry& e) {
         return &e != &self_ && e.body != self_.body && scene_.layers_collide(e.layer, self_.layer);
     });
-    // The GJK convex cast: the default (subsimplex) one answers a ray against a large box only to
-    // a tolerance that grows with the box, and wheels on it rock and creep.
+    // The GJK convex cast for the shapes other than boxes, which the callback answers exactly: the
+    // default (subsimplex) one answers a ray only to a tolerance that grows with the shape.
     callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    world_.rayTest(from, to, callback);
+    callback.cast(world_);
     if (!callback.hasHit()) {
         return false;
     }
@@ -42,11 +42,10 @@ void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to,
     if (!cast(from, to, hit)) {
         return nullptr;
     }
-    // Near the joint of two boxes that meet flush, a ray hits the rounded edge of one of them,
-    // below its top, with a normal leaning across the joint; and a wheel pushes along its
-    // contact normal. Cast again a little across, towards the side the normal leans from: where
-    // that finds a face square to the ray at about the same height, the ground is flat and the
-    // wheel stands on that face. A real step (a kerb) is higher and keeps its edge.
+    // On an edge or crease of the ground a ray meets a face leaning across it, and a wheel pushes
+    // along its contact normal. Cast again a little across, towards the side the normal leans
+    // from: where that finds a face square to the ray at about the same height, the wheel stands
+    // on that face. A real step (a kerb) is higher and keeps its edge.
     const btVector3 down = (to - from).normalized();
     const btScalar facing = -down.dot(hit.normal);
     if (facing < kSquare) {

@@ -36,23 +36,23 @@ bool finite_in(double value, double low, double high) {
 
 }  // namespace
 
-std::string check_ad_simulator_settings(const AdSimulatorSettings& settings) {
+Status check_ad_simulator_settings(const AdSimulatorSettings& settings) {
     const std::string limit = std::to_string(static_cast<int>(kMaxAdSeconds));
     if (!finite_in(settings.latency_seconds, 0.0, kMaxAdSeconds)) {
-        return "the ad latency must be 0 to " + limit + " seconds";
+        return make_error("the ad latency must be 0 to " + limit + " seconds");
     }
     if (!finite_in(settings.fill_rate, 0.0, 1.0)) {
-        return "the ad fill rate must be 0 to 1";
+        return make_error("the ad fill rate must be 0 to 1");
     }
     if (!finite_in(settings.show_seconds, 0.0, kMaxAdSeconds)) {
-        return "the ad show time must be 0 to " + limit + " seconds";
+        return make_error("the ad show time must be 0 to " + limit + " seconds");
     }
     if (!finite_in(settings.interstitial_close_delay_seconds, 0.0, kMaxAdSeconds)) {
-        return "the interstitial's close delay must be 0 to " + limit + " seconds";
+        return make_error("the interstitial's close delay must be 0 to " + limit + " seconds");
     }
     if (settings.worker_threads < 1 || settings.worker_threads > kMaxAdWorkerThreads) {
-        return "the ad simulator needs 1 to " + std::to_string(kMaxAdWorkerThreads) +
-               " worker threads, not " + std::to_string(settings.worker_threads);
+        return make_error("the ad simulator needs 1 to " + std::to_string(kMaxAdWorkerThreads) +
+                          " worker threads, not " + std::to_string(settings.worker_threads));
     }
     return {};
 }
@@ -403,8 +403,8 @@ private:
 }  // namespace
 
 AdSimulator::AdSimulator(AdSimulatorSettings settings) : settings_(settings) {
-    if (std::string problem = check_ad_simulator_settings(settings_); !problem.empty()) {
-        throw std::invalid_argument(problem);
+    if (const Status checked = check_ad_simulator_settings(settings_); !checked) {
+        throw std::invalid_argument(checked.error());
     }
     core_ = std::make_shared<AdSimulatorCore>(settings_);
     core_->workers.start(settings_.worker_threads);

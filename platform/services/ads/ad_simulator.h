@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
 #include "platform/services/ads/ad_sdk.h"
 
 namespace platform {
@@ -64,8 +65,8 @@ struct AdSimulatorSettings {
 inline constexpr double kMaxAdSeconds = 3600.0;
 inline constexpr int kMaxAdWorkerThreads = 16;
 
-// "" or what is wrong with the settings, naming the setting.
-std::string check_ad_simulator_settings(const AdSimulatorSettings& settings);
+// Fails with what is wrong with the settings, naming the setting.
+Status check_ad_simulator_settings(const AdSimulatorSettings& settings);
 
 // A load the simulator was asked for, with the extras of its request.
 struct SimulatedRequest {

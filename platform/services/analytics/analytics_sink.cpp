@@ -59,19 +59,19 @@ std::string utc_text(std::chrono::system_clock::time_point time) {
 
 }  // namespace
 
-std::string check_event_name(std::string_view name) {
+Status check_event_name(std::string_view name) {
     if (name.empty()) {
-        return "an event needs a name";
+        return make_error("an event needs a name");
     }
     if (name.size() > kMaxEventNameLength) {
-        return "longer than " + std::to_string(kMaxEventNameLength) + " characters";
+        return make_error("longer than " + std::to_string(kMaxEventNameLength) + " characters");
     }
     if (!is_letter(name.front())) {
-        return "it must start with a letter";
+        return make_error("it must start with a letter");
     }
     for (const char c : name) {
         if (!is_letter(c) && !is_digit(c) && c != '_') {
-            return "only letters, digits and underscores may be used";
+            return make_error("only letters, digits and underscores may be used");
         }
     }
     return {};
@@ -136,12 +136,12 @@ void AnalyticsSink::set_check_status(DependencyStatus status) {
 }
 
 void AnalyticsSink::log_event(std::string_view name) {
-    if (std::string problem = check_event_name(name); !problem.empty()) {
-        log_.write("analytics: event " + json_string(name) + " not sent: " + problem);
+    if (const Status checked = check_event_name(name); !checked) {
+        log_.write("analytics: event " + json_string(name) + " not sent: " + checked.error());
         return;
     }
-    if (std::string problem = file_.append(event_line(name, settings_.clock())); !problem.empty()) {
-        log_.write("analytics: event " + json_string(name) + " not recorded: " + problem);
+    if (const Status appended = file_.append(event_line(name, settings_.clock())); !appended) {
+        log_.write("analytics: event " + json_string(name) + " not recorded: " + appended.error());
         return;
     }
     ++written_;

@@ -41,8 +41,8 @@ struct AnalyticsSinkSettings {
 inline constexpr std::size_t kMaxEventNameLength = 40;
 inline constexpr const char* kEventsFileName = "events.jsonl";
 
-// "" when `name` may be sent, else what is wrong with it.
-std::string check_event_name(std::string_view name);
+// Succeeds when `name` may be sent, else says what is wrong with it.
+Status check_event_name(std::string_view name);
 // The event's line, without the newline.
 std::string event_line(std::string_view name, std::chrono::system_clock::time_point time);
 

@@ -44,12 +44,12 @@ LineFile::~LineFile() {
     }
 }
 
-std::string LineFile::append(std::string_view line) {
+Status LineFile::append(std::string_view line) {
     if (fd_ < 0) {
-        return error_;
+        return make_error(error_);
     }
     if (line.find('\n') != std::string_view::npos) {
-        return "a line to " + path_.string() + " may not contain a newline";
+        return make_error("a line to " + path_.string() + " may not contain a newline");
     }
     std::lock_guard lock(mutex_);
     std::string whole;
@@ -64,15 +64,15 @@ std::string LineFile::append(std::string_view line) {
         written = ::write(fd_, whole.data(), whole.size());
     } while (written < 0 && errno == EINTR);
     if (written < 0) {
-        return "cannot write to " + path_.string() + ": " + describe_errno(errno);
+        return make_error("cannot write to " + path_.string() + ": " + describe_errno(errno));
     }
     needs_newline_ = false;
     if (static_cast<std::size_t>(written) != whole.size()) {
         // Only a full disk or a file size limit cuts a write to a regular file short; the next
         // line starts on a line of its own.
         needs_newline_ = true;
-        return "short write to " + path_.string() + ": " + std::to_string(written) + " of " +
-               std::to_string(whole.size()) + " bytes";
+        return make_error("short write to " + path_.string() + ": " + std::to_string(written) +
+                          " of " + std::to_string(whole.size()) + " bytes");
     }
     return {};
 }

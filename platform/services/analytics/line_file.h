@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/result.h"
+
 namespace platform {
 
 class LineFile {
@@ -28,10 +30,10 @@ public:
     // Why the file could not be opened; "" when it is open.
     const std::string& error() const { return error_; }
 
-    // Appends `line`, which must not contain a newline, and a newline. Returns "" or what went
+    // Appends `line`, which must not contain a newline, and a newline; fails with what went
     // wrong: a refused line or a failed write leaves nothing in the file; a write cut short by a
     // full disk leaves part of the line, and the next one starts on a line of its own.
-    std::string append(std::string_view line);
+    Status append(std::string_view line);
 
 private:
     std::filesystem::path path_;

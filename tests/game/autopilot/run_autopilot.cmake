@@ -1,9 +1,10 @@
 # Plays the autopilot from a fresh data folder and checks what the levels left behind.
 #   cmake -DGAME=... -DCONTENT=... -DBUILD_LIST=... -DDATA_DIR=... -DLEVELS=N -DCOMPLETED=N
-#         [-DFAIL=KIND -DFAIL_LEVEL=N] -P run_autopilot.cmake
+#         [-DFAIL=KIND -DFAIL_LEVEL=N -DCAUSE=TEXT] -P run_autopilot.cmake
 # Levels 1 to COMPLETED must each complete exactly once, XP growing by 500 and unlockLevel by
 # one each time; with FAIL, level FAIL_LEVEL must then end in one failure dialog of that kind,
-# one Level_Fail event with its number and neither XP nor an unlock.
+# one Level_Fail event with its number, the one log line "Level failed: TEXT" and neither XP nor
+# an unlock.
 file(REMOVE_RECURSE "${DATA_DIR}")
 set(command "${GAME}" --headless --autopilot --autopilot-levels ${LEVELS} --seed 5
     --content "${CONTENT}" --build-list "${BUILD_LIST}" --data-dir "${DATA_DIR}")
@@ -51,6 +52,7 @@ set(text "${events}")
 if(NOT FAIL)
   expect_count("\"Level_Fail" 0 "Level_Fail events")
   set(text "${out}")
+  expect_count("Level failed" 0 "failure log lines")
   expect_count("autopilot: done: ${COMPLETED} levels complete\n" 1 "closing lines")
   return()
 endif()
@@ -68,3 +70,11 @@ expect_count("autopilot: level ${FAIL_LEVEL}: started, XP ${xp}, unlockLevel ${u
 expect_count("autopilot: level ${FAIL_LEVEL}: end dialogs: ${dialogs}: XP ${xp}, unlockLevel ${unlock}\n"
              1 "endings of level ${FAIL_LEVEL} with ${dialogs} and nothing gained")
 expect_count("autopilot: done: level ${FAIL_LEVEL} failed as asked" 1 "closing lines")
+
+# Another cause (the truck in the water instead of its cargo on the ground, a time-out on the way)
+# would show the same dialog and event.
+string(REGEX MATCHALL "Level failed[^\n]*" causes "${out}")
+if(NOT causes STREQUAL "Level failed: ${CAUSE}")
+  message(FATAL_ERROR "expected the one failure log line \"Level failed: ${CAUSE}\", found "
+                      "\"${causes}\"")
+endif()

@@ -156,6 +156,7 @@ TEST_F(GameplayControllerTest, CargoOnTheGroundEveryStepEndsTheLevelOnce) {
     EXPECT_EQ(events(), std::vector<std::string>{"Level_Fail2"});
     EXPECT_TRUE(body("Truck").is_kinematic);
     EXPECT_EQ(plays("buttonClicked"), clicks);
+    EXPECT_EQ(count("Level failed: cargo touched the ground"), 1u);
 
     controller().level_complete_dailoug();
     controller().TimesUp();
@@ -169,6 +170,8 @@ TEST_F(GameplayControllerTest, CargoOnTheGroundEveryStepEndsTheLevelOnce) {
     EXPECT_EQ(vibrations(), 1);
     EXPECT_EQ(count(kInterstitialAsked), 1u);
     EXPECT_EQ(events(), std::vector<std::string>{"Level_Fail2"});
+    EXPECT_EQ(count("Level failed: cargo touched the ground"), 1u);
+    EXPECT_EQ(count("Level failed: time is up"), 0u);
 }
 
 TEST_F(GameplayControllerTest, FailureAndTimeUpAfterCompletionChangeNothing) {
@@ -192,6 +195,8 @@ TEST_F(GameplayControllerTest, FailureAndTimeUpAfterCompletionChangeNothing) {
     EXPECT_EQ(vibrations(), 1);
     EXPECT_EQ(count(kInterstitialAsked), 1u);
     EXPECT_EQ(events(), std::vector<std::string>{"Level_Complete2"});
+    EXPECT_EQ(count("Level failed"), 0u);
+    EXPECT_EQ(count("Level failed: time is up"), 0u);
 }
 
 TEST_F(GameplayControllerTest, DebugSwitchesEndTheLevelOnTheNextFrame) {

@@ -126,7 +126,7 @@ struct NameCase {
 class ContentName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(ContentName, StaysInsideTheContentFolder) {
-    EXPECT_EQ(check_content_name(GetParam().text).empty(), GetParam().ok) << GetParam().text;
+    EXPECT_EQ(check_content_name(GetParam().text).ok(), GetParam().ok) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContentName,

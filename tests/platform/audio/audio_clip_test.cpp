@@ -10,6 +10,7 @@
 #include "audio_fixture.h"
 #include "platform/audio/audio_clip.h"
 #include "tests/support/case_name.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
@@ -26,11 +27,10 @@ class WavLength : public ::testing::TestWithParam<WavCase> {};
 TEST_P(WavLength, ComesFromTheDataChunkAndFormat) {
     const auto dir = fresh_audio_content();
     write_file(dir / "sounds/a.wav", GetParam().bytes);
-    std::string error;
-    const auto info = read_wav_info(dir / "sounds/a.wav", error);
-    ASSERT_TRUE(info.has_value()) << error;
-    EXPECT_DOUBLE_EQ(info->seconds, GetParam().seconds);
-    EXPECT_EQ(info->channels, GetParam().channels);
+    const Result<WavInfo> info = read_wav_info(dir / "sounds/a.wav");
+    ASSERT_TRUE(test_support::succeeded(info));
+    EXPECT_DOUBLE_EQ(info.value().seconds, GetParam().seconds);
+    EXPECT_EQ(info.value().channels, GetParam().channels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,8 +56,7 @@ class BadWav : public ::testing::TestWithParam<BadWavCase> {};
 TEST_P(BadWav, IsRefusedWithTheFault) {
     const auto dir = fresh_audio_content();
     write_file(dir / "sounds/bad.wav", GetParam().bytes);
-    std::string error;
-    EXPECT_FALSE(read_wav_info(dir / "sounds/bad.wav", error).has_value());
+    const std::string error = test_support::error_of(read_wav_info(dir / "sounds/bad.wav"));
     EXPECT_NE(error.find("is not a WAV file: "), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
 }
@@ -81,20 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AudioClipOpen, AMissingFileGivesAClipWithoutALength) {
     const auto dir = fresh_audio_content();
-    std::string error;
-    const auto clip = AudioClip::open(dir, "sounds/not_made_yet.wav", error);
-    ASSERT_TRUE(clip.has_value()) << error;
-    EXPECT_EQ(clip->path(), "sounds/not_made_yet.wav");
-    EXPECT_FALSE(clip->length().has_value());
+    const Result<AudioClip> clip = AudioClip::open(dir, "sounds/not_made_yet.wav");
+    ASSERT_TRUE(test_support::succeeded(clip));
+    EXPECT_EQ(clip.value().path(), "sounds/not_made_yet.wav");
+    EXPECT_FALSE(clip.value().length().has_value());
 }
 
 TEST(AudioClipOpen, PathsStayInsideTheContentFolder) {
     const auto dir = fresh_audio_content();
-    std::string error;
-    EXPECT_FALSE(AudioClip::open(dir, "../x.wav", error).has_value());
-    EXPECT_NE(error.find("leaves the content folder"), std::string::npos);
-    EXPECT_FALSE(AudioClip::open(dir, "/tmp/x.wav", error).has_value());
-    EXPECT_NE(error.find("relative to the content folder"), std::string::npos);
+    EXPECT_NE(
+        test_support::error_of(AudioClip::open(dir, "../x.wav")).find("leaves the content folder"),
+        std::string::npos);
+    EXPECT_NE(test_support::error_of(AudioClip::open(dir, "/tmp/x.wav"))
+                  .find("relative to the content folder"),
+              std::string::npos);
 }
 
 // A tone written by libsndfile: OGG Vorbis, or 16-bit WAV.
@@ -120,14 +119,13 @@ void write_tone(const std::filesystem::path& file, bool ogg, int channels, int r
 TEST(AudioClipOpen, AnOggClipHasItsLengthAndDecodes) {
     const auto dir = fresh_audio_content();
     write_tone(dir / "music/theme.ogg", true, 2, 22050, 12.0);
-    std::string error;
-    const auto clip = AudioClip::open(dir, "music/theme.ogg", error);
-    ASSERT_TRUE(clip.has_value()) << error;
-    ASSERT_TRUE(clip->length().has_value());
-    EXPECT_NEAR(*clip->length(), 12.0, 1e-3);
-    EXPECT_EQ(clip->info()->format, SoundFormat::kOgg);
-    EXPECT_EQ(clip->info()->channels, 2);
-    EXPECT_TRUE(clip->streamed());
+    const Result<AudioClip> clip = AudioClip::open(dir, "music/theme.ogg");
+    ASSERT_TRUE(test_support::succeeded(clip));
+    ASSERT_TRUE(clip.value().length().has_value());
+    EXPECT_NEAR(*clip.value().length(), 12.0, 1e-3);
+    EXPECT_EQ(clip.value().info()->format, SoundFormat::kOgg);
+    EXPECT_EQ(clip.value().info()->channels, 2);
+    EXPECT_TRUE(clip.value().streamed());
 
     Result<SoundFile> file = SoundFile::open(dir / "music/theme.ogg");
     ASSERT_TRUE(file) << file.error();
@@ -144,11 +142,10 @@ TEST(AudioClipOpen, AnOggClipHasItsLengthAndDecodes) {
 TEST(AudioClipOpen, AShortWavIsDecodedWholeAndItsFramesCounted) {
     const auto dir = fresh_audio_content();
     write_tone(dir / "sounds/click.wav", false, 1, 8000, 0.5);
-    std::string error;
-    const auto clip = AudioClip::open(dir, "sounds/click.wav", error);
-    ASSERT_TRUE(clip.has_value()) << error;
-    EXPECT_EQ(clip->info()->frames, 4000);
-    EXPECT_FALSE(clip->streamed());
+    const Result<AudioClip> clip = AudioClip::open(dir, "sounds/click.wav");
+    ASSERT_TRUE(test_support::succeeded(clip));
+    EXPECT_EQ(clip.value().info()->frames, 4000);
+    EXPECT_FALSE(clip.value().streamed());
     Result<SoundFile> file = SoundFile::open(dir / "sounds/click.wav");
     ASSERT_TRUE(file) << file.error();
     EXPECT_EQ(file.value().read_all().size(), 4000u);
@@ -166,8 +163,7 @@ class BadSound : public ::testing::TestWithParam<BadSoundCase> {};
 TEST_P(BadSound, IsRefusedWithTheFault) {
     const auto dir = fresh_audio_content();
     write_file(dir / GetParam().path, GetParam().bytes);
-    std::string error;
-    EXPECT_FALSE(AudioClip::open(dir, GetParam().path, error).has_value());
+    const std::string error = test_support::error_of(AudioClip::open(dir, GetParam().path));
     EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
 }
 

@@ -37,8 +37,7 @@ protected:
         SceneObject& o = engine.create_object("music");
         o.set_active(false);
         AudioSource& s = o.add_component<AudioSource>();
-        std::string error;
-        s.clip = *AudioClip::open(content, "sounds/one_second.wav", error);
+        s.clip = AudioClip::open(content, "sounds/one_second.wav").value();
         s.loop = loop;
         s.pitch = pitch;
         s.play_on_awake = false;
@@ -319,8 +318,7 @@ TEST_F(AudioTest, ASpatialSourceIsPlacedMovesAndFadesForTheListener) {
 
 TEST_F(AudioTest, AOneShotOverlapsThePlayingClipAndIsFreedAtItsEnd) {
     write_file(content / "sounds/horn.wav", wav(0.25));
-    std::string error;
-    const AudioClip horn = *AudioClip::open(content, "sounds/horn.wav", error);
+    const AudioClip horn = AudioClip::open(content, "sounds/horn.wav").value();
     AudioSource& s = source(true);
     s.volume = 0.6f;
     s.play();

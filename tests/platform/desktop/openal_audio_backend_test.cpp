@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
+#include "tests/support/status.h"
+
 namespace platform {
 namespace {
 
@@ -73,10 +76,9 @@ protected:
     }
 
     AudioClip clip(const std::string& path) {
-        std::string error;
-        auto c = AudioClip::open(dir_, path, error);
-        EXPECT_TRUE(c) << error;
-        return c.value_or(AudioClip{});
+        Result<AudioClip> c = AudioClip::open(dir_, path);
+        EXPECT_TRUE(test_support::succeeded(c));
+        return c ? std::move(c).value() : AudioClip{};
     }
 
     // Mixes `seconds` and gives the RMS of both channels over the last half of it, past the

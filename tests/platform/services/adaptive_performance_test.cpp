@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/services/services.h"
 #include "tests/support/case_name.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
@@ -59,10 +60,11 @@ struct DisplayCase {
 class DisplaySettingsCheck : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(DisplaySettingsCheck, NamesTheOption) {
-    const std::string problem = check_simulated_display_settings(GetParam().settings);
+    const Status checked = check_simulated_display_settings(GetParam().settings);
     if (*GetParam().error == '\0') {
-        EXPECT_EQ(problem, "");
+        EXPECT_TRUE(test_support::succeeded(checked));
     } else {
+        const std::string problem = test_support::error_of(checked);
         EXPECT_NE(problem.find(GetParam().error), std::string::npos) << problem;
     }
 }

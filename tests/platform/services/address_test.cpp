@@ -4,12 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/services/address_opener.h"
 #include "platform/services/services.h"
 #include "tests/support/case_name.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
@@ -25,10 +27,11 @@ class AddressCheck : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(AddressCheck, AcceptsOnlyTheFourSchemes) {
     const AddressCase& c = GetParam();
-    const std::string problem = check_address(c.address);
+    const Status checked = check_address(c.address);
     if (std::string(c.refused_because).empty()) {
-        EXPECT_EQ(problem, "") << c.address;
+        EXPECT_TRUE(test_support::succeeded(checked)) << c.address;
     } else {
+        const std::string problem = test_support::error_of(checked);
         EXPECT_NE(problem.find(c.refused_because), std::string::npos)
             << c.address << " gave: " << problem;
     }
@@ -57,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AddressCheck, RefusesOverlongAddresses) {
     const std::string address = "https://example.com/" + std::string(kMaxAddressLength, 'a');
-    EXPECT_NE(check_address(address).find("longer than"), std::string::npos);
+    EXPECT_NE(test_support::error_of(check_address(address)).find("longer than"),
+              std::string::npos);
 }
 
 TEST(AddressCommand, PassesTheAddressAsOneArgument) {
@@ -68,17 +72,24 @@ TEST(AddressCommand, PassesTheAddressAsOneArgument) {
     EXPECT_EQ(argv[1], address);
 }
 
-// Keeps what it was asked to start instead of starting it.
+// Keeps what it was asked to start instead of starting it; fails with `failure` when one is
+// given.
 class RecordingOpener : public AddressOpener {
 public:
-    explicit RecordingOpener(std::vector<std::vector<std::string>>& started) : started_(started) {}
-    std::string open(const std::vector<std::string>& argv) override {
+    explicit RecordingOpener(std::vector<std::vector<std::string>>& started,
+                             std::string failure = {})
+        : started_(started), failure_(std::move(failure)) {}
+    Status open(const std::vector<std::string>& argv) override {
         started_.push_back(argv);
+        if (!failure_.empty()) {
+            return make_error(failure_);
+        }
         return {};
     }
 
 private:
     std::vector<std::vector<std::string>>& started_;
+    std::string failure_;
 };
 
 class OpenAddress : public ::testing::Test {
@@ -106,6 +117,16 @@ TEST_F(OpenAddress, HandsTheOpenerTheArgumentVector) {
     EXPECT_TRUE(device().open_address(address));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], (std::vector<std::string>{"xdg-open", address}));
+}
+
+TEST_F(OpenAddress, AnOpenerThatCannotStartIsReportedAsAFailure) {
+    std::vector<std::vector<std::string>> started;
+    device().set_address_opener(
+        std::make_unique<RecordingOpener>(started, "cannot start xdg-open: No such file"));
+    EXPECT_FALSE(device().open_address("https://example.com/"));
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_TRUE(log.contains(
+        "open address https://example.com/ failed: cannot start xdg-open: No such file"));
 }
 
 TEST_F(OpenAddress, ARefusedAddressStartsNothingAndSaysWhy) {

@@ -23,8 +23,9 @@ class Meminfo : public ::testing::TestWithParam<MeminfoCase> {};
 
 TEST_P(Meminfo, ReadsMemTotal) {
     const MeminfoCase& c = GetParam();
-    std::string error;
-    EXPECT_EQ(parse_meminfo_total_mb(c.text, error), c.megabytes);
+    const Result<int> mb = parse_meminfo_total_mb(c.text);
+    EXPECT_EQ(mb.ok() ? std::optional<int>(mb.value()) : std::nullopt, c.megabytes);
+    const std::string error = mb.ok() ? std::string() : mb.error();
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
 }
 

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/status.h"
+
 namespace platform {
 namespace {
 
@@ -366,10 +368,10 @@ TEST(AdSimulator, BadSettingsAreRefusedByName) {
                           Case{fill, "the ad fill rate must be 0 to 1"},
                           Case{show, "the ad show time must be 0 to 3600 seconds"},
                           Case{workers, "the ad simulator needs 1 to 16 worker threads, not 0"}}) {
-        EXPECT_EQ(check_ad_simulator_settings(c.settings), c.message);
+        EXPECT_EQ(test_support::error_of(check_ad_simulator_settings(c.settings)), c.message);
         EXPECT_THROW(AdSimulator{c.settings}, std::invalid_argument);
     }
-    EXPECT_EQ(check_ad_simulator_settings(AdSimulatorSettings{}), "");
+    EXPECT_TRUE(test_support::succeeded(check_ad_simulator_settings(AdSimulatorSettings{})));
 }
 
 }  // namespace

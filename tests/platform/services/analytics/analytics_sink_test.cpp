@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "temp_folder.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(SinkTest, ANameTheServiceWouldRefuseIsReportedAndNotWritten) {
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], "analytics: event \"3rd_level\" not sent: it must start with a letter");
-    EXPECT_EQ(check_event_name(std::string(40, 'a')), "");
+    EXPECT_TRUE(test_support::succeeded(check_event_name(std::string(40, 'a'))));
 }
 
 TEST(AnalyticsSink, AnEventsFileThatCannotBeOpenedIsReportedOnceAndEventsAreLogged) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "temp_folder.h"
+#include "tests/support/status.h"
 
 namespace platform {
 namespace {
@@ -20,10 +21,10 @@ TEST(LineFile, LinesAreAppendedAcrossReopenings) {
     {
         LineFile file(path);
         ASSERT_TRUE(file.is_open()) << file.error();
-        EXPECT_EQ(file.append("one"), "");
+        EXPECT_TRUE(test_support::succeeded(file.append("one")));
     }
     LineFile again(path);
-    EXPECT_EQ(again.append("two"), "");
+    EXPECT_TRUE(test_support::succeeded(again.append("two")));
     EXPECT_EQ(read_file(path), "one\ntwo\n");
 }
 
@@ -32,8 +33,8 @@ TEST(LineFile, ALastLineWithoutNewlineIsEndedBeforeTheFirstAppend) {
     const auto path = folder.path() / "lines.jsonl";
     std::ofstream(path, std::ios::binary) << "{\"name\":\"cut";
     LineFile file(path);
-    EXPECT_EQ(file.append("whole"), "");
-    EXPECT_EQ(file.append("next"), "");
+    EXPECT_TRUE(test_support::succeeded(file.append("whole")));
+    EXPECT_TRUE(test_support::succeeded(file.append("next")));
     EXPECT_EQ(read_file(path), "{\"name\":\"cut\nwhole\nnext\n");
 }
 
@@ -41,7 +42,8 @@ TEST(LineFile, ALineWithANewlineIsRefusedAndWritesNothing) {
     TempFolder folder;
     const auto path = folder.path() / "lines.jsonl";
     LineFile file(path);
-    EXPECT_NE(file.append("two\nlines"), "");
+    EXPECT_EQ(test_support::error_of(file.append("two\nlines")),
+              "a line to " + path.string() + " may not contain a newline");
     EXPECT_EQ(read_file(path), "");
 }
 
@@ -50,7 +52,7 @@ TEST(LineFile, AFileThatCannotBeOpenedSaysWhy) {
     LineFile file(folder.path() / "missing" / "lines.jsonl");
     EXPECT_FALSE(file.is_open());
     EXPECT_NE(file.error().find("cannot open"), std::string::npos) << file.error();
-    EXPECT_EQ(file.append("lost"), file.error());
+    EXPECT_EQ(test_support::error_of(file.append("lost")), file.error());
 }
 
 }  // namespace
