@@ -406,7 +406,8 @@ GlRenderer::GlRenderer(TextureCache& textures) : textures_(textures) {
     }
     sky_[0] = SkyProgram::link(false);
     sky_[1] = SkyProgram::link(true);
-    sky_dome_ = upload(make_sky_dome());
+    sky_domes_[0] = upload(make_sky_dome(false));
+    sky_domes_[1] = upload(make_sky_dome(true));
     glGenBuffers(1, &instance_vbo_);
 
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -526,7 +527,9 @@ GlRenderer::~GlRenderer() {
     for (auto& [source, mesh] : content_meshes_) {
         release(mesh.gpu);
     }
-    release(sky_dome_);
+    for (Mesh& dome : sky_domes_) {
+        release(dome);
+    }
     glDeleteBuffers(1, &instance_vbo_);
     glDeleteTextures(1, &white_texture_);
     for (const LitProgram& program : lit_) {
@@ -839,8 +842,9 @@ void GlRenderer::draw_sky(const RenderPass& pass, const Material* sky) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    glBindVertexArray(sky_dome_.vao);
-    glDrawElements(GL_TRIANGLES, sky_dome_.index_count, GL_UNSIGNED_INT, nullptr);
+    const Mesh& dome = sky_domes_[panorama != 0 ? 1 : 0];
+    glBindVertexArray(dome.vao);
+    glDrawElements(GL_TRIANGLES, dome.index_count, GL_UNSIGNED_INT, nullptr);
     glDepthMask(GL_TRUE);
     ++draw_calls_;
 }

@@ -171,7 +171,8 @@ private:
     // Gradient and panorama.
     SkyProgram sky_[2];
     unsigned bound_program_ = 0;
-    Mesh sky_dome_;
+    // Gradient and panorama.
+    Mesh sky_domes_[2];
     unsigned white_texture_ = 0;
     Mesh meshes_[5][kPrimitiveDetails];
     std::unordered_map<const platform::Mesh*, ContentMesh> content_meshes_;

@@ -187,43 +187,49 @@ MeshData make_primitive_mesh(PrimitiveMesh mesh, int detail) {
     return cube();
 }
 
-MeshData make_sky_dome() {
-    // The sky's colour runs with the square root of the height of a direction, so rings at
-    // heights (k / N)^2 step the colour evenly; rings every 7.5 degrees keep the panorama's
-    // latitude, which runs with the angle, from bending between them.
-    constexpr int kGradientSteps = 16;
-    constexpr int kSegments = 48;
-    std::vector<float> elevations;
-    for (int k = -kGradientSteps; k <= kGradientSteps; ++k) {
-        const float t = static_cast<float>(k) / kGradientSteps;
-        elevations.push_back(std::asin(std::copysign(t * t, t)));
-    }
-    for (int step = -12; step <= 12; ++step) {
-        elevations.push_back(static_cast<float>(step) * kPi / 24.0f);
-    }
-    std::sort(elevations.begin(), elevations.end());
+MeshData make_sky_dome(bool panorama) {
     std::vector<float> rings;
-    for (const float e : elevations) {
-        if (e <= kPi / 2.0f && (rings.empty() || e - rings.back() > 0.001f)) {
-            rings.push_back(e);
+    int segments = 0;
+    if (panorama) {
+        // The panorama's latitude runs with the angle: rings every 7.5 degrees.
+        segments = 48;
+        for (int step = -12; step <= 12; ++step) {
+            rings.push_back(static_cast<float>(step) * kPi / 24.0f);
+        }
+    } else {
+        // The gradient runs with the square root of a direction's height, so rings at heights
+        // (k / N)^2 step the colour evenly. Along a ring the colour does not change, and a few
+        // segments do.
+        constexpr int kGradientSteps = 12;
+        segments = 16;
+        for (int k = -kGradientSteps; k <= kGradientSteps; ++k) {
+            const float t = static_cast<float>(k) / kGradientSteps;
+            rings.push_back(std::asin(std::copysign(t * t, t)));
         }
     }
     MeshData m;
-    const auto columns = static_cast<std::uint32_t>(kSegments + 1);
+    const auto columns = static_cast<std::uint32_t>(segments + 1);
     for (const float e : rings) {
-        for (int s = 0; s <= kSegments; ++s) {
-            const float u = static_cast<float>(s) / kSegments;
+        for (int s = 0; s <= segments; ++s) {
+            const float u = static_cast<float>(s) / static_cast<float>(segments);
             const float longitude = (u - 0.5f) * 2.0f * kPi;
             const Vec3 d{std::sin(longitude) * std::cos(e), std::sin(e),
                          std::cos(longitude) * std::cos(e)};
             add_vertex(m, d, d, u, e / kPi + 0.5f);
         }
     }
-    for (std::uint32_t r = 0; r + 1 < static_cast<std::uint32_t>(rings.size()); ++r) {
-        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSegments); ++s) {
+    const auto last = static_cast<std::uint32_t>(rings.size() - 1);
+    for (std::uint32_t r = 0; r < last; ++r) {
+        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
             const std::uint32_t a = r * columns + s;
             const std::uint32_t c = a + columns;
-            m.indices.insert(m.indices.end(), {a, c, a + 1, a + 1, c, c + 1});
+            // The poles' rings are points: one triangle of each quad there.
+            if (r > 0) {
+                m.indices.insert(m.indices.end(), {a, c, a + 1});
+            }
+            if (r + 1 < last) {
+                m.indices.insert(m.indices.end(), {a + 1, c, c + 1});
+            }
         }
     }
     return m;

@@ -33,9 +33,10 @@ MeshData make_primitive_mesh(PrimitiveMesh mesh, int detail = 0);
 float primitive_bounding_radius(PrimitiveMesh mesh);
 
 // The sky around the camera: a unit sphere whose vertex positions are directions, with the
-// panorama's (longitude, latitude) as uv, its rings closest where the sky's gradient is steepest
-// (at the horizon). Seen from inside; drawn without culling.
-MeshData make_sky_dome();
+// panorama's (longitude, latitude) as uv. For the gradient its rings are closest where the
+// gradient is steepest (at the horizon); for a panorama they are even in angle, and finer
+// around. Seen from inside; drawn without culling.
+MeshData make_sky_dome(bool panorama);
 
 // The vertices of a mesh from content with every sub-mesh's triangles one after another in
 // `indices`; sub-mesh i is `sub_mesh_ranges[i]` (first index, index count).
