@@ -893,8 +893,8 @@ void Autopilot::fly(SceneObject& body, SceneObject& panel, Vec3 goal, bool final
     }
     // The height is held through the climb rate (m/s), and that through the vertical push
     // wanted (m/s²), so that the lift does not overshoot.
-    const float climb = std::clamp((cruise - height) * kCruiseClimbGain, -kCruiseClimbMost,
-                                   kCruiseClimbMost);
+    const float climb =
+        std::clamp((cruise - height) * kCruiseClimbGain, -kCruiseClimbMost, kCruiseClimbMost);
     const float push = (climb - velocity.y) * kCruisePushGain;
     const float stick = model != nullptr ? model->hMove.y : 0.0f;
     if (!airborne) {
@@ -906,10 +906,9 @@ void Autopilot::fly(SceneObject& body, SceneObject& panel, Vec3 goal, bool final
         // the thrust up, is the lift, and the down button takes the hover away.
         // Off the stick, the up button lifts only while its lift beats the hover it replaces.
         const float lift =
-            model != nullptr
-                ? model->EngineForce() *
-                      (1.0f - std::clamp(height / model->EffectiveHeight, 0.0f, 1.0f))
-                : 0.0f;
+            model != nullptr ? model->EngineForce() *
+                                   (1.0f - std::clamp(height / model->EffectiveHeight, 0.0f, 1.0f))
+                             : 0.0f;
         hold_button(panel, "SpeedUpPressed",
                     !ahead && push > kCruiseStickPush && lift > kGravity * kLiftMargin);
         hold_button(panel, "SpeedDownPressed", push < 0.0f);
