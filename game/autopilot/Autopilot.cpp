@@ -49,6 +49,19 @@ constexpr float kLandSpeed = 1.0f;
 // ceiling it cruises at most.
 constexpr float kHelicopterYawLead = 0.6f;
 constexpr float kBelowCeiling = 3.0f;
+// In forward flight the helicopter climbs at kCruiseClimbGain m/s per metre under its cruise
+// height (at most kCruiseClimbMost m/s) and is pushed at kCruisePushGain m/s² per m/s it is off
+// that climb. Flying ahead, it lets go of the stick while its forward control state is above
+// kCruiseStick, unless it wants more than kCruiseStickPush m/s² upwards.
+constexpr float kCruiseClimbGain = 0.6f;
+constexpr float kCruiseClimbMost = 5.0f;
+constexpr float kCruisePushGain = 2.0f;
+constexpr float kCruiseStick = 0.9f;
+constexpr float kCruiseStickPush = 3.0f;
+// m/s²; the up button's lift (engine force times the height share, per kilogram) must beat the
+// weight by kLiftMargin before it replaces the hover.
+constexpr float kGravity = 9.81f;
+constexpr float kLiftMargin = 1.2f;
 // Headings within this many degrees of the goal need no steering.
 constexpr float kSteerDeadZone = 3.0f;
 // A two-wheeler is steered on where its heading will be this many seconds ahead, from its yaw
@@ -864,10 +877,10 @@ void Autopilot::fly(SceneObject& body, SceneObject& panel, Vec3 goal, bool final
         deflect(panel, 0.0f, 0.0f);
         return;
     }
-    // The height is held through the climb rate (m/s), so that the lift does not overshoot.
     float cruise = static_cast<float>(start_height_) + current_altitude_;
+    const auto* model = body.get_component<HelicopterController>();
     // Above its ceiling the helicopter gets no lift from the buttons or from flying ahead.
-    if (const auto* model = body.get_component<HelicopterController>(); model != nullptr) {
+    if (model != nullptr) {
         const float ceiling = height - body.transform().local_position().y + model->maxHeight;
         cruise = std::min(cruise, ceiling - std::min(kBelowCeiling, 0.25f * model->maxHeight));
     }
@@ -878,9 +891,31 @@ void Autopilot::fly(SceneObject& body, SceneObject& panel, Vec3 goal, bool final
         handling_.altitude_error_sum += off * frame_seconds_;
         handling_.altitude_error_max = std::max(handling_.altitude_error_max, off);
     }
-    const float climb = std::clamp((cruise - height) * 0.5f, -4.0f, 4.0f);
-    hold_button(panel, "SpeedUpPressed", velocity.y < climb - 0.5f);
-    hold_button(panel, "SpeedDownPressed", velocity.y > climb + 0.5f);
+    // The height is held through the climb rate (m/s), and that through the vertical push
+    // wanted (m/s²), so that the lift does not overshoot.
+    const float climb =
+        std::clamp((cruise - height) * kCruiseClimbGain, -kCruiseClimbMost, kCruiseClimbMost);
+    const float push = (climb - velocity.y) * kCruisePushGain;
+    const float stick = model != nullptr ? model->hMove.y : 0.0f;
+    if (!airborne) {
+        hold_button(panel, "SpeedDownPressed", false);
+        hold_button(panel, "SpeedUpPressed", true);
+    } else {
+        // In the air the hover carries the weight while no lift button is held and pushing
+        // ahead lifts by twice the weight, so the stick, pushed at least half the time to keep
+        // the thrust up, is the lift, and the down button takes the hover away.
+        // Off the stick, the up button lifts only while its lift beats the hover it replaces.
+        const float lift =
+            model != nullptr ? model->EngineForce() *
+                                   (1.0f - std::clamp(height / model->EffectiveHeight, 0.0f, 1.0f))
+                             : 0.0f;
+        hold_button(panel, "SpeedUpPressed",
+                    !ahead && push > kCruiseStickPush && lift > kGravity * kLiftMargin);
+        hold_button(panel, "SpeedDownPressed", push < 0.0f);
+    }
+    if (ahead) {
+        ahead = stick < kCruiseStick || push > kCruiseStickPush;
+    }
     // The turn buttons yaw hard only while the forward stick is off; the stick's sideways
     // deflection banks the turn in flight.
     hold_button(panel, "TrunedRightButtonPressed", airborne && turning && heading > 0.0f);

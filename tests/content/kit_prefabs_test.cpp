@@ -16,6 +16,7 @@
 
 #include "game/levelflow/Gameplay_Script_Handler.h"
 #include "game/levelflow/TimeScript.h"
+#include "game/quality/QualitySettingsAdjusterScript.h"
 #include "game/vehicles/ControlPanel.h"
 #include "game/vehicles/HeliRotorController.h"
 #include "game/vehicles/HelicopterController.h"
@@ -317,6 +318,26 @@ TEST_F(KitScene, HelicopterSetHasItsParts) {
     advance(3.0);
     EXPECT_GT(model.transform().position().y, ground + 1.0f) << "lifts off";
     EXPECT_EQ(fault_lines(), std::vector<std::string>{});
+}
+
+// At the gameplay scene's physics step the hover assist carries the helicopter's weight: let go
+// in the air, it neither climbs away nor drops.
+TEST_F(KitScene, HelicopterHoldsItsHeightWithTheControlsLetGo) {
+    engine.time().set_physics_step(QualitySettingsAdjusterScript::kPhysicsStep);
+    platform::SceneObject& model = find("HelicopterData/HeliModal");
+    auto& panel = find("GameplayHUD/Canvas/Helicontrol");
+    panel.set_active(true);
+    advance(0.5);
+    auto& controls = panel.require_component<ControlPanel>();
+    controls.SpeedUpPressed();
+    advance(3.0);
+    controls.SpeedUpReleaseed();
+    // Drag (0.5 per second) takes the climb left from the lift-off away.
+    advance(8.0);
+    const float let_go = model.transform().position().y;
+    advance(4.0);
+    EXPECT_NEAR(model.transform().position().y, let_go, 1.0f);
+    EXPECT_NEAR(model.require_component<platform::Rigidbody>().velocity().y, 0.0f, 0.3f);
 }
 
 TEST_F(KitScene, HudGivesTheControllerEveryObjectItNeeds) {
