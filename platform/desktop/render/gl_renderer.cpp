@@ -602,8 +602,9 @@ float largest_scale(const Mat4& m) {
 }
 
 // Pixels a rounded primitive must cover across, at the adaptive level-of-detail scale 1, to
-// be drawn at detail 0, 1, 2 and 3; smaller, it is drawn at the coarsest.
-constexpr float kDetailPixels[kPrimitiveDetails - 1] = {96.0f, 24.0f, 10.0f, 5.0f};
+// be drawn at detail 0, 1 and 2; smaller, it is drawn at the coarsest, a shape of few large
+// faces (small triangles are what a software rasteriser spends the most on).
+constexpr float kDetailPixels[kPrimitiveDetails - 1] = {96.0f, 24.0f, 10.0f};
 
 // Pixels a renderer must cover across, at the adaptive level-of-detail scale 1, to be drawn at
 // all: on the screen, and into a render texture (a reflection or a view in the HUD, where the

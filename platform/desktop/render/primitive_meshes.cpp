@@ -83,21 +83,21 @@ void add_revolution(MeshData& m, const std::vector<ProfilePoint>& profile, int s
     }
 }
 
+// A flat cap: a fan from its first rim point, segments - 2 triangles.
 void add_disc(MeshData& m, float y, float radius, bool up, int segments) {
-    const auto centre = static_cast<std::uint32_t>(m.vertices.size());
+    const auto first = static_cast<std::uint32_t>(m.vertices.size());
     const Vec3 n{0, up ? 1.0f : -1.0f, 0};
-    add_vertex(m, {0, y, 0}, n, 0.5f, 0.5f);
-    for (int s = 0; s <= segments; ++s) {
+    for (int s = 0; s < segments; ++s) {
         const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
         add_vertex(m, {radius * std::cos(a), y, radius * std::sin(a)}, n, 0.5f + 0.5f * std::cos(a),
                    0.5f + 0.5f * std::sin(a));
     }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
-        const std::uint32_t a = centre + 1 + s;
+    for (std::uint32_t s = 1; s + 1 < static_cast<std::uint32_t>(segments); ++s) {
+        const std::uint32_t a = first + s;
         if (up) {
-            m.indices.insert(m.indices.end(), {centre, a + 1, a});
+            m.indices.insert(m.indices.end(), {first, a + 1, a});
         } else {
-            m.indices.insert(m.indices.end(), {centre, a, a + 1});
+            m.indices.insert(m.indices.end(), {first, a, a + 1});
         }
     }
 }
@@ -132,8 +132,8 @@ float primitive_bounding_radius(PrimitiveMesh mesh) {
 
 MeshData make_primitive_mesh(PrimitiveMesh mesh, int detail) {
     // Segments round the axis and steps over a quarter circle, by detail level.
-    constexpr int kSegmentsAt[kPrimitiveDetails] = {32, 12, 6, 5, 4};
-    constexpr int kStepsAt[kPrimitiveDetails] = {8, 4, 2, 1, 1};
+    constexpr int kSegmentsAt[kPrimitiveDetails] = {32, 12, 6, 4};
+    constexpr int kStepsAt[kPrimitiveDetails] = {8, 4, 2, 1};
     const int level = std::clamp(detail, 0, kPrimitiveDetails - 1);
     const int segments = kSegmentsAt[level];
     const int steps = kStepsAt[level];

@@ -27,7 +27,7 @@ struct MeshData {
 
 // The rounded primitives (sphere, capsule, cylinder) come in kPrimitiveDetails levels, 0 the
 // finest; the others are the same at every level.
-inline constexpr int kPrimitiveDetails = 5;
+inline constexpr int kPrimitiveDetails = 4;
 MeshData make_primitive_mesh(PrimitiveMesh mesh, int detail = 0);
 // The radius of a sphere about the origin around every vertex of the primitive.
 float primitive_bounding_radius(PrimitiveMesh mesh);
