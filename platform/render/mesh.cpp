@@ -1,6 +1,7 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -277,7 +278,15 @@ void Mesh::make_chunks(std::size_t columns, std::size_t rows) {
                                         std::max(chunk.bounds_max.z, p.z)};
                 }
             }
-            std::vector<std::uint32_t> rim;
+            // The samples along an edge at a level's spacing, both corners included.
+            const auto along = [](std::size_t from, std::size_t to, std::size_t step) {
+                std::vector<std::size_t> out;
+                for (std::size_t k = from; k < to; k += step) {
+                    out.push_back(k);
+                }
+                out.push_back(to);
+                return out;
+            };
             for (int level = 0; level < kChunkLevels; ++level) {
                 const std::size_t step = std::size_t{1} << level;
                 std::vector<std::uint32_t>& out = chunk.levels.emplace_back();
@@ -285,38 +294,53 @@ void Mesh::make_chunks(std::size_t columns, std::size_t rows) {
                     const std::size_t re = std::min(r + step, r1);
                     for (std::size_t c = c0; c < c1; c += step) {
                         const std::size_t ce = std::min(c + step, c1);
-                        const bool west = c == c0;
-                        const bool east = ce == c1;
-                        const bool south = r == r0;
-                        const bool north = re == r1;
-                        if (step == 1 || !(west || east || south || north)) {
-                            // Clockwise seen from above, as the sub-mesh's.
-                            out.insert(out.end(), {at(c, r), at(c, re), at(ce, r), at(ce, r),
-                                                   at(c, re), at(ce, re)});
-                            continue;
-                        }
-                        // A fan from the cell's middle round its rim, in the same turn, with
-                        // every sample on the chunk's edges and only the corners inside it.
-                        rim.clear();
-                        for (std::size_t k = r; k < re; k += west ? 1 : re - r) {
-                            rim.push_back(at(c, k));
-                        }
-                        for (std::size_t k = c; k < ce; k += north ? 1 : ce - c) {
-                            rim.push_back(at(k, re));
-                        }
-                        for (std::size_t k = re; k > r; k -= east ? 1 : re - r) {
-                            rim.push_back(at(ce, k));
-                        }
-                        for (std::size_t k = ce; k > c; k -= south ? 1 : ce - c) {
-                            rim.push_back(at(k, r));
-                        }
-                        const std::uint32_t middle = at((c + ce) / 2, (r + re) / 2);
-                        for (std::size_t i = 0; i < rim.size(); ++i) {
-                            out.insert(out.end(), {middle, rim[i], rim[(i + 1) % rim.size()]});
+                        // Clockwise seen from above, as the sub-mesh's.
+                        out.insert(out.end(), {at(c, r), at(c, re), at(ce, r), at(ce, r), at(c, re),
+                                               at(ce, re)});
+                    }
+                }
+                const std::vector<std::size_t> cs = along(c0, c1, step);
+                const std::vector<std::size_t> rs = along(r0, r1, step);
+                std::array<MeshChunkEdge, 4>& edges = chunk.edges.emplace_back();
+                edges[0].outward = {-1.0f, 0.0f, 0.0f};
+                edges[1].outward = {1.0f, 0.0f, 0.0f};
+                edges[2].outward = {0.0f, 0.0f, -1.0f};
+                edges[3].outward = {0.0f, 0.0f, 1.0f};
+                for (const std::size_t r : rs) {
+                    edges[0].samples.push_back(at(c0, r));
+                    edges[1].samples.push_back(at(c1, r));
+                }
+                for (const std::size_t c : cs) {
+                    edges[2].samples.push_back(at(c, r0));
+                    edges[3].samples.push_back(at(c, r1));
+                }
+                // How far the finest edge strays from this level's straight edge between its
+                // samples: the gap a neighbour at another level may leave.
+                for (const MeshChunkEdge& edge : edges) {
+                    const bool along_z = edge.outward.x != 0.0f;
+                    const std::size_t fixed = edge.outward.x < 0.0f   ? c0
+                                              : edge.outward.x > 0.0f ? c1
+                                              : edge.outward.z < 0.0f ? r0
+                                                                      : r1;
+                    const std::vector<std::size_t>& coarse = along_z ? rs : cs;
+                    for (std::size_t i = 0; i + 1 < coarse.size(); ++i) {
+                        const auto height = [&](std::size_t k) {
+                            return positions[along_z ? at(fixed, k) : at(k, fixed)].y;
+                        };
+                        const float a = height(coarse[i]);
+                        const float b = height(coarse[i + 1]);
+                        const auto span = static_cast<float>(coarse[i + 1] - coarse[i]);
+                        for (std::size_t k = coarse[i] + 1; k < coarse[i + 1]; ++k) {
+                            const float t = static_cast<float>(k - coarse[i]) / span;
+                            chunk.skirt_depth = std::max(chunk.skirt_depth,
+                                                         std::abs(height(k) - (a + (b - a) * t)));
                         }
                     }
                 }
             }
+            // Even where every level meets exactly, T-junctions along the edges can let a
+            // pixel of the background through.
+            chunk.skirt_depth += MeshChunk::kSkirtMargin;
             chunks.push_back(std::move(chunk));
         }
     }

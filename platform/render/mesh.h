@@ -22,6 +22,7 @@
 // their bounds, each at kChunkLevels levels of detail, so that a renderer can leave out the
 // chunks out of view and draw the far ones coarser.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -39,14 +40,27 @@ struct MeshSubMesh {
     std::vector<std::uint32_t> triangles;
 };
 
-// A square part of a height field. Level k joins 2^k x 2^k cells into one, except along the
-// chunk's edges, which stay at the finest so that neighbours at any level meet without a gap.
+// One side of a chunk at one level of detail: its samples in order, corners included, and the
+// direction (in the object's units) that leads out of the chunk across it.
+struct MeshChunkEdge {
+    Vec3 outward;
+    std::vector<std::uint32_t> samples;
+};
+
+// A square part of a height field. Level k joins 2^k x 2^k cells into one. Next to a chunk at
+// another level its edge does not meet the neighbour's exactly; a renderer hangs a skirt of
+// `skirt_depth` below each edge (`edges`, at the level drawn) to close the gap.
 struct MeshChunk {
     // In the object's own units.
     Vec3 bounds_min;
     Vec3 bounds_max;
     // Three vertex indices a triangle, by level, 0 the finest (the sub-mesh's own triangles).
     std::vector<std::vector<std::uint32_t>> levels;
+    // By level: west (-x), east (+x), south (-z), north (+z).
+    std::vector<std::array<MeshChunkEdge, 4>> edges;
+    // In the object's units: the farthest the finest edge strays from any level's, and a margin.
+    float skirt_depth = 0.0f;
+    static constexpr float kSkirtMargin = 0.05f;
 
     // The level a chunk whose cells look `cell_pixels` across on screen is drawn at: the
     // coarsest whose joined cells stay under kLevelPixels, within `level_count`.

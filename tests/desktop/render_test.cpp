@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "desktop_fixture.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_texture.h"
@@ -303,6 +307,40 @@ TEST_F(RenderTest, AMeshFromContentDrawsItsVertexColoursAndASlotPerSubMesh) {
     EXPECT_TRUE(reddish(left)) << left;
     EXPECT_TRUE(near_color(right, {0, 1, 0, 1})) << right;
     EXPECT_TRUE(near_color(pixel(kWidth / 2, kHeight / 2), {0, 0, 0, 1})) << "the gap between";
+}
+
+TEST_F(RenderTest, AHeightFieldShowsNoGapWhereItsChunksMeetAtDifferentLevels) {
+    // Bumpy ground filling the view, near chunks fine and far ones coarse; the background
+    // shows only through a gap.
+    constexpr int kSide = 129;
+    std::string heights;
+    for (int r = 0; r < kSide; ++r) {
+        for (int c = 0; c < kSide; ++c) {
+            const double h =
+                0.5 + 0.3 * std::sin(c * 0.45) * std::cos(r * 0.37) + 0.2 * std::sin((c - r) * 0.9);
+            heights += (r + c > 0 ? "," : "") + std::to_string(h);
+        }
+    }
+    auto field = Mesh::parse(R"({"height_field": {"columns": 129, "rows": 129,
+        "size": [256, 12, 256], "heights": [)" +
+                                 heights + "]}}",
+                             "bumps");
+    ASSERT_TRUE(field.ok()) << field.error();
+    Camera& cam = camera({1, 0, 1, 1});
+    cam.transform().set_position({0, 40, -125});
+    cam.transform().set_euler_angles({50, 0, 0});
+    SceneObject& ground = create_primitive(engine(), PrimitiveMesh::kCube);
+    auto& renderer = ground.require_component<MeshRenderer>();
+    renderer.mesh_asset = std::make_shared<Mesh>(std::move(field.value()));
+    renderer.materials = {unlit({0.2f, 0.6f, 0.2f, 1})};
+    frame();
+    int gaps = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            gaps += near_color(pixel(x, y), {1, 0, 1, 1}) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(gaps, 0);
 }
 
 }  // namespace

@@ -197,6 +197,41 @@ bool is_unlit(const Material& material) {
 constexpr int kReflectionLod = 200;
 constexpr float kDefaultReflectionIntensity = 0.3f;
 
+// A strip hanging `depth` below a chunk's edge, facing out of the chunk. `top` gives the
+// chunk's copy of a sample; the strip's lower corners are new vertices.
+template <typename Copy>
+void add_skirt(const MeshChunkEdge& edge, float depth, const Copy& top,
+               std::vector<MeshVertex>& vertices, std::vector<std::uint32_t>& indices) {
+    const auto position = [&vertices](std::uint32_t i) {
+        const MeshVertex& v = vertices[i];
+        return Vec3{v.position[0], v.position[1], v.position[2]};
+    };
+    std::uint32_t upper_previous = 0;
+    std::uint32_t lower_previous = 0;
+    for (std::size_t k = 0; k < edge.samples.size(); ++k) {
+        const std::uint32_t upper = top(edge.samples[k]);
+        MeshVertex below = vertices[upper];
+        below.position[1] -= depth;
+        const auto lower = static_cast<std::uint32_t>(vertices.size());
+        vertices.push_back(below);
+        if (k > 0) {
+            // Corners in the order that faces out (the front face's rule of the render model).
+            const Vec3 a = position(upper_previous);
+            const bool outward =
+                dot(cross(position(upper) - a, position(lower) - a), edge.outward) > 0.0f;
+            if (outward) {
+                indices.insert(indices.end(), {upper_previous, upper, lower, upper_previous, lower,
+                                               lower_previous});
+            } else {
+                indices.insert(indices.end(), {upper_previous, lower, upper, upper_previous,
+                                               lower_previous, lower});
+            }
+        }
+        upper_previous = upper;
+        lower_previous = lower;
+    }
+}
+
 }  // namespace
 
 GlRenderer::Look GlRenderer::look_of(const Material& material) const {
@@ -491,16 +526,25 @@ const GlRenderer::ContentMesh& GlRenderer::content_mesh(
                 // draw span only the chunk: a software rasteriser shades every vertex between
                 // a draw's lowest and highest index.
                 const auto first_vertex = static_cast<std::uint32_t>(vertices.size());
-                for (const std::vector<std::uint32_t>& level : source.levels) {
-                    chunk.levels.emplace_back(static_cast<std::uint32_t>(indices.size()),
-                                              static_cast<std::uint32_t>(level.size()));
-                    for (const std::uint32_t index : level) {
-                        if (copy_of[index] < first_vertex || copy_of[index] == kNone) {
-                            copy_of[index] = static_cast<std::uint32_t>(vertices.size());
-                            vertices.push_back(data.data.vertices[index]);
-                        }
-                        indices.push_back(copy_of[index]);
+                const auto copy = [&](std::uint32_t index) {
+                    if (copy_of[index] < first_vertex || copy_of[index] == kNone) {
+                        copy_of[index] = static_cast<std::uint32_t>(vertices.size());
+                        vertices.push_back(data.data.vertices[index]);
                     }
+                    return copy_of[index];
+                };
+                for (std::size_t l = 0; l < source.levels.size(); ++l) {
+                    const auto first = static_cast<std::uint32_t>(indices.size());
+                    for (const std::uint32_t index : source.levels[l]) {
+                        indices.push_back(copy(index));
+                    }
+                    if (l < source.edges.size()) {
+                        for (const MeshChunkEdge& edge : source.edges[l]) {
+                            add_skirt(edge, source.skirt_depth, copy, vertices, indices);
+                        }
+                    }
+                    chunk.levels.emplace_back(first,
+                                              static_cast<std::uint32_t>(indices.size()) - first);
                 }
             }
             // The chunks' copies go after the mesh's own vertices.

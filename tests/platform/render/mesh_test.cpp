@@ -194,11 +194,37 @@ TEST_F(MeshTest, AHeightFieldsChunksHoldItsTrianglesWithinTheirBoundsAtEveryLeve
                             p.y >= chunk.bounds_min.y && p.y <= chunk.bounds_max.y &&
                             p.z >= chunk.bounds_min.z && p.z <= chunk.bounds_max.z);
             }
-            // The same ground, facing up, with the same samples along its rim: neighbours at
-            // other levels meet it without a gap.
+            // The same ground, facing up, whose rim runs through the level's edge samples.
             const auto [rim, area] = rim_and_area(field, chunk.levels[level]);
             EXPECT_NEAR(area, fine_area, 1e-3);
-            EXPECT_EQ(rim, fine_rim);
+            std::multiset<Edge> edge_segments;
+            for (const MeshChunkEdge& edge : chunk.edges.at(level)) {
+                for (std::size_t i = 0; i + 1 < edge.samples.size(); ++i) {
+                    edge_segments.insert(std::minmax(edge.samples[i], edge.samples[i + 1]));
+                }
+            }
+            EXPECT_EQ(rim, edge_segments);
+            // The skirt reaches below every finest sample's gap to the level's straight edge.
+            for (std::size_t side = 0; side < 4; ++side) {
+                const std::vector<std::uint32_t>& fine = chunk.edges[0][side].samples;
+                const std::vector<std::uint32_t>& coarse = chunk.edges[level][side].samples;
+                ASSERT_EQ(coarse.front(), fine.front());
+                ASSERT_EQ(coarse.back(), fine.back());
+                const auto across = [](Vec3 from, Vec3 to) {
+                    return std::hypot(to.x - from.x, to.z - from.z);
+                };
+                std::size_t f = 0;
+                for (std::size_t i = 0; i + 1 < coarse.size(); ++i) {
+                    const Vec3 a = field.positions[coarse[i]];
+                    const Vec3 b = field.positions[coarse[i + 1]];
+                    for (; fine[f] != coarse[i + 1]; ++f) {
+                        const Vec3 p = field.positions[fine[f]];
+                        const float t = across(a, p) / across(a, b);
+                        EXPECT_LE(std::abs(p.y - (a.y + (b.y - a.y) * t)),
+                                  chunk.skirt_depth - MeshChunk::kSkirtMargin + 1e-4f);
+                    }
+                }
+            }
             if (level > 0) {
                 EXPECT_LT(chunk.levels[level].size(), chunk.levels[level - 1].size());
             }
