@@ -779,7 +779,11 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
                               look_of(*material), first, count});
         }
     }
-    std::stable_sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+    // Sorted in place: a stable sort would ask for a buffer every pass.
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        items_[i].order = static_cast<std::uint32_t>(i);
+    }
+    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.blended != b.blended) {
             return !a.blended;
         }
@@ -795,7 +799,10 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
         if (a.mesh != b.mesh) {
             return a.mesh < b.mesh;
         }
-        return a.first_index < b.first_index;
+        if (a.first_index != b.first_index) {
+            return a.first_index < b.first_index;
+        }
+        return a.order < b.order;
     });
 }
 

@@ -120,6 +120,8 @@ private:
         Look look;
         std::uint32_t first_index;
         std::uint32_t index_count;
+        // Where the item was collected: the last key of the draw order.
+        std::uint32_t order = 0;
     };
     static Mesh upload(const MeshData& data);
     static void release(Mesh& mesh);
