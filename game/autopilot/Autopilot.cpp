@@ -81,6 +81,8 @@ constexpr float kSharpTurnSpeed = 18.0f;
 constexpr float kStuckSpeed = 2.0f;
 constexpr double kStuckSeconds = 2.0;
 constexpr double kBackOffSeconds = 2.0;
+// km/h under which a land vehicle braked for a manoeuvre counts as standing still.
+constexpr float kStoppedSpeed = 0.3f;
 
 constexpr std::array<std::pair<std::string_view, AutopilotFailure>, 5> kFailureNames{{
     {"cargo", AutopilotFailure::kCargo},
@@ -368,6 +370,7 @@ void Autopilot::start_level(Gameplay_Script_Handler& controller) {
     stuck_since_ = -1.0;
     descending_ = false;
     turning_ = false;
+    manoeuvre_stage_ = ManoeuvreStage::kDrive;
     handling_ = Handling{};
     last_steer_ = 0;
     cruise_reached_ = false;
@@ -582,6 +585,7 @@ void Autopilot::note_bay(LevelsArchitecture& level) {
     origin_.reset();
     descending_ = false;
     turning_ = false;
+    manoeuvre_stage_ = ManoeuvreStage::kDrive;
     release_all();
 }
 
@@ -589,13 +593,20 @@ std::optional<Autopilot::Leg> Autopilot::leg_for(LevelsArchitecture& level, int 
     if (settings_.fail != AutopilotFailure::kNone && settings_.fail != AutopilotFailure::kTimeout) {
         for (AutopilotHazard* hazard : level.object().get_components<AutopilotHazard>()) {
             if (hazard->bay == bay && autopilot_failure_named(hazard->kind) == settings_.fail) {
-                return Leg{hazard->points, bay, hazard->speed, 10.0f, settings_.fail};
+                auto steps = hazard->steps();
+                return Leg{hazard->points,
+                           bay,
+                           hazard->speed,
+                           10.0f,
+                           settings_.fail,
+                           steps ? std::move(steps).value() : std::vector<AutopilotHazard::Step>{}};
             }
         }
     }
     for (AutopilotRoute* route : level.object().get_components<AutopilotRoute>()) {
         if (route->bay == bay) {
-            return Leg{route->points, bay, route->speed, route->altitude, AutopilotFailure::kNone};
+            return Leg{route->points,           bay, route->speed, route->altitude,
+                       AutopilotFailure::kNone, {}};
         }
     }
     return std::nullopt;
@@ -606,6 +617,10 @@ void Autopilot::drive(LevelsArchitecture& level) {
         if (!AutopilotHazard::known_kind(hazard->kind)) {
             finish(false, level.object().path() + ": AutopilotHazard.kind \"" + hazard->kind +
                               "\" is not water, hits, cargo or crash");
+            return;
+        }
+        if (const auto steps = hazard->steps(); !steps) {
+            finish(false, level.object().path() + ": " + steps.error());
             return;
         }
     }
@@ -722,6 +737,8 @@ void Autopilot::drive(LevelsArchitecture& level) {
     current_speed_ = leg->speed;
     current_altitude_ = leg->altitude;
     current_hazard_ = leg->hazard;
+    current_goal_ = goal;
+    current_manoeuvre_ = leg->manoeuvre;
     switch (phase) {
         case Phase::kLand:
             drive_land(*body, goal, final_goal);
@@ -759,6 +776,10 @@ void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
         hold_key(Key::kD, steer && error < 0.0f);
         hold_key(Key::kS, true);
         stuck_since_ = -1.0;
+        return;
+    }
+    if (!current_manoeuvre_.empty() && final_goal) {
+        run_manoeuvre(vehicle, distance, speed);
         return;
     }
     hold_key(Key::kS, false);
@@ -814,6 +835,51 @@ void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
     } else {
         stuck_since_ = -1.0;
     }
+}
+
+// The way in is driven at the leg's speed straight for the last point, the vehicle is braked to
+// a standstill there, and from then on the steps' keys are held by the clock alone.
+void Autopilot::run_manoeuvre(SceneObject& vehicle, float distance, float speed) {
+    if (manoeuvre_stage_ == ManoeuvreStage::kDrive && distance < kReachLand) {
+        manoeuvre_stage_ = ManoeuvreStage::kStop;
+    }
+    if (manoeuvre_stage_ == ManoeuvreStage::kDrive) {
+        const float error = heading_error(vehicle, current_goal_);
+        const int side = error > kSteerDeadZone ? 1 : error < -kSteerDeadZone ? -1 : 0;
+        hold_key(Key::kD, side > 0);
+        hold_key(Key::kA, side < 0);
+        hold_key(Key::kW, speed < current_speed_);
+        hold_key(Key::kS, speed > current_speed_ + 8.0f);
+        return;
+    }
+    if (manoeuvre_stage_ == ManoeuvreStage::kStop) {
+        hold_key(Key::kW, false);
+        hold_key(Key::kS, false);
+        hold_key(Key::kA, false);
+        hold_key(Key::kD, false);
+        hold_key(Key::kSpace, true);
+        if (std::abs(speed) < kStoppedSpeed) {
+            manoeuvre_stage_ = ManoeuvreStage::kSteps;
+            manoeuvre_since_ = now();
+            say(level_label() + ": stopped for the manoeuvre at " + seconds_text(level_seconds()) +
+                " s");
+        }
+        return;
+    }
+    hold_key(Key::kSpace, false);
+    double into = now() - manoeuvre_since_;
+    const AutopilotHazard::Step* step = &current_manoeuvre_.back();
+    for (const AutopilotHazard::Step& next : current_manoeuvre_) {
+        if (into < next.seconds) {
+            step = &next;
+            break;
+        }
+        into -= next.seconds;
+    }
+    hold_key(Key::kW, step->throttle);
+    hold_key(Key::kS, step->brake);
+    hold_key(Key::kA, step->left);
+    hold_key(Key::kD, step->right);
 }
 
 void Autopilot::sail(SceneObject& ship, SceneObject& controls, Vec3 goal, bool final_goal) {

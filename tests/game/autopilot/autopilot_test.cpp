@@ -81,6 +81,20 @@ const Case kCases[] = {
      },
      "autopilot: Levels/Level2: AutopilotHazard.kind \"lava\" is not water, hits, cargo or crash",
      1},
+    {"manoeuvre_with_unknown_key", 2, AutopilotFailure::kWater,
+     [](platform::SceneObject& root) {
+         root.get_components<AutopilotHazard>().front()->manoeuvre = {"W 2", "WX 1"};
+     },
+     "autopilot: Levels/Level2: AutopilotHazard.manoeuvre[1] \"WX 1\" holds a key other than W, "
+     "S, A or D",
+     1},
+    {"manoeuvre_held_to_the_end_before_its_last_step", 2, AutopilotFailure::kWater,
+     [](platform::SceneObject& root) {
+         root.get_components<AutopilotHazard>().front()->manoeuvre = {"WA", "W 2"};
+     },
+     "autopilot: Levels/Level2: AutopilotHazard.manoeuvre[0] \"WA\" needs its seconds: only the "
+     "last step may be held to the end",
+     1},
     {"bay_without_route", 3, AutopilotFailure::kNone,
      [](platform::SceneObject& root) { root.get_components<AutopilotRoute>().front()->bay = 7; },
      "autopilot: level 3: Levels/Level3 has no AutopilotRoute for bay 1", 1},
