@@ -146,8 +146,11 @@ private:
     // Degrees the route itself bends at the current way point.
     float way_bend_ = 0.0f;
     float current_altitude_ = 0.0f;
-    // Where the leg began.
+    // Where the leg began, and the point on the way the land vehicle steers for.
     std::optional<platform::Vec3> origin_;
+    platform::Vec3 aim_;
+    // km/h: the fastest the land vehicle may go now for the bends ahead.
+    float corner_speed_ = 0.0f;
     AutopilotFailure current_hazard_ = AutopilotFailure::kNone;
     platform::Vec3 current_goal_;
     std::vector<AutopilotHazard::Step> current_manoeuvre_;
