@@ -23,6 +23,7 @@
 #include "platform/core/scene.h"
 #include "platform/packages/vehicle/vehicle_controller.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
 #include "platform/ui/button.h"
 #include "platform/ui/pointer_events.h"
 
@@ -67,10 +68,23 @@ constexpr float kSteerDeadZone = 3.0f;
 // A two-wheeler is steered on where its heading will be this many seconds ahead, from its yaw
 // rate: it must roll over before it turns the other way.
 constexpr float kTwoWheelerLead = 0.2f;
+// A land vehicle steers for the point this many seconds on along its way at its speed, no
+// nearer than kLookAheadLeast and no further than kLookAheadMost metres.
+constexpr float kLookAheadSeconds = 0.8f;
+constexpr float kLookAheadLeast = 5.0f;
+constexpr float kLookAheadMost = 16.0f;
+// Degrees the front wheels may be off the angle they are wanted at before the keys turn them.
+constexpr float kWheelAngleBand = 1.0f;
 // Land vehicles start slowing for a bend this many seconds ahead of it, to no less than
 // kCornerSpeed km/h.
 constexpr float kCornerSeconds = 2.5f;
 constexpr float kCornerSpeed = 15.0f;
+// A land vehicle on its way takes a bend no faster than its tyres hold kCornerGrip m/s² across
+// it, the bend's radius taken from the way points around it, and brakes for it at kCornerBraking
+// m/s² from up to kCornerHorizon metres ahead.
+constexpr float kCornerGrip = 3.5f;
+constexpr float kCornerBraking = 3.0f;
+constexpr float kCornerHorizon = 80.0f;
 // Land vehicles slow to this many km/h per metre from the bay, so that they stop straight in it.
 constexpr float kBayApproach = 1.0f;
 // Land vehicles turning more than 45 degrees towards the goal go no faster (km/h); a two-wheeler
@@ -79,8 +93,12 @@ constexpr float kSharpTurnSpeed = 18.0f;
 // A land vehicle slower than kStuckSpeed km/h for kStuckSeconds while driving is stuck; it backs
 // off for kBackOffSeconds.
 constexpr float kStuckSpeed = 2.0f;
+// km/h over the speed wanted at which a land vehicle brakes rather than rolls.
+constexpr float kOverSpeed = 4.0f;
 constexpr double kStuckSeconds = 2.0;
 constexpr double kBackOffSeconds = 2.0;
+// km/h under which a land vehicle braked for a manoeuvre counts as standing still.
+constexpr float kStoppedSpeed = 0.3f;
 
 constexpr std::array<std::pair<std::string_view, AutopilotFailure>, 5> kFailureNames{{
     {"cargo", AutopilotFailure::kCargo},
@@ -178,6 +196,103 @@ float bend(Vec3 from, Vec3 corner, Vec3 to) {
         turn += 360.0f;
     }
     return turn;
+}
+
+// The point `distance` metres on along `way` (on the ground plane) from where `position` lies
+// square to its first stretch; the way's end once it is nearer than that.
+Vec3 along(const std::vector<Vec3>& way, Vec3 position, float distance) {
+    if (way.size() < 2) {
+        return way.empty() ? position : way.front();
+    }
+    const float ax = way[1].x - way[0].x;
+    const float az = way[1].z - way[0].z;
+    const float length_squared = ax * ax + az * az;
+    const float t = length_squared > 1e-6f
+                        ? std::clamp(((position.x - way[0].x) * ax + (position.z - way[0].z) * az) /
+                                         length_squared,
+                                     0.0f, 1.0f)
+                        : 1.0f;
+    Vec3 from{way[0].x + ax * t, way[1].y, way[0].z + az * t};
+    float left = distance;
+    for (std::size_t i = 1; i < way.size(); ++i) {
+        const float stretch = std::hypot(way[i].x - from.x, way[i].z - from.z);
+        if (stretch >= left && stretch > 1e-6f) {
+            const float share = left / stretch;
+            return {from.x + (way[i].x - from.x) * share, way[i].y,
+                    from.z + (way[i].z - from.z) * share};
+        }
+        left -= stretch;
+        from = way[i];
+    }
+    return way.back();
+}
+
+// What the driver sees of the front wheels: the angle they are turned to (degrees, positive to
+// the right) and how far ahead of the rear wheels they are (metres; 0 without wheels).
+struct FrontWheels {
+    float angle = 0.0f;
+    float wheelbase = 0.0f;
+};
+
+void collect_wheels(const SceneObject& object, std::vector<const platform::WheelCollider*>& out) {
+    if (!object.active_in_hierarchy()) {
+        return;
+    }
+    for (const platform::WheelCollider* wheel : object.get_components<platform::WheelCollider>()) {
+        if (wheel->enabled()) {
+            out.push_back(wheel);
+        }
+    }
+    for (std::size_t i = 0; i < object.child_count(); ++i) {
+        collect_wheels(object.child(i), out);
+    }
+}
+
+FrontWheels front_wheels(const SceneObject& vehicle) {
+    std::vector<const platform::WheelCollider*> wheels;
+    collect_wheels(vehicle, wheels);
+    FrontWheels front;
+    if (wheels.size() < 2) {
+        return front;
+    }
+    float foremost = -std::numeric_limits<float>::max();
+    float rearmost = std::numeric_limits<float>::max();
+    for (const platform::WheelCollider* wheel : wheels) {
+        const float z =
+            vehicle.transform().inverse_transform_point(wheel->transform().position()).z;
+        foremost = std::max(foremost, z);
+        rearmost = std::min(rearmost, z);
+        if (std::abs(wheel->steer_angle) > std::abs(front.angle)) {
+            front.angle = wheel->steer_angle;
+        }
+    }
+    front.wheelbase = foremost - rearmost;
+    return front;
+}
+
+// The fastest a land vehicle at `position` may go (km/h) to take every bend of `way` ahead of it
+// (from way[1] on) at a pace its tyres hold, braking for each in time.
+float corner_speed(const std::vector<Vec3>& way, Vec3 position) {
+    const auto flat = [](Vec3 a, Vec3 b) { return std::hypot(b.x - a.x, b.z - a.z); };
+    float fastest = std::numeric_limits<float>::max();
+    float ahead = 0.0f;
+    Vec3 from = position;
+    for (std::size_t i = 1; i + 1 < way.size() && ahead < kCornerHorizon; ++i) {
+        ahead += flat(from, way[i]);
+        from = way[i];
+        const float turn = std::abs(bend(way[i - 1], way[i], way[i + 1])) * platform::kDegToRad;
+        if (turn < 1e-3f) {
+            continue;
+        }
+        const float radius = std::min(flat(way[i - 1], way[i]), flat(way[i], way[i + 1])) / turn;
+        const float in_bend = std::sqrt(kCornerGrip * radius);
+        fastest = std::min(fastest, std::sqrt(in_bend * in_bend + 2.0f * kCornerBraking * ahead));
+    }
+    return fastest == std::numeric_limits<float>::max() ? fastest : fastest * 3.6f;
+}
+
+bool steers_its_wheels(const platform::VehicleController& car) {
+    return !car.tuning().skid_steer && car.tuning().max_steer_angle > 0.0f;
 }
 
 template <typename T>
@@ -368,6 +483,7 @@ void Autopilot::start_level(Gameplay_Script_Handler& controller) {
     stuck_since_ = -1.0;
     descending_ = false;
     turning_ = false;
+    manoeuvre_stage_ = ManoeuvreStage::kDrive;
     handling_ = Handling{};
     last_steer_ = 0;
     cruise_reached_ = false;
@@ -582,6 +698,7 @@ void Autopilot::note_bay(LevelsArchitecture& level) {
     origin_.reset();
     descending_ = false;
     turning_ = false;
+    manoeuvre_stage_ = ManoeuvreStage::kDrive;
     release_all();
 }
 
@@ -589,13 +706,20 @@ std::optional<Autopilot::Leg> Autopilot::leg_for(LevelsArchitecture& level, int 
     if (settings_.fail != AutopilotFailure::kNone && settings_.fail != AutopilotFailure::kTimeout) {
         for (AutopilotHazard* hazard : level.object().get_components<AutopilotHazard>()) {
             if (hazard->bay == bay && autopilot_failure_named(hazard->kind) == settings_.fail) {
-                return Leg{hazard->points, bay, hazard->speed, 10.0f, settings_.fail};
+                auto steps = hazard->steps();
+                return Leg{hazard->points,
+                           bay,
+                           hazard->speed,
+                           10.0f,
+                           settings_.fail,
+                           steps ? std::move(steps).value() : std::vector<AutopilotHazard::Step>{}};
             }
         }
     }
     for (AutopilotRoute* route : level.object().get_components<AutopilotRoute>()) {
         if (route->bay == bay) {
-            return Leg{route->points, bay, route->speed, route->altitude, AutopilotFailure::kNone};
+            return Leg{route->points,           bay, route->speed, route->altitude,
+                       AutopilotFailure::kNone, {}};
         }
     }
     return std::nullopt;
@@ -606,6 +730,10 @@ void Autopilot::drive(LevelsArchitecture& level) {
         if (!AutopilotHazard::known_kind(hazard->kind)) {
             finish(false, level.object().path() + ": AutopilotHazard.kind \"" + hazard->kind +
                               "\" is not water, hits, cargo or crash");
+            return;
+        }
+        if (const auto steps = hazard->steps(); !steps) {
+            finish(false, level.object().path() + ": " + steps.error());
             return;
         }
     }
@@ -704,6 +832,25 @@ void Autopilot::drive(LevelsArchitecture& level) {
     if (!origin_) {
         origin_ = body->transform().position();
     }
+    // A land vehicle on its way heads for a point some way on along the route rather than for
+    // the way point itself: aiming at a point close by swings the heading wildly as it nears
+    // and circles a point it cannot turn tightly enough to reach.
+    aim_ = goal;
+    corner_speed_ = std::numeric_limits<float>::max();
+    const auto* car = body->get_component<platform::VehicleController>();
+    if (phase == Phase::kLand && leg->hazard == AutopilotFailure::kNone && car != nullptr &&
+        steers_its_wheels(*car)) {
+        std::vector<Vec3> way{point_ > 0 ? leg->points[point_ - 1] : *origin_};
+        way.insert(way.end(), leg->points.begin() + static_cast<std::ptrdiff_t>(point_),
+                   leg->points.end());
+        if (const std::optional<Vec3> at_bay = bay_position()) {
+            way.push_back(*at_bay);
+        }
+        const float speed = std::abs(car->forward_speed_kmh()) / 3.6f;
+        aim_ = along(way, body->transform().position(),
+                     std::clamp(speed * kLookAheadSeconds, kLookAheadLeast, kLookAheadMost));
+        corner_speed_ = corner_speed(way, body->transform().position());
+    }
     way_bend_ = 0.0f;
     if (const std::optional<Vec3> next = point_ < leg->points.size() ? after(point_) : std::nullopt;
         next) {
@@ -722,6 +869,8 @@ void Autopilot::drive(LevelsArchitecture& level) {
     current_speed_ = leg->speed;
     current_altitude_ = leg->altitude;
     current_hazard_ = leg->hazard;
+    current_goal_ = goal;
+    current_manoeuvre_ = leg->manoeuvre;
     switch (phase) {
         case Phase::kLand:
             drive_land(*body, goal, final_goal);
@@ -746,6 +895,7 @@ void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
     }
     const float distance = ground_distance(vehicle, goal);
     const float error = heading_error(vehicle, goal);
+    const float aim_error = heading_error(vehicle, aim_);
     const float speed = car->forward_speed_kmh();
     const bool hits = current_hazard_ == AutopilotFailure::kHits;
     if (hits && final_goal && distance < 2.0f && reverse_until_ < now()) {
@@ -759,6 +909,10 @@ void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
         hold_key(Key::kD, steer && error < 0.0f);
         hold_key(Key::kS, true);
         stuck_since_ = -1.0;
+        return;
+    }
+    if (!current_manoeuvre_.empty() && final_goal) {
+        run_manoeuvre(vehicle, distance, speed);
         return;
     }
     hold_key(Key::kS, false);
@@ -776,14 +930,38 @@ void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
     // Degrees per second, positive to the right.
     const float yaw_rate =
         body != nullptr ? platform::dot(body->angular_velocity(), vehicle.transform().up()) : 0.0f;
-    // Keys held until the error is gone swing a two-wheeler past its goal; far off the goal it
-    // turns at full lock whatever its yaw rate.
-    const bool two_wheeler = car->tuning().upright_assist > 0.0f;
-    float steer_error = error;
-    if (two_wheeler && std::abs(error) <= 90.0f) {
-        steer_error -= yaw_rate * kTwoWheelerLead;
+    int side = 0;
+    const FrontWheels wheels = front_wheels(vehicle);
+    const float most_angle = car->tuning().max_steer_angle;
+    const bool by_points = !steers_its_wheels(*car) || current_hazard_ != AutopilotFailure::kNone;
+    if (!by_points && wheels.wheelbase > 0.1f) {
+        // The wheels are turned to the angle that curves the vehicle onto its aim (the arc
+        // through it tangent to the heading) and held there: the keys turn them towards full
+        // lock and, let go, back straight, so a held key always overshoots.
+        const float look = std::max(1.0f, ground_distance(vehicle, aim_));
+        const float curvature = 2.0f * std::sin(aim_error * platform::kDegToRad) / look;
+        const float wanted =
+            std::abs(aim_error) > 90.0f
+                ? std::copysign(most_angle, aim_error)
+                : std::clamp(std::atan(curvature * wheels.wheelbase) * platform::kRadToDeg,
+                             -most_angle, most_angle);
+        const float angle = wheels.angle;
+        if (angle < wanted - kWheelAngleBand) {
+            side = angle < 0.0f && wanted <= 0.0f ? 0 : 1;
+        } else if (angle > wanted + kWheelAngleBand) {
+            side = angle > 0.0f && wanted >= 0.0f ? 0 : -1;
+        }
+    } else {
+        // Skid steering, which turns only while a key is held, and a failure leg keep to the
+        // points themselves at full lock: a two-wheeler on its heading a moment ahead, since it
+        // must roll over before it turns back.
+        const bool two_wheeler = car->tuning().upright_assist > 0.0f;
+        float steer_error = error;
+        if (two_wheeler && std::abs(error) <= 90.0f) {
+            steer_error -= yaw_rate * kTwoWheelerLead;
+        }
+        side = steer_error > kSteerDeadZone ? 1 : steer_error < -kSteerDeadZone ? -1 : 0;
     }
-    const int side = steer_error > kSteerDeadZone ? 1 : steer_error < -kSteerDeadZone ? -1 : 0;
     hold_key(Key::kD, side > 0);
     hold_key(Key::kA, side < 0);
     note_steer(side);
@@ -792,17 +970,18 @@ void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
         wanted = std::min(wanted,
                           std::max(6.0f, kBayApproach * (final_goal ? distance : bay_distance_)));
     }
+    wanted = std::min(wanted, std::max(kCornerSpeed, corner_speed_));
     // Tipping the load off takes the bends without slowing.
-    if (distance < kCornerSeconds * speed / 3.6f + 6.0f &&
+    if (by_points && distance < kCornerSeconds * speed / 3.6f + 6.0f &&
         current_hazard_ != AutopilotFailure::kCargo) {
         wanted = std::min(wanted,
                           std::max(kCornerSpeed, current_speed_ * (1.0f - turn_ahead_ / 100.0f)));
     }
-    if (std::abs(error) > 45.0f) {
+    if (std::abs(current_hazard_ == AutopilotFailure::kNone ? aim_error : error) > 45.0f) {
         wanted = std::min(wanted, kSharpTurnSpeed);
     }
     hold_key(Key::kW, speed < wanted);
-    hold_key(Key::kS, speed > wanted + 8.0f);
+    hold_key(Key::kS, speed > wanted + (by_points ? 8.0f : kOverSpeed));
     // Held against something (a wall, a fence, a wreck) with the throttle open: back off and
     // try again, as a player would.
     if (std::abs(speed) < kStuckSpeed) {
@@ -814,6 +993,51 @@ void Autopilot::drive_land(SceneObject& vehicle, Vec3 goal, bool final_goal) {
     } else {
         stuck_since_ = -1.0;
     }
+}
+
+// The way in is driven at the leg's speed straight for the last point, the vehicle is braked to
+// a standstill there, and from then on the steps' keys are held by the clock alone.
+void Autopilot::run_manoeuvre(SceneObject& vehicle, float distance, float speed) {
+    if (manoeuvre_stage_ == ManoeuvreStage::kDrive && distance < kReachLand) {
+        manoeuvre_stage_ = ManoeuvreStage::kStop;
+    }
+    if (manoeuvre_stage_ == ManoeuvreStage::kDrive) {
+        const float error = heading_error(vehicle, current_goal_);
+        const int side = error > kSteerDeadZone ? 1 : error < -kSteerDeadZone ? -1 : 0;
+        hold_key(Key::kD, side > 0);
+        hold_key(Key::kA, side < 0);
+        hold_key(Key::kW, speed < current_speed_);
+        hold_key(Key::kS, speed > current_speed_ + 8.0f);
+        return;
+    }
+    if (manoeuvre_stage_ == ManoeuvreStage::kStop) {
+        hold_key(Key::kW, false);
+        hold_key(Key::kS, false);
+        hold_key(Key::kA, false);
+        hold_key(Key::kD, false);
+        hold_key(Key::kSpace, true);
+        if (std::abs(speed) < kStoppedSpeed) {
+            manoeuvre_stage_ = ManoeuvreStage::kSteps;
+            manoeuvre_since_ = now();
+            say(level_label() + ": stopped for the manoeuvre at " + seconds_text(level_seconds()) +
+                " s");
+        }
+        return;
+    }
+    hold_key(Key::kSpace, false);
+    double into = now() - manoeuvre_since_;
+    const AutopilotHazard::Step* step = &current_manoeuvre_.back();
+    for (const AutopilotHazard::Step& next : current_manoeuvre_) {
+        if (into < next.seconds) {
+            step = &next;
+            break;
+        }
+        into -= next.seconds;
+    }
+    hold_key(Key::kW, step->throttle);
+    hold_key(Key::kS, step->brake);
+    hold_key(Key::kA, step->left);
+    hold_key(Key::kD, step->right);
 }
 
 void Autopilot::sail(SceneObject& ship, SceneObject& controls, Vec3 goal, bool final_goal) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/autopilot/AutopilotRoute.h"
 #include "platform/core/engine.h"
 #include "platform/core/handle.h"
 #include "platform/core/input.h"
@@ -22,8 +23,6 @@
 
 class Gameplay_Script_Handler;
 class LevelsArchitecture;
-class AutopilotRoute;
-class AutopilotHazard;
 
 enum class AutopilotFailure { kNone, kCargo, kWater, kHits, kTimeout, kCrash };
 
@@ -78,6 +77,7 @@ private:
         float speed = 0.0f;
         float altitude = 0.0f;
         AutopilotFailure hazard = AutopilotFailure::kNone;
+        std::vector<AutopilotHazard::Step> manoeuvre;
     };
 
     void say(const std::string& line);
@@ -101,6 +101,7 @@ private:
     std::optional<Leg> leg_for(LevelsArchitecture& level, int bay);
 
     void drive_land(platform::SceneObject& vehicle, platform::Vec3 goal, bool final_goal);
+    void run_manoeuvre(platform::SceneObject& vehicle, float distance, float speed);
     void sail(platform::SceneObject& ship, platform::SceneObject& controls, platform::Vec3 goal,
               bool final_goal);
     void fly(platform::SceneObject& body, platform::SceneObject& panel, platform::Vec3 goal,
@@ -145,9 +146,19 @@ private:
     // Degrees the route itself bends at the current way point.
     float way_bend_ = 0.0f;
     float current_altitude_ = 0.0f;
-    // Where the leg began.
+    // Where the leg began, and the point on the way the land vehicle steers for.
     std::optional<platform::Vec3> origin_;
+    platform::Vec3 aim_;
+    // km/h: the fastest the land vehicle may go now for the bends ahead.
+    float corner_speed_ = 0.0f;
     AutopilotFailure current_hazard_ = AutopilotFailure::kNone;
+    platform::Vec3 current_goal_;
+    std::vector<AutopilotHazard::Step> current_manoeuvre_;
+    // A hazard leg's manoeuvre: driving to its last point, braking to a stop there, then the
+    // steps from manoeuvre_since_ on.
+    enum class ManoeuvreStage { kDrive, kStop, kSteps };
+    ManoeuvreStage manoeuvre_stage_ = ManoeuvreStage::kDrive;
+    double manoeuvre_since_ = 0.0;
     double reverse_until_ = -1.0;
     // When the land vehicle last stopped moving while driving; -1 while it moves.
     double stuck_since_ = -1.0;
