@@ -1,8 +1,9 @@
 // Frames per second and the 95th-percentile frame time of the desktop renderer, offscreen at
-// 1280 x 720: the main menu, and a stress scene of 2,000 objects on a 256 x 256 height-field
-// terrain with the water reflection on and the gameplay HUD with its radar. A frame is the
-// engine's whole frame (simulation, render model, GL draw, UI, present) and glFinish, so the
-// time is what the rasteriser really took. Run with LP_NUM_THREADS=2 for the figures of record.
+// 1280 x 720: the main menu, levels 2 and 5 of the game, and a stress scene of 2,000 objects on a
+// 256 x 256 height-field terrain with the water reflection on and the gameplay HUD with its radar.
+// A frame is the engine's whole frame (simulation, render model, GL draw, UI, present) and
+// glFinish, so the time is what the rasteriser really took. Run with LP_NUM_THREADS=2 for the
+// figures of record.
 //
 //     desktop_bench [--frames N] [--screenshots FOLDER] [--without water|terrain|hud|props]...
 
@@ -132,10 +133,20 @@ std::filesystem::path make_stress_content(const Leave& leave) {
     return dir;
 }
 
+// A scene to measure; a level of the gameplay scene by its number, after its opening.
+struct Measured {
+    std::string scene;
+    int level = 0;
+    int warm_up_frames = kWarmUpFrames;
+};
+
 Figures measure(platform::DesktopWindow& window, const std::filesystem::path& content,
-                const std::filesystem::path& build_list, const std::string& scene, int frames,
+                const std::filesystem::path& build_list, const Measured& what, int frames,
                 const std::filesystem::path& screenshot) {
     Engine engine(platform::EngineConfig{1, content});
+    if (what.level > 0) {
+        engine.store().set_int("Selected_level", what.level);
+    }
     Figures figures;
     engine.log().add_sink([&figures](std::string_view) { ++figures.log_lines; });
     platform::install_runtime(engine);
@@ -146,7 +157,7 @@ Figures measure(platform::DesktopWindow& window, const std::filesystem::path& co
         std::fprintf(stderr, "desktop_bench: %s\n", listed.error().c_str());
         std::exit(2);
     }
-    if (const auto loaded = engine.scenes().load_now(scene); !loaded) {
+    if (const auto loaded = engine.scenes().load_now(what.scene); !loaded) {
         std::fprintf(stderr, "desktop_bench: %s\n", loaded.error().c_str());
         std::exit(2);
     }
@@ -154,14 +165,14 @@ Figures measure(platform::DesktopWindow& window, const std::filesystem::path& co
     times.reserve(static_cast<std::size_t>(frames));
     using Clock = std::chrono::steady_clock;
     std::clock_t cpu_start = 0;
-    for (int i = 0; i < kWarmUpFrames + frames; ++i) {
-        if (i == kWarmUpFrames) {
+    for (int i = 0; i < what.warm_up_frames + frames; ++i) {
+        if (i == what.warm_up_frames) {
             cpu_start = std::clock();
         }
         const auto start = Clock::now();
         engine.run_frame(1.0f / 60.0f);
         glFinish();
-        if (i >= kWarmUpFrames) {
+        if (i >= what.warm_up_frames) {
             times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
     }
@@ -242,10 +253,19 @@ int main(int argc, char** argv) {
             "%-7s %7.1f fps   p95 %6.2f ms   cpu %6.2f ms   %zu draw calls   %zu log lines\n", name,
             f.fps, f.p95_ms, f.cpu_ms, f.draw_calls, f.log_lines);
     };
-    report("menu", measure(*window, kContent, kContent / "scenes" / "build_list.json", "Main_Menu",
-                           frames, shots.empty() ? shots : shots / "bench_menu.png"));
+    const std::filesystem::path game_list = kContent / "scenes" / "build_list.json";
+    report("menu", measure(*window, kContent, game_list, {"Main_Menu"}, frames,
+                           shots.empty() ? shots : shots / "bench_menu.png"));
+    // Past the opening cut-scene, at the objective dialog: level 2 by night in the rain by the
+    // water, level 5 on the sea.
+    for (const int level : {2, 5}) {
+        const std::string name = "level" + std::to_string(level);
+        report(name.c_str(),
+               measure(*window, kContent, game_list, {"Level1", level, 8 * 60}, frames,
+                       shots.empty() ? shots : shots / ("bench_" + name + ".png")));
+    }
     const std::filesystem::path stress = make_stress_content(leave);
-    report("stress", measure(*window, stress, stress / "bench" / "build_list.json", "Stress",
+    report("stress", measure(*window, stress, stress / "bench" / "build_list.json", {"Stress"},
                              frames, shots.empty() ? shots : shots / "bench_stress.png"));
     std::filesystem::remove_all(stress);
     return 0;
