@@ -253,15 +253,34 @@ std::vector<Camera*> RenderSystem::cameras() {
     return out;
 }
 
+RenderPass RenderSystem::spare_pass() {
+    RenderPass pass;
+    if (!spare_passes_.empty()) {
+        // Last frame's lists, emptied, keep what they had room for.
+        pass.lights = std::move(spare_passes_.back().lights);
+        pass.renderers = std::move(spare_passes_.back().renderers);
+        pass.lights.clear();
+        pass.renderers.clear();
+        spare_passes_.pop_back();
+    }
+    return pass;
+}
+
 void RenderSystem::render(Engine& engine) {
+    // The lists of every frame reuse the room of the frame before's.
+    std::swap(passes_, spare_passes_);
     passes_.clear();
     prune(renderers_);
     prune(lights_);
-    std::vector<Handle<Camera>> order;
-    for (Camera* c : cameras()) {
-        order.emplace_back(c);
+    prune(cameras_);
+    order_.assign(cameras_.begin(), cameras_.end());
+    // By depth, in the order they were added within a depth; a handful, sorted by insertion.
+    for (std::size_t i = 1; i < order_.size(); ++i) {
+        for (std::size_t j = i; j > 0 && order_[j]->depth < order_[j - 1]->depth; --j) {
+            std::swap(order_[j], order_[j - 1]);
+        }
     }
-    for (const Handle<Camera>& handle : order) {
+    for (const Handle<Camera>& handle : order_) {
         Camera* camera = handle.get();
         if (camera == nullptr || !camera->is_active_and_enabled()) {
             continue;
@@ -279,14 +298,14 @@ void RenderSystem::render(Engine& engine) {
         }
         SceneObject& object = camera->object();
         const auto each_listener = [&](auto&& call, std::string_view hook) {
-            std::vector<Handle<Component>> listeners;
+            listeners_.clear();
             for (std::size_t i = 0; i < object.component_count(); ++i) {
                 Component& c = object.component(i);
                 if (dynamic_cast<CameraListener*>(&c) != nullptr && c.is_active_and_enabled()) {
-                    listeners.emplace_back(&c);
+                    listeners_.emplace_back(&c);
                 }
             }
-            for (const Handle<Component>& h : listeners) {
+            for (const Handle<Component>& h : listeners_) {
                 Component* c = h.get();
                 if (c == nullptr || !handle) {
                     continue;
@@ -302,7 +321,7 @@ void RenderSystem::render(Engine& engine) {
         if (!handle) {
             continue;
         }
-        RenderPass pass;
+        RenderPass pass = spare_pass();
         pass.camera = handle;
         pass.target = camera->target_texture();
         try {

@@ -127,6 +127,11 @@ private:
     std::vector<Handle<MeshRenderer>> renderers_;
     std::vector<Handle<Light>> lights_;
     std::vector<RenderPass> passes_;
+    // Scratch of render(), kept so that a frame asks for no memory once the scene has settled.
+    RenderPass spare_pass();
+    std::vector<RenderPass> spare_passes_;
+    std::vector<Handle<Camera>> order_;
+    std::vector<Handle<Component>> listeners_;
 };
 
 // Adds the render model to `engine`. Throws std::logic_error when the engine has no device
