@@ -220,8 +220,8 @@ TEST_F(KitScene, GroundVehiclesAreBuiltToTheirPresets) {
     }
 }
 
-// The handling tests and the handling report drive what build_vehicle makes: it is to be the body
-// the prefab gives the game, box for box and wheel for wheel.
+// The handling tests and the handling report drive what build_vehicle makes: its mass, centre of
+// mass, boxes and wheels' mounts, sizes and grip are the prefab's.
 TEST_F(KitScene, BuildVehicleMakesThePrefabsBody) {
     for (const GroundVehicle& v : kGroundVehicles) {
         SCOPED_TRACE(v.name);
