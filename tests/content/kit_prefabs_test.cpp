@@ -30,6 +30,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/packages/joystick/joystick.h"
+#include "platform/packages/vehicle/vehicle_build.h"
 #include "platform/packages/vehicle/vehicle_controller.h"
 #include "platform/packages/vehicle/vehicle_tuning.h"
 #include "platform/physics/box_collider.h"
@@ -178,9 +179,8 @@ void expect_near(platform::Vec3 actual, platform::Vec3 expected, const std::stri
     EXPECT_NEAR(actual.z, expected.z, kGeometryTolerance) << what;
 }
 
-// As loaded, before any step: the wheels (child 1, front axle first, left before right), their
-// colliders and the centre of mass are the preset's. A body of one box is the preset's chassis;
-// the others are shaped from several boxes of their own.
+// As loaded, before any step: the chassis's boxes (in order), the wheels (child 1, front axle
+// first, left before right), their colliders and the centre of mass are the preset's.
 TEST_F(KitScene, GroundVehiclesAreBuiltToTheirPresets) {
     for (const GroundVehicle& v : kGroundVehicles) {
         SCOPED_TRACE(v.name);
@@ -189,9 +189,12 @@ TEST_F(KitScene, GroundVehiclesAreBuiltToTheirPresets) {
         expect_near(root.require_component<platform::Rigidbody>().center_of_mass, g.center_of_mass,
                     "centre of mass");
         const auto boxes = root.get_components<platform::BoxCollider>();
-        if (boxes.size() == 1) {
-            expect_near(boxes[0]->size, g.chassis_size, "chassis size");
-            expect_near(boxes[0]->center, g.chassis_center, "chassis centre");
+        ASSERT_EQ(boxes.size(), g.chassis.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const std::string what = "chassis box " + std::to_string(i);
+            EXPECT_FALSE(boxes[i]->is_trigger) << what;
+            expect_near(boxes[i]->size, g.chassis[i].size, what + " size");
+            expect_near(boxes[i]->center, g.chassis[i].center, what + " centre");
         }
 
         platform::SceneObject& wheels = root.child(1);
@@ -213,6 +216,51 @@ TEST_F(KitScene, GroundVehiclesAreBuiltToTheirPresets) {
                 EXPECT_NEAR(collider.friction, g.friction, kGeometryTolerance);
                 EXPECT_NEAR(collider.roll_influence, g.roll_influence, kGeometryTolerance);
             }
+        }
+    }
+}
+
+// The handling tests and the handling report drive what build_vehicle makes: its mass, centre of
+// mass, boxes and wheels' mounts, sizes and grip are the prefab's.
+TEST_F(KitScene, BuildVehicleMakesThePrefabsBody) {
+    for (const GroundVehicle& v : kGroundVehicles) {
+        SCOPED_TRACE(v.name);
+        platform::SceneObject& prefab = find(v.name);
+        platform::SceneObject& built =
+            platform::build_vehicle(engine, v.preset, {0.0f, 0.0f, 500.0f});
+        const auto& prefab_body = prefab.require_component<platform::Rigidbody>();
+        const auto& built_body = built.require_component<platform::Rigidbody>();
+        EXPECT_EQ(built_body.mass, prefab_body.mass);
+        expect_near(built_body.center_of_mass, prefab_body.center_of_mass, "centre of mass");
+
+        const auto prefab_boxes = prefab.get_components<platform::BoxCollider>();
+        const auto built_boxes = built.get_components<platform::BoxCollider>();
+        ASSERT_EQ(built_boxes.size(), prefab_boxes.size());
+        for (std::size_t i = 0; i < built_boxes.size(); ++i) {
+            const std::string what = "box " + std::to_string(i);
+            EXPECT_EQ(built_boxes[i]->is_trigger, prefab_boxes[i]->is_trigger) << what;
+            expect_near(built_boxes[i]->size, prefab_boxes[i]->size, what + " size");
+            expect_near(built_boxes[i]->center, prefab_boxes[i]->center, what + " centre");
+        }
+
+        std::vector<platform::WheelCollider*> built_wheels;
+        for (std::size_t i = 0; i < built.child_count(); ++i) {
+            if (auto* w = built.child(i).get_component<platform::WheelCollider>()) {
+                built_wheels.push_back(w);
+            }
+        }
+        platform::SceneObject& prefab_wheels = prefab.child(1);
+        ASSERT_EQ(built_wheels.size(), prefab_wheels.child_count());
+        for (std::size_t i = 0; i < built_wheels.size(); ++i) {
+            SCOPED_TRACE("wheel " + std::to_string(i));
+            const platform::WheelCollider& b = *built_wheels[i];
+            const auto& p = prefab_wheels.child(i).require_component<platform::WheelCollider>();
+            expect_near(b.transform().local_position(),
+                        prefab_wheels.child(i).transform().local_position(), "position");
+            EXPECT_EQ(b.radius, p.radius);
+            EXPECT_EQ(b.suspension_distance, p.suspension_distance);
+            EXPECT_EQ(b.friction, p.friction);
+            EXPECT_EQ(b.roll_influence, p.roll_influence);
         }
     }
 }

@@ -24,9 +24,11 @@ SceneObject& build_vehicle(Engine& engine, const std::string& preset, Vec3 posit
     root.transform().set_position(position);
     root.transform().set_rotation(Quat::euler(0.0f, yaw, 0.0f));
     root.add_component<Rigidbody>().center_of_mass = g.center_of_mass;
-    auto& chassis = root.add_component<BoxCollider>();
-    chassis.size = g.chassis_size;
-    chassis.center = g.chassis_center;
+    for (const ChassisBox& box : g.chassis) {
+        auto& collider = root.add_component<BoxCollider>();
+        collider.size = box.size;
+        collider.center = box.center;
+    }
 
     const std::size_t sides = g.track > 0.0f ? 2 : 1;
     const float wheel_count = static_cast<float>(g.axles.size() * sides);

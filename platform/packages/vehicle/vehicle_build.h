@@ -1,7 +1,8 @@
 #pragma once
 
-// Builds a drivable vehicle of a preset as a scene file would: a body, a chassis box, the wheels
-// on their axles and a VehicleController, set up on an inactive object that is then activated.
+// Builds a drivable vehicle of a preset as a scene file would: a body, the boxes of its chassis,
+// the wheels on their axles and a VehicleController, set up on an inactive object that is then
+// activated.
 
 #include <string>
 

@@ -35,6 +35,11 @@ void list_vehicle_geometry(std::ostream& out) {
         for (const float z : g.axles) {
             axles += (axles.empty() ? "" : ", ") + number(z);
         }
+        std::string chassis;
+        for (const ChassisBox& box : g.chassis) {
+            chassis += (chassis.empty() ? "{\"size\": " : ", {\"size\": ") + vector(box.size) +
+                       ", \"center\": " + vector(box.center) + "}";
+        }
         out << separator << " \"" << name << "\": {\"axles\": [" << axles
             << "], \"track\": " << number(g.track)
             << ", \"wheel_radius\": " << number(g.wheel_radius)
@@ -42,9 +47,8 @@ void list_vehicle_geometry(std::ostream& out) {
             << ", \"suspension_distance\": " << number(g.suspension_distance)
             << ", \"friction\": " << number(g.friction)
             << ", \"roll_influence\": " << number(g.roll_influence)
-            << ", \"center_of_mass\": " << vector(g.center_of_mass)
-            << ", \"chassis_size\": " << vector(g.chassis_size)
-            << ", \"chassis_center\": " << vector(g.chassis_center) << "}";
+            << ", \"center_of_mass\": " << vector(g.center_of_mass) << ", \"chassis\": [" << chassis
+            << "]}";
         separator = ",\n";
     }
     out << "\n}\n";

@@ -32,6 +32,12 @@ struct VehicleTuning {
     bool skid_steer = false;
 };
 
+// One box of a chassis, centred at `center`.
+struct ChassisBox {
+    Vec3 size;
+    Vec3 center;
+};
+
 // How a preset is built (vehicle_build.h): its chassis, axles and suspension. Metres in the
 // vehicle's own axes, from its origin on the ground under the chassis; +z forward.
 struct VehicleGeometry {
@@ -45,8 +51,8 @@ struct VehicleGeometry {
     float friction = 1.5f;
     float roll_influence = 0.1f;
     Vec3 center_of_mass{0.0f, 0.3f, 0.0f};
-    Vec3 chassis_size{2.2f, 1.2f, 5.0f};
-    Vec3 chassis_center{0.0f, 1.0f, 0.0f};
+    // The body's colliders, in the order they are added; together they give its inertia.
+    std::vector<ChassisBox> chassis{{{2.2f, 1.2f, 5.0f}, {0.0f, 1.0f, 0.0f}}};
 };
 
 // "truck", "jeep", "tank", "trailer_truck", "tank_transport" or "bike"; nullopt for any other.

@@ -63,9 +63,16 @@ TEST(VehicleGeometryListing, HoldsEveryPresetsGeometryAsItsFloats) {
             expect_number(listed_geometry[n.key], n.value, n.key);
         }
         expect_vector(listed_geometry["center_of_mass"], g.center_of_mass, "center_of_mass");
-        expect_vector(listed_geometry["chassis_size"], g.chassis_size, "chassis_size");
-        expect_vector(listed_geometry["chassis_center"], g.chassis_center, "chassis_center");
-        EXPECT_EQ(listed_geometry.size(), 10u) << "only what the generator reads";
+        const nlohmann::json& chassis = listed_geometry["chassis"];
+        ASSERT_TRUE(chassis.is_array()) << chassis.dump();
+        ASSERT_EQ(chassis.size(), g.chassis.size());
+        for (std::size_t i = 0; i < g.chassis.size(); ++i) {
+            const std::string what = "chassis box " + std::to_string(i);
+            EXPECT_EQ(chassis[i].size(), 2u) << what << " is " << chassis[i].dump();
+            expect_vector(chassis[i]["size"], g.chassis[i].size, what + " size");
+            expect_vector(chassis[i]["center"], g.chassis[i].center, what + " center");
+        }
+        EXPECT_EQ(listed_geometry.size(), 9u) << "only what the generator reads";
     }
 }
 
