@@ -11,7 +11,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
-#include "platform/desktop/render/gl_renderer.h"
+#include "platform/desktop/render/texture_cache.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_system.h"
 #include "platform/ui/canvas.h"

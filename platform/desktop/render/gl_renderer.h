@@ -20,55 +20,19 @@
 // water, which this renderer does not keep.
 
 #include <cstdint>
-#include <filesystem>
-#include <map>
 #include <memory>
-#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/desktop/render/primitive_meshes.h"
+#include "platform/desktop/render/shader_programs.h"
+#include "platform/desktop/render/texture_cache.h"
 #include "platform/render/render_system.h"
 
 namespace platform {
 
 class Engine;
-
-// GL images of textures: PNG files from the content folder, read once, and the colour images
-// of render textures. Held by Texture pointer; an entry whose texture is gone is freed.
-class TextureCache {
-public:
-    explicit TextureCache(std::filesystem::path content_dir)
-        : content_dir_(std::move(content_dir)) {}
-    ~TextureCache();
-    TextureCache(const TextureCache&) = delete;
-    TextureCache& operator=(const TextureCache&) = delete;
-
-    // 0 when it cannot be had; the fault is logged once through `problem`.
-    unsigned texture(const std::shared_ptr<const Texture>& texture);
-    // A PNG by content path, for UI sprites.
-    unsigned sprite(const std::string& path);
-    // The framebuffer of a render texture, made (and sized) on first use; 0 when released.
-    unsigned framebuffer(const std::shared_ptr<RenderTexture>& texture);
-
-    const std::vector<std::string>& problems() const { return problems_; }
-    void drop_unreferenced();
-
-private:
-    struct Entry {
-        std::weak_ptr<const Texture> texture;
-        unsigned image = 0;
-        unsigned framebuffer = 0;
-        unsigned depth = 0;
-    };
-    unsigned load_png(const std::filesystem::path& relative);
-
-    std::filesystem::path content_dir_;
-    std::map<const Texture*, Entry> entries_;
-    std::map<std::string, unsigned, std::less<>> sprites_;
-    std::vector<std::string> problems_;
-};
 
 class GlRenderer {
 public:
@@ -108,8 +72,7 @@ private:
         std::vector<Chunk> chunks;
         float cell_size = 0.0f;
     };
-    // Which form of the lit shader a material is drawn with.
-    enum class Look : std::uint8_t { kPlain, kTextured, kReflective };
+    using Look = LitLook;
     Look look_of(const Material& material) const;
     struct DrawItem {
         const Material* material;
@@ -139,35 +102,6 @@ private:
     void bind_instances(std::size_t first) const;
 
     TextureCache& textures_;
-    // A linked program and the locations of the uniforms the renderer sets.
-    struct LitProgram {
-        static LitProgram link(Look look);
-        unsigned id = 0;
-        int view = -1;
-        int projection = -1;
-        int color = -1;
-        int unlit = -1;
-        int light_direction = -1;
-        int light_color = -1;
-        int ambient_sky = -1;
-        int ambient_equator = -1;
-        int ambient_ground = -1;
-        int fog = -1;
-        int fog_color = -1;
-        int fog_range = -1;
-        int texture = -1;
-        int viewport = -1;
-        int reflection = -1;
-    };
-    struct SkyProgram {
-        static SkyProgram link(bool panorama);
-        unsigned id = 0;
-        int view_projection = -1;
-        int sky = -1;
-        int horizon = -1;
-        int ground = -1;
-        int texture = -1;
-    };
     // By Look.
     LitProgram lit_[3];
     // Gradient and panorama.
