@@ -315,25 +315,20 @@ void Mesh::make_chunks(std::size_t columns, std::size_t rows) {
                     edges[3].samples.push_back(at(c, r1));
                 }
                 // How far the finest edge strays from this level's straight edge between its
-                // samples: the gap a neighbour at another level may leave.
-                for (const MeshChunkEdge& edge : edges) {
-                    const bool along_z = edge.outward.x != 0.0f;
-                    const std::size_t fixed = edge.outward.x < 0.0f   ? c0
-                                              : edge.outward.x > 0.0f ? c1
-                                              : edge.outward.z < 0.0f ? r0
-                                                                      : r1;
-                    const std::vector<std::size_t>& coarse = along_z ? rs : cs;
-                    for (std::size_t i = 0; i + 1 < coarse.size(); ++i) {
-                        const auto height = [&](std::size_t k) {
-                            return positions[along_z ? at(fixed, k) : at(k, fixed)].y;
-                        };
-                        const float a = height(coarse[i]);
-                        const float b = height(coarse[i + 1]);
-                        const auto span = static_cast<float>(coarse[i + 1] - coarse[i]);
-                        for (std::size_t k = coarse[i] + 1; k < coarse[i + 1]; ++k) {
-                            const float t = static_cast<float>(k - coarse[i]) / span;
-                            chunk.skirt_depth = std::max(chunk.skirt_depth,
-                                                         std::abs(height(k) - (a + (b - a) * t)));
+                // samples: the gap a neighbour at another level may leave. Samples along an
+                // edge are evenly spaced, so the level's straight edge is interpolated by count.
+                for (const MeshChunkEdge& finest : chunk.edges.front()) {
+                    const std::vector<std::uint32_t>& fine = finest.samples;
+                    for (std::size_t from = 0; from + 1 < fine.size(); from += step) {
+                        const std::size_t to = std::min(from + step, fine.size() - 1);
+                        const float a = positions[fine[from]].y;
+                        const float b = positions[fine[to]].y;
+                        for (std::size_t k = from + 1; k < to; ++k) {
+                            const float t =
+                                static_cast<float>(k - from) / static_cast<float>(to - from);
+                            chunk.skirt_depth =
+                                std::max(chunk.skirt_depth,
+                                         std::abs(positions[fine[k]].y - (a + (b - a) * t)));
                         }
                     }
                 }

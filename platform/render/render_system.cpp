@@ -241,18 +241,6 @@ std::vector<Light*> RenderSystem::lights() {
     return out;
 }
 
-std::vector<Camera*> RenderSystem::cameras() {
-    prune(cameras_);
-    std::vector<Camera*> out;
-    out.reserve(cameras_.size());
-    for (const Handle<Camera>& h : cameras_) {
-        out.push_back(h.get());
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    return out;
-}
-
 RenderPass RenderSystem::spare_pass() {
     RenderPass pass;
     if (!spare_passes_.empty()) {

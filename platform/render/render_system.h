@@ -93,8 +93,6 @@ public:
     bool invert_culling() const { return invert_culling_; }
     void set_invert_culling(bool invert) { invert_culling_ = invert; }
 
-    // Enabled cameras by increasing depth.
-    std::vector<Camera*> cameras();
     const std::vector<RenderPass>& passes() const { return passes_; }
 
     // Called as each is enabled: it goes behind the ones enabled before it.
