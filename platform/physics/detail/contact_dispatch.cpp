@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <exception>
+#include <vector>
 
 #include "platform/core/detail/engine_access.h"
 #include "platform/core/handle.h"

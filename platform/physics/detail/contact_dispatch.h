@@ -5,7 +5,6 @@
 // sides. Internal to platform/physics.
 
 #include <unordered_map>
-#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/physics/detail/contact_tracker.h"
