@@ -182,7 +182,7 @@ void BulletObjects::add_standalone(ColliderRecord& c) {
     c.object->setInterpolationWorldTransform(bt(c.last_pose));
     c.entry.layer = valid_layer(c.component->object().layer());
     world_.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter,
-                               btBroadphaseProxy::AllFilter);
+                              btBroadphaseProxy::AllFilter);
     // Triggers stay awake so that sleeping bodies inside them keep reporting; solid static
     // objects sleep so that resting bodies cost nothing.
     c.object->forceActivationState(c.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -223,7 +223,7 @@ void BulletObjects::readd(Entry& e) {
     if (c.object != nullptr && e.alive) {
         world_.removeCollisionObject(c.object.get());
         world_.addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter,
-                                   btBroadphaseProxy::AllFilter);
+                                  btBroadphaseProxy::AllFilter);
         c.object->forceActivationState(c.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     }
 }
@@ -248,7 +248,7 @@ void BulletObjects::remove_from_world(BodyRecord& b) {
 
 void BulletObjects::add_to_world(BodyRecord& b) {
     world_.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
-                         btBroadphaseProxy::AllFilter);
+                        btBroadphaseProxy::AllFilter);
     b.in_world = true;
     b.entry.alive = true;
     if (b.kinematic || b.vehicle != nullptr) {

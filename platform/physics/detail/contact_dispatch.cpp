@@ -23,8 +23,7 @@ void ContactDispatch::gather(const btCollisionDispatcher& dispatcher, const Phys
         }
         Entry* e0 = entry_of(manifold->getBody0());
         Entry* e1 = entry_of(manifold->getBody1());
-        if (e0 == nullptr || e1 == nullptr || !e0->alive || !e1->alive ||
-            !scene.allowed(e0, e1)) {
+        if (e0 == nullptr || e1 == nullptr || !e0->alive || !e1->alive || !scene.allowed(e0, e1)) {
             continue;
         }
         int deepest = 0;

@@ -99,9 +99,9 @@ void RaycastVehicle::read_wheels(BodyRecord& b, float seconds) {
         // Read before updateWheelTransform, which clears the contact.
         wc.grounded_ = info.m_raycastInfo.m_isInContact;
         wc.ground_point_ = vec(info.m_raycastInfo.m_contactPointWS);
-        wc.rpm_ = b.kinematic ? 0.0f
-                              : info.m_deltaRotation / seconds * 60.0f /
-                                    (2.0f * std::numbers::pi_v<float>);
+        wc.rpm_ = b.kinematic
+                      ? 0.0f
+                      : info.m_deltaRotation / seconds * 60.0f / (2.0f * std::numbers::pi_v<float>);
         b.vehicle->updateWheelTransform(w->index, false);
         wc.wheel_position_ = vec(b.vehicle->getWheelTransformWS(w->index).getOrigin());
         wc.wheel_rotation_ = body_rotation * Quat::angle_axis(wc.steer_angle, Vec3::up()) *
