@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/detail/bullet_conversions.h"
 #include "platform/physics/detail/physics_scene.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
@@ -13,12 +14,8 @@ namespace platform {
 
 namespace {
 
-btVector3 bt(Vec3 v) {
-    return {v.x, v.y, v.z};
-}
-Vec3 vec(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
+using detail::bt;
+using detail::vec;
 
 void check_layer(int layer) {
     if (layer < 0 || layer >= PhysicsWorld::kLayerCount) {

@@ -16,7 +16,7 @@
 namespace platform {
 
 namespace detail {
-class PhysicsScene;
+class RaycastVehicle;
 struct WheelRecord;
 }  // namespace detail
 class PhysicsWorld;
@@ -54,7 +54,7 @@ public:
 
 private:
     friend class PhysicsWorld;
-    friend class detail::PhysicsScene;
+    friend class detail::RaycastVehicle;
     PhysicsWorld* world_ = nullptr;
     detail::WheelRecord* record_ = nullptr;
     float rpm_ = 0.0f;

@@ -1,8 +1,9 @@
 #pragma once
 
-// The Bullet side of PhysicsWorld: records for the physics components, the Bullet world, the
-// gathering of contacts for the contact tracker and their dispatch. Internal to platform/physics;
-// nothing outside it includes this header.
+// The Bullet side of PhysicsWorld: records for the physics components, which colliders and wheels
+// belong to which body, and the Bullet world they are stepped in. Their Bullet objects are built
+// and kept in step by BulletObjects, wheels by RaycastVehicle, contacts by ContactDispatch.
+// Internal to platform/physics; nothing outside it includes this header.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -18,6 +19,9 @@
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/detail/bullet_conversions.h"
+#include "platform/physics/detail/bullet_objects.h"
+#include "platform/physics/detail/contact_dispatch.h"
 #include "platform/physics/detail/contact_tracker.h"
 #include "platform/physics/detail/vehicle_raycaster.h"
 #include "platform/physics/physics_world.h"
@@ -57,11 +61,10 @@ inline Entry* entry_of(const btBroadphaseProxy* proxy) {
     return entry_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
 
-struct Pose {
-    Vec3 position;
-    Quat rotation;
-    bool operator==(const Pose&) const = default;
-};
+// A layer out of range is layer 0.
+inline int valid_layer(int layer) {
+    return layer >= 0 && layer < PhysicsWorld::kLayerCount ? layer : 0;
+}
 
 struct ColliderRecord {
     Collider* component = nullptr;
@@ -154,7 +157,7 @@ public:
     btRigidBody* bullet_body(BodyRecord* record);
     Vec3 com_offset(BodyRecord* record) { return record->com_offset; }
 
-    // The overlap rule of the header; also used by the ray casts of wheels.
+    // The overlap rule of the header, for the broadphase and for the contacts after a step.
     bool allowed(const Entry* a, const Entry* b) const;
     bool is_dynamic(const Entry* e) const;
 
@@ -163,29 +166,10 @@ private:
 
     void detect_changes();
     void assign();
-    void place(ColliderRecord& c);
     void unplace(ColliderRecord& c);
-    bool build_shape(ColliderRecord& c);
-    void add_standalone(ColliderRecord& c);
-    void remove_standalone(ColliderRecord& c);
-    void readd(Entry& e);
-    void rebuild(BodyRecord& b);
-    void apply_body_settings(BodyRecord& b, float seconds);
-    void set_kinematic(BodyRecord& b, bool kinematic);
-    void remove_from_world(BodyRecord& b);
-    void add_to_world(BodyRecord& b);
-    void build_vehicle(BodyRecord& b);
     void sync_before_step(float seconds);
     void write_back(float seconds);
-    void gather();
-    void dispatch(const std::vector<ContactEvent>& events);
-    void deliver(const ContactEvent& event, Entry& receiver, Entry& other, bool receiver_is_a);
-    void drop_pairs(const Entry& e);
-    void report(ColliderRecord& c, const std::string& error);
     void free_retired();
-    Pose collider_pose(const ColliderRecord& c) const;
-    Pose body_frame(const BodyRecord& b) const;
-    Vec3 point_velocity(const Entry& e, Vec3 point) const;
 
     Engine& engine_;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
@@ -194,12 +178,13 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
+    ContactDispatch contacts_;
+    BulletObjects objects_;
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::uint32_t layer_masks_[PhysicsWorld::kLayerCount];
     std::uint64_t next_serial_ = 1;
     bool assignment_dirty_ = false;
-    bool dispatching_ = false;
     float last_step_ = 0.02f;
 
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
@@ -211,7 +196,6 @@ private:
 
     // Every entry of a record not yet freed, by serial: contact events name entries by it.
     std::unordered_map<ContactId, Entry*> entries_;
-    ContactTracker contacts_;
 };
 
 }  // namespace detail
