@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/detail/content_json.h"
+#include "platform/core/enum_field.h"
 
 namespace platform {
 
@@ -15,20 +16,12 @@ using detail::JsonNode;
 using detail::JsonType;
 using detail::require;
 
-bool read_property(std::string_view name, AnimatedProperty& out) {
-    if (name == "position") {
-        out = AnimatedProperty::kPosition;
-    } else if (name == "rotation") {
-        out = AnimatedProperty::kRotation;
-    } else if (name == "scale") {
-        out = AnimatedProperty::kScale;
-    } else if (name == "color") {
-        out = AnimatedProperty::kColor;
-    } else {
-        return false;
-    }
-    return true;
-}
+constexpr EnumName<AnimatedProperty> kPropertyNames[] = {{AnimatedProperty::kPosition, "position"},
+                                                         {AnimatedProperty::kRotation, "rotation"},
+                                                         {AnimatedProperty::kScale, "scale"},
+                                                         {AnimatedProperty::kColor, "color"}};
+constexpr EnumName<WrapMode> kWrapNames[] = {
+    {WrapMode::kOnce, "once"}, {WrapMode::kLoop, "loop"}, {WrapMode::kPingPong, "ping_pong"}};
 
 // Seconds from 0 that a float holds; fails naming `what`.
 float seconds(const JsonNode* j, const std::string& file, const std::string& where,
@@ -101,11 +94,11 @@ AnimationCurve read_curve(const JsonNode& c, const std::string& file, const std:
         curve.path = path->as_string();
     }
     const JsonNode* property = c.find("property");
-    if (property == nullptr || !property->is_string() ||
-        !read_property(property->text(), curve.property)) {
-        fail(file, where,
-             "property: expected \"position\", \"rotation\", \"scale\" or \"color\", found " +
-                 (property != nullptr ? property->describe() : std::string("nothing")));
+    if (property == nullptr) {
+        fail(file, where, "property: " + unknown_enum_name(kPropertyNames, "nothing"));
+    }
+    if (Status read = read_enum_field(*property, curve.property, kPropertyNames); !read) {
+        fail(file, where, "property: " + read.error());
     }
     const JsonNode* keys = c.find("keys");
     if (keys == nullptr || !keys->is_array() || keys->empty()) {
@@ -191,16 +184,8 @@ Result<std::shared_ptr<AnimationClip>> AnimationClip::parse(std::string_view jso
         auto clip = std::make_shared<AnimationClip>();
         clip->name = std::move(name);
         if (const JsonNode* w = doc.find("wrap")) {
-            const std::string_view written = w->is_string() ? w->text() : "";
-            if (written == "once") {
-                clip->wrap = WrapMode::kOnce;
-            } else if (written == "loop") {
-                clip->wrap = WrapMode::kLoop;
-            } else if (written == "ping_pong") {
-                clip->wrap = WrapMode::kPingPong;
-            } else {
-                fail(file, "",
-                     "wrap: expected \"once\", \"loop\" or \"ping_pong\", found " + w->describe());
+            if (Status read = read_enum_field(*w, clip->wrap, kWrapNames); !read) {
+                fail(file, "", "wrap: " + read.error());
             }
         }
         float last = 0.0f;

@@ -5,6 +5,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
+#include "platform/core/enum_field.h"
 
 namespace platform {
 
@@ -229,15 +230,9 @@ void AudioSource::on_destroy() {
 namespace platform {
 
 Status FieldCodec<RolloffMode>::read(const FieldValue& v, RolloffMode& out, LoadContext&) {
-    const std::string name = v.kind() == FieldValue::Kind::kString ? v.as_string() : "";
-    if (name == "logarithmic") {
-        out = RolloffMode::kLogarithmic;
-    } else if (name == "linear") {
-        out = RolloffMode::kLinear;
-    } else {
-        return make_error("expected \"logarithmic\" or \"linear\", found " + v.describe());
-    }
-    return {};
+    static constexpr EnumName<RolloffMode> kNames[] = {{RolloffMode::kLogarithmic, "logarithmic"},
+                                                       {RolloffMode::kLinear, "linear"}};
+    return read_enum_field(v, out, kNames);
 }
 
 }  // namespace platform

@@ -5,12 +5,18 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
+#include "platform/core/enum_field.h"
 #include "platform/render/render_system.h"
 #include "platform/services/screen.h"
 
 namespace platform {
 
 namespace {
+
+constexpr EnumName<ClearFlags> kClearFlagNames[] = {{ClearFlags::kSkybox, "skybox"},
+                                                    {ClearFlags::kSolidColor, "solid_color"},
+                                                    {ClearFlags::kDepth, "depth"},
+                                                    {ClearFlags::kNothing, "nothing"}};
 
 const auto registration = register_component<Camera>("Camera")
                               .field("field_of_view", &Camera::field_of_view)
@@ -116,34 +122,11 @@ void Camera::on_enable() {
 }
 
 std::string FieldCodec<ClearFlags>::write(ClearFlags value) {
-    switch (value) {
-        case ClearFlags::kSkybox:
-            return detail::write_string("skybox");
-        case ClearFlags::kSolidColor:
-            return detail::write_string("solid_color");
-        case ClearFlags::kDepth:
-            return detail::write_string("depth");
-        case ClearFlags::kNothing:
-            return detail::write_string("nothing");
-    }
-    return "null";
+    return write_enum_field(value, kClearFlagNames);
 }
 
 Status FieldCodec<ClearFlags>::read(const FieldValue& v, ClearFlags& out, LoadContext&) {
-    const std::string name = v.kind() == FieldValue::Kind::kString ? v.as_string() : "";
-    if (name == "skybox") {
-        out = ClearFlags::kSkybox;
-    } else if (name == "solid_color") {
-        out = ClearFlags::kSolidColor;
-    } else if (name == "depth") {
-        out = ClearFlags::kDepth;
-    } else if (name == "nothing") {
-        out = ClearFlags::kNothing;
-    } else {
-        return make_error("expected \"skybox\", \"solid_color\", \"depth\" or \"nothing\", found " +
-                          v.describe());
-    }
-    return {};
+    return read_enum_field(v, out, kClearFlagNames);
 }
 
 }  // namespace platform

@@ -1,12 +1,15 @@
 #include "platform/render/light.h"
 
 #include "platform/core/component_registry.h"
+#include "platform/core/enum_field.h"
 #include "platform/core/transform.h"
 #include "platform/render/render_system.h"
 
 namespace platform {
 
 namespace {
+
+constexpr EnumName<LightType> kLightTypeNames[] = {{LightType::kDirectional, "directional"}};
 
 const auto registration = register_component<Light>("Light")
                               .field("type", &Light::type)
@@ -24,11 +27,11 @@ void Light::on_enable() {
 }
 
 Status FieldCodec<LightType>::read(const FieldValue& v, LightType& out, LoadContext&) {
-    if (v.kind() == FieldValue::Kind::kString && v.as_string() == "directional") {
-        out = LightType::kDirectional;
-        return {};
-    }
-    return make_error("expected \"directional\" (the only kind of light), found " + v.describe());
+    return read_enum_field(v, out, kLightTypeNames);
+}
+
+std::string FieldCodec<LightType>::write(LightType value) {
+    return write_enum_field(value, kLightTypeNames);
 }
 
 }  // namespace platform

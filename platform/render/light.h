@@ -33,7 +33,7 @@ template <>
 struct FieldCodec<LightType> {
     static std::string type_name() { return "light_type"; }
     static Status read(const FieldValue& v, LightType& out, LoadContext& context);
-    static std::string write(LightType) { return detail::write_string("directional"); }
+    static std::string write(LightType value);
 };
 
 }  // namespace platform

@@ -1,20 +1,22 @@
 #include "platform/render/mesh_renderer.h"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/core/component_registry.h"
 #include "platform/core/detail/engine_access.h"
 #include "platform/core/engine.h"
+#include "platform/core/enum_field.h"
 #include "platform/render/render_system.h"
 
 namespace platform {
 
 namespace {
 
-constexpr std::array<PrimitiveMesh, 5> kMeshes = {PrimitiveMesh::kCube, PrimitiveMesh::kSphere,
-                                                  PrimitiveMesh::kCylinder, PrimitiveMesh::kCapsule,
-                                                  PrimitiveMesh::kPlane};
+constexpr EnumName<PrimitiveMesh> kMeshNames[] = {{PrimitiveMesh::kCube, "cube"},
+                                                  {PrimitiveMesh::kSphere, "sphere"},
+                                                  {PrimitiveMesh::kCylinder, "cylinder"},
+                                                  {PrimitiveMesh::kCapsule, "capsule"},
+                                                  {PrimitiveMesh::kPlane, "plane"}};
 
 const auto registration = register_component<MeshRenderer>("MeshRenderer")
                               .field("mesh", &MeshRenderer::mesh)
@@ -24,20 +26,8 @@ const auto registration = register_component<MeshRenderer>("MeshRenderer")
 
 }  // namespace
 
-const char* primitive_mesh_name(PrimitiveMesh mesh) {
-    switch (mesh) {
-        case PrimitiveMesh::kCube:
-            return "cube";
-        case PrimitiveMesh::kSphere:
-            return "sphere";
-        case PrimitiveMesh::kCylinder:
-            return "cylinder";
-        case PrimitiveMesh::kCapsule:
-            return "capsule";
-        case PrimitiveMesh::kPlane:
-            return "plane";
-    }
-    return "?";
+std::string_view primitive_mesh_name(PrimitiveMesh mesh) {
+    return enum_name(mesh, kMeshNames).value_or("?");
 }
 
 Mat4 MeshRenderer::render_matrix() const {
@@ -90,7 +80,7 @@ void MeshRenderer::on_enable() {
 
 SceneObject& create_primitive(Engine& engine, PrimitiveMesh mesh, SceneObject* parent) {
     RenderSystem& render = RenderSystem::of(engine);
-    std::string name = primitive_mesh_name(mesh);
+    std::string name(primitive_mesh_name(mesh));
     name.front() = static_cast<char>(name.front() - 'a' + 'A');
     SceneObject& object = engine.create_object(std::move(name), parent);
     auto renderer = std::make_unique<MeshRenderer>();
@@ -103,18 +93,7 @@ SceneObject& create_primitive(Engine& engine, PrimitiveMesh mesh, SceneObject* p
 }
 
 Status FieldCodec<PrimitiveMesh>::read(const FieldValue& v, PrimitiveMesh& out, LoadContext&) {
-    if (v.kind() == FieldValue::Kind::kString) {
-        const std::string name = v.as_string();
-        for (PrimitiveMesh m : kMeshes) {
-            if (name == primitive_mesh_name(m)) {
-                out = m;
-                return {};
-            }
-        }
-    }
-    return make_error(
-        "expected \"cube\", \"sphere\", \"cylinder\", \"capsule\" or \"plane\", found " +
-        v.describe());
+    return read_enum_field(v, out, kMeshNames);
 }
 
 Status FieldCodec<std::shared_ptr<const Mesh>>::read(const FieldValue& v,

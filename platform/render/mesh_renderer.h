@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -26,7 +27,7 @@ class SceneObject;
 // a capsule 2 high and 1 across along Y, a plane of 10 x 10 in XZ facing +Y.
 enum class PrimitiveMesh { kCube, kSphere, kCylinder, kCapsule, kPlane };
 
-const char* primitive_mesh_name(PrimitiveMesh mesh);
+std::string_view primitive_mesh_name(PrimitiveMesh mesh);
 
 class MeshRenderer : public Component {
 public:

@@ -72,7 +72,7 @@ AdaptivePerformance& AdaptivePerformance::of(Engine& engine) {
 }
 
 AdaptivePerformance* AdaptivePerformance::find(Engine& engine) {
-    Services* services = engine.system<Services>();
+    Services* services = Services::find(engine);
     return services != nullptr ? &services->adaptive_performance() : nullptr;
 }
 

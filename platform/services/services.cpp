@@ -18,15 +18,19 @@ void Services::animate(Engine& engine) {
 }
 
 Services& Services::of(Engine& engine) {
-    if (Services* s = engine.system<Services>()) {
+    if (Services* s = find(engine)) {
         return *s;
     }
     throw std::logic_error(
         "this engine has no device services: install_services(engine) was not called");
 }
 
+Services* Services::find(Engine& engine) {
+    return engine.system<Services>();
+}
+
 Services& install_services(Engine& engine, const ServiceSettings& settings) {
-    if (engine.system<Services>() != nullptr) {
+    if (Services::find(engine) != nullptr) {
         throw std::logic_error("install_services: this engine already has device services");
     }
     return engine.add_system(std::make_unique<Services>(engine, settings));

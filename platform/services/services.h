@@ -34,6 +34,8 @@ public:
 
     // Throws std::logic_error naming install_services when the engine has none.
     static Services& of(Engine& engine);
+    // nullptr when the engine has none.
+    static Services* find(Engine& engine);
 
     Screen& screen() { return screen_; }
     Device& device() { return device_; }

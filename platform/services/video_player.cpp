@@ -60,6 +60,11 @@ VideoPlayer& VideoPlayer::of(Engine& engine) {
     return Services::of(engine).video();
 }
 
+VideoPlayer* VideoPlayer::find(Engine& engine) {
+    Services* services = Services::find(engine);
+    return services != nullptr ? &services->video() : nullptr;
+}
+
 VideoWait VideoPlayer::play_full_screen(std::string_view file, VideoOptions options) {
     if (current_) {
         current_->cancel();

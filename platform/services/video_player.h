@@ -110,6 +110,8 @@ public:
 
     // Throws std::logic_error when the engine has no Services.
     static VideoPlayer& of(Engine& engine);
+    // nullptr when the engine has no Services.
+    static VideoPlayer* find(Engine& engine);
 
     // `file` relative to the content folder. A file that does not exist or cannot be read as a
     // video, or a path that leaves the content folder, is logged and the wait ends at once as

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/component_registry.h"
-#include "platform/ui/detail/enum_field.h"
+#include "platform/core/enum_field.h"
 
 namespace platform {
 
@@ -73,28 +73,25 @@ std::array<Rect, 9> Image::slices(Rect rect) const {
 }
 
 Status FieldCodec<ImageType>::read(const FieldValue& v, ImageType& out, LoadContext&) {
-    static constexpr std::pair<ImageType, std::string_view> kNames[] = {
-        {ImageType::kSimple, "simple"},
-        {ImageType::kSliced, "sliced"},
-        {ImageType::kFilled, "filled"}};
-    return detail::read_enum_field(v, out, kNames);
+    static constexpr EnumName<ImageType> kNames[] = {{ImageType::kSimple, "simple"},
+                                                     {ImageType::kSliced, "sliced"},
+                                                     {ImageType::kFilled, "filled"}};
+    return read_enum_field(v, out, kNames);
 }
 
 Status FieldCodec<FillMethod>::read(const FieldValue& v, FillMethod& out, LoadContext&) {
-    static constexpr std::pair<FillMethod, std::string_view> kNames[] = {
-        {FillMethod::kHorizontal, "horizontal"},
-        {FillMethod::kVertical, "vertical"},
-        {FillMethod::kRadial, "radial"}};
-    return detail::read_enum_field(v, out, kNames);
+    static constexpr EnumName<FillMethod> kNames[] = {{FillMethod::kHorizontal, "horizontal"},
+                                                      {FillMethod::kVertical, "vertical"},
+                                                      {FillMethod::kRadial, "radial"}};
+    return read_enum_field(v, out, kNames);
 }
 
 Status FieldCodec<FillOrigin>::read(const FieldValue& v, FillOrigin& out, LoadContext&) {
-    static constexpr std::pair<FillOrigin, std::string_view> kNames[] = {
-        {FillOrigin::kBottom, "bottom"},
-        {FillOrigin::kRight, "right"},
-        {FillOrigin::kTop, "top"},
-        {FillOrigin::kLeft, "left"}};
-    return detail::read_enum_field(v, out, kNames);
+    static constexpr EnumName<FillOrigin> kNames[] = {{FillOrigin::kBottom, "bottom"},
+                                                      {FillOrigin::kRight, "right"},
+                                                      {FillOrigin::kTop, "top"},
+                                                      {FillOrigin::kLeft, "left"}};
+    return read_enum_field(v, out, kNames);
 }
 
 const bool Image::registered_ = [] {

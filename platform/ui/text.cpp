@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/component_registry.h"
-#include "platform/ui/detail/enum_field.h"
+#include "platform/core/enum_field.h"
 
 namespace platform {
 
@@ -86,7 +86,7 @@ std::vector<TextLine> Text::layout(Rect rect, const Measure& measure) const {
 }
 
 Status FieldCodec<TextAlignment>::read(const FieldValue& v, TextAlignment& out, LoadContext&) {
-    static constexpr std::pair<TextAlignment, std::string_view> kNames[] = {
+    static constexpr EnumName<TextAlignment> kNames[] = {
         {TextAlignment::kUpperLeft, "upper_left"},
         {TextAlignment::kUpperCenter, "upper_center"},
         {TextAlignment::kUpperRight, "upper_right"},
@@ -96,21 +96,21 @@ Status FieldCodec<TextAlignment>::read(const FieldValue& v, TextAlignment& out, 
         {TextAlignment::kLowerLeft, "lower_left"},
         {TextAlignment::kLowerCenter, "lower_center"},
         {TextAlignment::kLowerRight, "lower_right"}};
-    return detail::read_enum_field(v, out, kNames);
+    return read_enum_field(v, out, kNames);
 }
 
 Status FieldCodec<HorizontalOverflow>::read(const FieldValue& v, HorizontalOverflow& out,
                                             LoadContext&) {
-    static constexpr std::pair<HorizontalOverflow, std::string_view> kNames[] = {
+    static constexpr EnumName<HorizontalOverflow> kNames[] = {
         {HorizontalOverflow::kWrap, "wrap"}, {HorizontalOverflow::kOverflow, "overflow"}};
-    return detail::read_enum_field(v, out, kNames);
+    return read_enum_field(v, out, kNames);
 }
 
 Status FieldCodec<VerticalOverflow>::read(const FieldValue& v, VerticalOverflow& out,
                                           LoadContext&) {
-    static constexpr std::pair<VerticalOverflow, std::string_view> kNames[] = {
+    static constexpr EnumName<VerticalOverflow> kNames[] = {
         {VerticalOverflow::kTruncate, "truncate"}, {VerticalOverflow::kOverflow, "overflow"}};
-    return detail::read_enum_field(v, out, kNames);
+    return read_enum_field(v, out, kNames);
 }
 
 const bool Text::registered_ = [] {

@@ -1,7 +1,6 @@
 #include "platform/desktop/input/desktop_input.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "platform/core/engine.h"
 #include "platform/core/key_value_store.h"
@@ -10,19 +9,6 @@
 #include "platform/ui/canvas.h"
 
 namespace platform {
-
-namespace {
-
-// Engines built without device services (some tests) have no video to skip.
-VideoPlayer* video_player(Engine& engine) {
-    try {
-        return &VideoPlayer::of(engine);
-    } catch (const std::logic_error&) {
-        return nullptr;
-    }
-}
-
-}  // namespace
 
 std::optional<Key> key_of_scancode(SDL_Scancode scancode) {
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
@@ -196,7 +182,9 @@ bool DesktopInput::handle(const SDL_Event& event) {
 void DesktopInput::pointer(int id, bool down, bool up, float x, float y) {
     const Vec2 at{x, static_cast<float>(height_) - y};
     if (down) {
-        if (VideoPlayer* video = video_player(engine_); video != nullptr && video->now_playing()) {
+        // Engines built without device services (some tests) have no video to skip.
+        if (VideoPlayer* video = VideoPlayer::find(engine_);
+            video != nullptr && video->now_playing()) {
             video->touch();
         }
         route_pointer_down(engine_, id, at);

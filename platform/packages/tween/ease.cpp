@@ -1,8 +1,10 @@
 #include "platform/packages/tween/ease.h"
 
-#include <array>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+
+#include "platform/core/enum_field.h"
 
 namespace platform {
 
@@ -14,13 +16,25 @@ constexpr float kBackInOut = kBack * 1.525f;
 constexpr float kElastic = 2.0f * kPi / 3.0f;
 constexpr float kElasticInOut = 2.0f * kPi / 4.5f;
 
-constexpr std::array<std::string_view, kEaseCount> kNames = {
-    "Linear",    "InQuad",    "OutQuad",     "InOutQuad", "InCubic",   "OutCubic",   "InOutCubic",
-    "InQuart",   "OutQuart",  "InOutQuart",  "InQuint",   "OutQuint",  "InOutQuint", "InSine",
-    "OutSine",   "InOutSine", "InExpo",      "OutExpo",   "InOutExpo", "InCirc",     "OutCirc",
-    "InOutCirc", "InBack",    "OutBack",     "InOutBack", "InElastic", "OutElastic", "InOutElastic",
-    "InBounce",  "OutBounce", "InOutBounce",
+constexpr EnumName<Ease> kNames[] = {
+    {Ease::kLinear, "Linear"},           {Ease::kInQuad, "InQuad"},
+    {Ease::kOutQuad, "OutQuad"},         {Ease::kInOutQuad, "InOutQuad"},
+    {Ease::kInCubic, "InCubic"},         {Ease::kOutCubic, "OutCubic"},
+    {Ease::kInOutCubic, "InOutCubic"},   {Ease::kInQuart, "InQuart"},
+    {Ease::kOutQuart, "OutQuart"},       {Ease::kInOutQuart, "InOutQuart"},
+    {Ease::kInQuint, "InQuint"},         {Ease::kOutQuint, "OutQuint"},
+    {Ease::kInOutQuint, "InOutQuint"},   {Ease::kInSine, "InSine"},
+    {Ease::kOutSine, "OutSine"},         {Ease::kInOutSine, "InOutSine"},
+    {Ease::kInExpo, "InExpo"},           {Ease::kOutExpo, "OutExpo"},
+    {Ease::kInOutExpo, "InOutExpo"},     {Ease::kInCirc, "InCirc"},
+    {Ease::kOutCirc, "OutCirc"},         {Ease::kInOutCirc, "InOutCirc"},
+    {Ease::kInBack, "InBack"},           {Ease::kOutBack, "OutBack"},
+    {Ease::kInOutBack, "InOutBack"},     {Ease::kInElastic, "InElastic"},
+    {Ease::kOutElastic, "OutElastic"},   {Ease::kInOutElastic, "InOutElastic"},
+    {Ease::kInBounce, "InBounce"},       {Ease::kOutBounce, "OutBounce"},
+    {Ease::kInOutBounce, "InOutBounce"},
 };
+static_assert(std::size(kNames) == static_cast<std::size_t>(kEaseCount));
 
 float out_bounce(float t) {
     constexpr float kGain = 7.5625f;
@@ -151,32 +165,15 @@ float ease_value(Ease ease, float t) {
 }
 
 std::string_view ease_name(Ease ease) {
-    const auto index = static_cast<std::size_t>(ease);
-    return index < kNames.size() ? kNames[index] : std::string_view("?");
+    return enum_name(ease, kNames).value_or("?");
 }
 
 std::optional<Ease> ease_from_name(std::string_view name) {
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
-        if (kNames[i] == name) {
-            return static_cast<Ease>(i);
-        }
-    }
-    return std::nullopt;
+    return enum_from_name(name, kNames);
 }
 
 Status FieldCodec<Ease>::read(const FieldValue& v, Ease& out, LoadContext& /*context*/) {
-    if (v.kind() == FieldValue::Kind::kString) {
-        if (const std::optional<Ease> ease = ease_from_name(v.as_string())) {
-            out = *ease;
-            return {};
-        }
-    }
-    std::string names;
-    for (std::string_view name : kNames) {
-        names += names.empty() ? "" : ", ";
-        names += name;
-    }
-    return make_error("expected an ease (" + names + "), found " + v.describe());
+    return read_enum_field(v, out, kNames);
 }
 
 }  // namespace platform

@@ -1,19 +1,22 @@
 #include "platform/packages/tween/loop_type.h"
 
+#include "platform/core/enum_field.h"
+
 namespace platform {
 
+namespace {
+
+constexpr EnumName<LoopType> kLoopTypeNames[] = {{LoopType::kRestart, "Restart"},
+                                                 {LoopType::kYoyo, "Yoyo"}};
+
+}  // namespace
+
 Status FieldCodec<LoopType>::read(const FieldValue& v, LoopType& out, LoadContext& /*context*/) {
-    if (v.kind() == FieldValue::Kind::kString) {
-        if (v.as_string() == "Restart") {
-            out = LoopType::kRestart;
-            return {};
-        }
-        if (v.as_string() == "Yoyo") {
-            out = LoopType::kYoyo;
-            return {};
-        }
-    }
-    return make_error("expected a loop type (Restart, Yoyo), found " + v.describe());
+    return read_enum_field(v, out, kLoopTypeNames);
+}
+
+std::string FieldCodec<LoopType>::write(LoopType value) {
+    return write_enum_field(value, kLoopTypeNames);
 }
 
 }  // namespace platform

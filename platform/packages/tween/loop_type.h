@@ -15,9 +15,7 @@ template <>
 struct FieldCodec<LoopType> {
     static std::string type_name() { return "loop type"; }
     static Status read(const FieldValue& v, LoopType& out, LoadContext& context);
-    static std::string write(LoopType value) {
-        return detail::write_string(value == LoopType::kYoyo ? "Yoyo" : "Restart");
-    }
+    static std::string write(LoopType value);
 };
 
 }  // namespace platform

@@ -1,13 +1,12 @@
 #include "platform/services/analytics/dependency_status.h"
 
-#include <array>
-#include <utility>
+#include "platform/core/enum_field.h"
 
 namespace platform {
 
 namespace {
 
-constexpr std::array<std::pair<DependencyStatus, std::string_view>, 8> kNames{{
+constexpr EnumName<DependencyStatus> kNames[] = {
     {DependencyStatus::kAvailable, "Available"},
     {DependencyStatus::kUnavailableDisabled, "UnavailableDisabled"},
     {DependencyStatus::kUnavailableInvalid, "UnavailableInvalid"},
@@ -16,17 +15,12 @@ constexpr std::array<std::pair<DependencyStatus, std::string_view>, 8> kNames{{
     {DependencyStatus::kUnavailableUpdateRequired, "UnavailableUpdateRequired"},
     {DependencyStatus::kUnavailableUpdating, "UnavailableUpdating"},
     {DependencyStatus::kUnavailableOther, "UnavailableOther"},
-}};
+};
 
 }  // namespace
 
 std::string_view dependency_status_name(DependencyStatus status) {
-    for (const auto& [value, name] : kNames) {
-        if (value == status) {
-            return name;
-        }
-    }
-    return "UnavailableOther";
+    return enum_name(status, kNames).value_or("UnavailableOther");
 }
 
 }  // namespace platform

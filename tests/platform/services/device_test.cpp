@@ -131,5 +131,16 @@ TEST(Services, AreInstalledOnce) {
     EXPECT_THROW(install_services(engine), std::logic_error);
 }
 
+TEST(Services, FindGivesNullptrUntilInstalledAndThenWhatOfGives) {
+    Engine engine;
+    EXPECT_EQ(Services::find(engine), nullptr);
+    EXPECT_EQ(VideoPlayer::find(engine), nullptr);
+    EXPECT_EQ(AdaptivePerformance::find(engine), nullptr);
+    Services& services = install_services(engine);
+    EXPECT_EQ(Services::find(engine), &services);
+    EXPECT_EQ(VideoPlayer::find(engine), &VideoPlayer::of(engine));
+    EXPECT_EQ(AdaptivePerformance::find(engine), &AdaptivePerformance::of(engine));
+}
+
 }  // namespace
 }  // namespace platform
