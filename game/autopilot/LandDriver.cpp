@@ -153,8 +153,7 @@ bool steers_its_wheels(const platform::VehicleController& car) {
 
 }  // namespace
 
-LandDriver::LandDriver(platform::Engine& engine, PlayerInputs& inputs,
-                       AutopilotHandling& handling)
+LandDriver::LandDriver(platform::Engine& engine, PlayerInputs& inputs, AutopilotHandling& handling)
     : engine_(engine), inputs_(inputs), handling_(handling) {}
 
 void LandDriver::start_level() {
@@ -269,8 +268,8 @@ LandDriver::Event LandDriver::drive(SceneObject& vehicle, const platform::Vehicl
     // Tipping the load off takes the bends without slowing.
     if (by_points && distance < kCornerSeconds * speed / 3.6f + 6.0f &&
         hazard != AutopilotFailure::kCargo) {
-        wanted = std::min(wanted,
-                          std::max(kCornerSpeed, course.speed * (1.0f - course.turn_ahead / 100.0f)));
+        wanted = std::min(
+            wanted, std::max(kCornerSpeed, course.speed * (1.0f - course.turn_ahead / 100.0f)));
     }
     if (std::abs(hazard == AutopilotFailure::kNone ? aim_error : error) > 45.0f) {
         wanted = std::min(wanted, kSharpTurnSpeed);

@@ -13,6 +13,10 @@ using autopilot::shown;
 MenuBot::MenuBot(platform::Engine& engine, PlayerInputs& inputs)
     : engine_(engine), inputs_(inputs) {}
 
+MenuBot::Tap MenuBot::tap(platform::SceneObject& root, std::string_view operation) {
+    return inputs_.click(root, operation) ? Tap::kTapped : Tap::kWaiting;
+}
+
 MenuBot::LevelChoice MenuBot::play_front_end() {
     if (auto* consent = engine_.find_object_of_type<ConsentScript>()) {
         inputs_.click(consent->object(), "Yes");
@@ -23,14 +27,12 @@ MenuBot::LevelChoice MenuBot::play_front_end() {
         return {};
     }
     if (shown(menu->level_selection)) {
-        LevelChoice choice{Tap::kWaiting, engine_.store().get_int(keys::unlockLevel, 1)};
-        const auto index = static_cast<std::size_t>(choice.level - 1);
-        if (choice.level < 1 || index >= menu->level.size() || !menu->level[index]) {
-            choice.tap = Tap::kNoButton;
-        } else if (inputs_.click(*menu->level[index], "PlayLevel")) {
-            choice.tap = Tap::kTapped;
+        const int level = engine_.store().get_int(keys::unlockLevel, 1);
+        const auto index = static_cast<std::size_t>(level - 1);
+        if (level < 1 || index >= menu->level.size() || !menu->level[index]) {
+            return {Tap::kNoButton, level};
         }
-        return choice;
+        return {tap(*menu->level[index], "PlayLevel"), level};
     }
     if (shown(menu->main_menu_screen)) {
         inputs_.click(*menu->main_menu_screen, "playButton");
@@ -42,8 +44,7 @@ MenuBot::Tap MenuBot::dismiss_rate_us(Gameplay_Script_Handler& controller) {
     if (!shown(controller.RateUsDialogue)) {
         return Tap::kNotUp;
     }
-    return inputs_.click(*controller.RateUsDialogue, "NotNowClicked") ? Tap::kTapped
-                                                                      : Tap::kWaiting;
+    return tap(*controller.RateUsDialogue, "NotNowClicked");
 }
 
 MenuBot::Tap MenuBot::confirm_objective(Gameplay_Script_Handler& controller) {
@@ -51,8 +52,7 @@ MenuBot::Tap MenuBot::confirm_objective(Gameplay_Script_Handler& controller) {
         return Tap::kNotUp;
     }
     inputs_.release_all();
-    return inputs_.click(*controller.objective_dailoug, "Ok_dailoug_pressed") ? Tap::kTapped
-                                                                             : Tap::kWaiting;
+    return tap(*controller.objective_dailoug, "Ok_dailoug_pressed");
 }
 
 MenuBot::Tap MenuBot::resume_from_pause(Gameplay_Script_Handler& controller) {
@@ -60,11 +60,9 @@ MenuBot::Tap MenuBot::resume_from_pause(Gameplay_Script_Handler& controller) {
         return Tap::kNotUp;
     }
     inputs_.release_all();
-    return inputs_.click(*controller.pause_dailoug, "resume_game_play") ? Tap::kTapped
-                                                                       : Tap::kWaiting;
+    return tap(*controller.pause_dailoug, "resume_game_play");
 }
 
 MenuBot::Tap MenuBot::press_next(Gameplay_Script_Handler& controller) {
-    return inputs_.click(*controller.level_complete, "next_button_pressed") ? Tap::kTapped
-                                                                           : Tap::kWaiting;
+    return tap(*controller.level_complete, "next_button_pressed");
 }

@@ -5,8 +5,11 @@
 // prompt, the objective, the pause dialog and the completion dialog's "Next". Each call looks at
 // one screen or dialog and taps at most one button there, through PlayerInputs. Main thread only.
 
+#include <string_view>
+
 #include "game/autopilot/PlayerInputs.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
 
 class Gameplay_Script_Handler;
 
@@ -40,6 +43,8 @@ public:
     Tap press_next(Gameplay_Script_Handler& controller);
 
 private:
+    Tap tap(platform::SceneObject& root, std::string_view operation);
+
     platform::Engine& engine_;
     PlayerInputs& inputs_;
 };
