@@ -1,0 +1,131 @@
+#include "game/autopilot/PlayerInputs.h"
+
+#include <algorithm>
+
+#include "platform/core/component_registry.h"
+#include "platform/core/controls.h"
+#include "platform/packages/joystick/joystick.h"
+#include "platform/ui/button.h"
+#include "platform/ui/pointer_events.h"
+
+namespace {
+
+using platform::SceneObject;
+
+// A player needs a moment between two taps; the same button is never hammered every frame.
+constexpr double kClickInterval = 0.4;
+
+bool binds(const platform::Event& event, std::string_view operation) {
+    return std::any_of(event.bindings().begin(), event.bindings().end(), [&](const auto& binding) {
+        return binding.target && binding.operation != nullptr &&
+               binding.operation->name == operation;
+    });
+}
+
+// The enabled control on an active object under `root` whose tap or press calls `operation`.
+platform::Component* bound_control(SceneObject& root, std::string_view operation) {
+    if (!root.active_in_hierarchy()) {
+        return nullptr;
+    }
+    for (platform::Component* component : root.get_components<platform::Component>()) {
+        if (!component->enabled()) {
+            continue;
+        }
+        if (auto* button = dynamic_cast<platform::Button*>(component);
+            button != nullptr && binds(button->on_click(), operation)) {
+            return component;
+        }
+        if (auto* pointer = dynamic_cast<platform::PointerEvents*>(component);
+            pointer != nullptr && binds(pointer->on_pointer_down(), operation)) {
+            return component;
+        }
+    }
+    for (std::size_t i = 0; i < root.child_count(); ++i) {
+        if (platform::Component* found = bound_control(root.child(i), operation)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+PlayerInputs::PlayerInputs(platform::Engine& engine) : engine_(engine) {}
+
+bool PlayerInputs::click(SceneObject& root, std::string_view operation) {
+    const double now = engine_.time().real_time();
+    if (now - last_click_ < kClickInterval) {
+        return false;
+    }
+    platform::Component* component = bound_control(root, operation);
+    auto* pointer = dynamic_cast<platform::PointerControl*>(component);
+    if (pointer == nullptr || !pointer->accepts_pointer()) {
+        return false;
+    }
+    const platform::Handle<platform::Component> handle(component);
+    last_click_ = now;
+    pointer->pointer_down();
+    if (auto* still = dynamic_cast<platform::PointerControl*>(handle.get())) {
+        still->pointer_up(true);
+    }
+    return true;
+}
+
+void PlayerInputs::hold_button(SceneObject& root, std::string_view operation, bool held) {
+    platform::Component* component = bound_control(root, operation);
+    if (component == nullptr) {
+        return;
+    }
+    const platform::Handle<platform::Component> handle(component);
+    const auto found = std::find(held_buttons_.begin(), held_buttons_.end(), handle);
+    auto* pointer = dynamic_cast<platform::PointerControl*>(component);
+    if (held && found == held_buttons_.end()) {
+        held_buttons_.push_back(handle);
+        pointer->pointer_down();
+    } else if (!held && found != held_buttons_.end()) {
+        held_buttons_.erase(found);
+        pointer->pointer_up(true);
+    }
+}
+
+void PlayerInputs::deflect(SceneObject& root, float horizontal, float vertical) {
+    auto* stick = root.get_component_in_children<platform::Joystick>(false);
+    if (stick == nullptr) {
+        return;
+    }
+    const platform::Handle<platform::Component> handle(stick);
+    if (std::find(deflected_.begin(), deflected_.end(), handle) == deflected_.end()) {
+        deflected_.push_back(handle);
+    }
+    stick->deflect(std::clamp(horizontal, -1.0f, 1.0f), std::clamp(vertical, -1.0f, 1.0f));
+}
+
+void PlayerInputs::hold_key(platform::Key key, bool held) {
+    const auto found = std::find(held_keys_.begin(), held_keys_.end(), key);
+    if (held && found == held_keys_.end()) {
+        held_keys_.push_back(key);
+        engine_.input().queue_key(key, true);
+    } else if (!held && found != held_keys_.end()) {
+        held_keys_.erase(found);
+        engine_.input().queue_key(key, false);
+    }
+}
+
+void PlayerInputs::release_all() {
+    for (const platform::Key key : held_keys_) {
+        engine_.input().queue_key(key, false);
+    }
+    held_keys_.clear();
+    for (const auto& handle : held_buttons_) {
+        if (auto* pointer = dynamic_cast<platform::PointerControl*>(handle.get())) {
+            pointer->pointer_up(true);
+        }
+    }
+    held_buttons_.clear();
+    for (const auto& handle : deflected_) {
+        if (auto* stick = dynamic_cast<platform::StickControl*>(handle.get())) {
+            stick->deflect(0.0f, 0.0f);
+        }
+    }
+    deflected_.clear();
+}
