@@ -5,9 +5,13 @@ trigger components. Every prefab root is named after the prop; ids inside a pref
 import math
 import random
 
+from levelkit.ids import Ids
 from levelkit.mesh import Mesh
+from levelkit.objects import component, game_object, ref
 
 MATERIAL = "materials/kit/vertex_colour.json"
+# The component of a bay prefab (Parking, CutSceneTriger) that the scene sets for each placement.
+BAY_COMPONENT = 100
 
 OLIVE = (0.36, 0.4, 0.22)
 DARK_OLIVE = (0.25, 0.29, 0.16)
@@ -35,26 +39,15 @@ ROOF_RED = (0.62, 0.22, 0.15)
 CYAN = (0.1, 0.85, 0.9)
 
 
-class Ids:
-    def __init__(self, start=1):
-        self.next = start
-
-    def __call__(self):
-        value = self.next
-        self.next += 1
-        return value
-
-
 def renderer(ids, mesh_path):
-    return {"id": ids(), "type": "MeshRenderer",
-            "fields": {"mesh_asset": mesh_path, "materials": [MATERIAL]}}
+    return component(ids(), "MeshRenderer", {"mesh_asset": mesh_path, "materials": [MATERIAL]})
 
 
 def box_collider(ids, size, center=(0, 0, 0), trigger=False):
     fields = {"size": [round(v, 3) for v in size], "center": [round(v, 3) for v in center]}
     if trigger:
         fields["is_trigger"] = True
-    return {"id": ids(), "type": "BoxCollider", "fields": fields}
+    return component(ids(), "BoxCollider", fields)
 
 
 def striped_bar(m, center, length, height, depth, yaw=0.0, a=RED, b=WHITE, stripes=6):
@@ -407,19 +400,18 @@ VARIANTS = {"building": (building, 6), "tree": (tree, 6), "rock": (rock, 5)}
 
 def solid_prefab(name, mesh_path, size, center):
     ids = Ids()
-    return {"object": {"id": ids(), "name": name, "components": [
-        renderer(ids, mesh_path), box_collider(ids, size, center)]}}
+    return {"object": game_object(ids(), name, components=[
+        renderer(ids, mesh_path), box_collider(ids, size, center)])}
 
 
 def hit_prefab(name, mesh_path, size, center):
     """A bright obstacle: solid, with a slightly larger zone that counts the player's hits."""
     ids = Ids()
     zone = [size[0] + 0.6, size[1] + 0.4, size[2] + 0.6]
-    return {"object": {"id": ids(), "name": name, "components": [
+    return {"object": game_object(ids(), name, components=[
         renderer(ids, mesh_path), box_collider(ids, size, center)],
-        "children": [{"id": ids(), "name": "HitZone", "components": [
-            box_collider(ids, zone, center, trigger=True),
-            {"id": ids(), "type": "HitCollider"}]}]}}
+        children=[game_object(ids(), "HitZone", components=[
+            box_collider(ids, zone, center, trigger=True), component(ids(), "HitCollider")])])}
 
 
 def write_kit(out):
@@ -453,74 +445,74 @@ def write_kit(out):
 def radar_mark(ids):
     """What the HUD's radar shows of a target while it is active: an empty object tagged
     "checkPoint", with no collider, so that nothing collects it."""
-    return {"id": ids(), "name": "RadarMark", "tag": "checkPoint"}
+    return game_object(ids(), "RadarMark", tag="checkPoint")
 
 
 def write_special_prefabs(out):
     # A parking bay: marking, beacon and the volume that fills the bar. `last` and `ParkingBar`
     # are set per placement.
     ids = Ids()
-    out("prefabs/kit/parking_bay.json", {"object": {
-        "id": ids(), "name": "parking_bay", "active": False, "components": [
+    out("prefabs/kit/parking_bay.json", {"object": game_object(
+        ids(), "parking_bay", active=False, components=[
             box_collider(ids, (5.0, 4.0, 9.0), (0, 2.0, 0), trigger=True),
-            {"id": 100, "type": "Parking", "fields": {"last": False}}],
-        "children": [{"id": ids(), "name": "Marking", "components": [
-            renderer(ids, "meshes/kit/bay_marking.json")]}, radar_mark(ids)]}})
+            component(BAY_COMPONENT, "Parking", {"last": False})],
+        children=[game_object(ids(), "Marking", components=[
+            renderer(ids, "meshes/kit/bay_marking.json")]), radar_mark(ids)])})
 
     # A checkpost: the gate house and frame, a barrier arm hinged at the left post that the
     # zone opens for the player.
     ids = Ids()
     arm = ids()
-    out("prefabs/kit/checkpost_gate.json", {"object": {
-        "id": ids(), "name": "checkpost_gate", "components": [
+    out("prefabs/kit/checkpost_gate.json", {"object": game_object(
+        ids(), "checkpost_gate", components=[
             renderer(ids, "meshes/kit/checkpost.json"),
             box_collider(ids, (2.2, 3.2, 2.2), (-5.2, 1.6, 0))],
-        "children": [
-            {"id": arm, "name": "Arm", "transform": {"position": [-3.8, 1.1, 0]},
-             "components": [renderer(ids, "meshes/kit/checkpost_arm.json"),
-                            {"id": ids(), "type": "Animation",
-                             "fields": {"clips": ["CheckpostAnim", "ChekpostCloseAnim"]}}]},
-            {"id": ids(), "name": "OpenZone", "components": [
+        children=[
+            game_object(arm, "Arm", {"position": [-3.8, 1.1, 0]}, components=[
+                renderer(ids, "meshes/kit/checkpost_arm.json"),
+                component(ids(), "Animation", {"clips": ["CheckpostAnim", "ChekpostCloseAnim"]})]),
+            game_object(ids(), "OpenZone", components=[
                 box_collider(ids, (7.0, 4.0, 24.0), (0, 2.0, 0), trigger=True),
-                {"id": ids(), "type": "CheckpostTrigger", "fields": {"CheckpostTriger": {"ref": arm}}}]}]}})
+                component(ids(), "CheckpostTrigger", {"CheckpostTriger": ref(arm)})])])})
 
     # A ring of the ship's chain: it goes when the ship passes through.
     ids = Ids()
-    out("prefabs/kit/checkpoint_ring.json", {"object": {
-        "id": ids(), "name": "checkpoint_ring", "components": [
+    out("prefabs/kit/checkpoint_ring.json", {"object": game_object(
+        ids(), "checkpoint_ring", components=[
             renderer(ids, "meshes/kit/ring.json"),
             box_collider(ids, (11.0, 10.0, 4.0), (0, 4.0, 0), trigger=True),
-            {"id": ids(), "type": "CheckPointsScript"}],
-        "children": [radar_mark(ids)]}})
+            component(ids(), "CheckPointsScript")],
+        children=[radar_mark(ids)])})
 
     # The helicopter's landing zone; the scene sets what the landing hides and completes.
     ids = Ids()
-    out("prefabs/kit/landing_zone.json", {"object": {
-        "id": ids(), "name": "landing_zone", "components": [
+    out("prefabs/kit/landing_zone.json", {"object": game_object(
+        ids(), "landing_zone", components=[
             renderer(ids, "meshes/kit/landing_zone.json"),
             box_collider(ids, (12.0, 4.0, 12.0), (0, 2.0, 0), trigger=True),
-            {"id": 100, "type": "CutSceneTriger"}],
-        "children": [radar_mark(ids)]}})
+            component(BAY_COMPONENT, "CutSceneTriger")],
+        children=[radar_mark(ids)])})
 
     # Soldiers and civilians: the hit component acts only on the tag "Soldier", which both wear.
+    hit_sound = 100
     for name, mesh in (("soldier", "meshes/kit/soldier.json"),
                        ("civilian", "meshes/kit/civilian.json")):
         ids = Ids()
-        out(f"prefabs/kit/{name}.json", {"object": {
-            "id": ids(), "name": name, "tag": "Soldier", "components": [
+        out(f"prefabs/kit/{name}.json", {"object": game_object(
+            ids(), name, tag="Soldier", components=[
                 renderer(ids, mesh),
                 box_collider(ids, (0.9, 1.9, 0.9), (0, 0.95, 0), trigger=True),
-                {"id": 100, "type": "AudioSource",
-                 "fields": {"clip": "sounds/hit.ogg", "play_on_awake": False}},
-                {"id": ids(), "type": "Animation", "fields": {"clips": ["death"]}},
-                {"id": ids(), "type": "CivillianHitTriger", "fields": {"HitSound": {"ref": 100}}}]}})
+                component(hit_sound, "AudioSource",
+                          {"clip": "sounds/hit.ogg", "play_on_awake": False}),
+                component(ids(), "Animation", {"clips": ["death"]}),
+                component(ids(), "CivillianHitTriger", {"HitSound": ref(hit_sound)})])})
 
     # The cruise ship at anchor: its deck is solid, so the helicopter lands on it.
     ids = Ids()
-    out("prefabs/kit/cruise_ship.json", {"object": {
-        "id": ids(), "name": "cruise_ship", "components": [
+    out("prefabs/kit/cruise_ship.json", {"object": game_object(
+        ids(), "cruise_ship", components=[
             renderer(ids, "meshes/kit/cruise_ship.json"),
-            box_collider(ids, (22, 8, 110), (0, 2, 0))]}})
+            box_collider(ids, (22, 8, 110), (0, 2, 0))])})
 
     for name in ("puddle", "bridge", "trailer_dummy", "helicopter_dummy"):
         ids = Ids()
@@ -529,8 +521,7 @@ def write_special_prefabs(out):
             comps.append(box_collider(ids, (2.6, 2.0, 13.0), (0, 1.4, -1.0)))
         if name == "helicopter_dummy":
             comps.append(box_collider(ids, (2.4, 2.2, 5.0), (0, 1.6, 0)))
-        out(f"prefabs/kit/{name}.json", {"object": {"id": ids(), "name": name,
-                                                    "components": comps}})
+        out(f"prefabs/kit/{name}.json", {"object": game_object(ids(), name, components=comps)})
 
 
 def write_clips(out):
