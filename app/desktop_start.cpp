@@ -97,7 +97,7 @@ bool desktop_display_available() {
     return display_available();
 }
 
-int run_desktop(HeadlessOptions options, bool offscreen, std::ostream& out, std::ostream& err,
+int run_desktop(GameRunOptions options, bool offscreen, std::ostream& out, std::ostream& err,
                 const std::filesystem::path& record) {
     WindowSettings settings;
     settings.driver = offscreen ? VideoDriver::kOffscreen : VideoDriver::kDefault;
@@ -173,7 +173,7 @@ int run_desktop(HeadlessOptions options, bool offscreen, std::ostream& out, std:
     };
     if (offscreen) {
         if (!options.seconds && options.script.empty() && !options.keep_running) {
-            options.seconds = kDefaultHeadlessSeconds;
+            options.seconds = kDefaultRunSeconds;
         }
     } else {
         const auto keep_running = options.keep_running;
@@ -183,7 +183,7 @@ int run_desktop(HeadlessOptions options, bool offscreen, std::ostream& out, std:
         // Somebody is there to close them.
         options.ads_wait_for_close = true;
     }
-    int code = run_headless(options, out, err);
+    int code = run_game(options, out, err);
     input.reset();
     if (controllers) {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);

@@ -2,7 +2,7 @@
 
 // Starting the game on the desktop: a window on the display, or the offscreen video driver.
 //
-// A desktop run is the headless run drawn into the window: the same fixed frame step, the same
+// A desktop run is run_game drawn into the window: the same fixed frame step, the same
 // scripts. On top it has the sound device (OpenAL Soft; with no device, one line and silence),
 // full-screen videos shown with their sound, keyboard, game controllers, mouse and touch
 // (DesktopInput, fed by the window's events and updated once a frame), the gamepads' rumble for
@@ -12,21 +12,21 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/runner/headless_runner.h"
+#include "app/runner/game_runner.h"
 
 namespace platform {
 
 // Whether a display can be reached for a window.
 bool desktop_display_available();
 
-// Runs like run_headless, drawn into a window (or offscreen, with no display at all). Without
+// Runs like run_game, drawn into a window (or offscreen, with no display at all). Without
 // a script or a run time, a window runs until it is closed and an offscreen run for the
 // default run time. Returns 2 with one line on `err` when the window cannot be opened. With
 // `record`, what the player did is written there as a scenario script when the run ends, under
 // the command line that replays it headless; a recording that cannot be written is one line on
 // `err` and exit code 2. A recorded run keeps the simulated adaptive-performance device, whose
 // frame times are the fixed step's, so that the quality it settles on is the replay's too.
-int run_desktop(HeadlessOptions options, bool offscreen, std::ostream& out, std::ostream& err,
+int run_desktop(GameRunOptions options, bool offscreen, std::ostream& out, std::ostream& err,
                 const std::filesystem::path& record = {});
 
 }  // namespace platform

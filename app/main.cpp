@@ -15,7 +15,7 @@
 #include "app/desktop_start.h"
 #endif
 #include "app/runner/component_listing.h"
-#include "app/runner/headless_runner.h"
+#include "app/runner/game_runner.h"
 #include "app/runner/option_values.h"
 #include "game/autopilot/Autopilot.h"
 #include "platform/core/component_registry.h"
@@ -32,7 +32,7 @@ std::uint64_t random_seed() {
     return (high << 32) ^ device();
 }
 
-class AutopilotDriver : public platform::HeadlessDriver {
+class AutopilotDriver : public platform::RunDriver {
 public:
     AutopilotDriver(platform::Engine& engine, AutopilotSettings settings)
         : autopilot_(engine, settings) {}
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
 
     bool headless = false;
     bool list = false;
-    platform::HeadlessOptions options;
+    platform::GameRunOptions options;
     options.content_dir = ARMY_DEFAULT_CONTENT_DIR;
     // Numbers are taken as text and read here: decimal only, and "" is not 0.
     std::string seconds;
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
             ->type_name("SECONDS"));
     auto* fps_option = headless_option(
         app.add_option("--fps", fps, "Frames per second of the fixed step (default 60)")
-            ->type_name("1.." + std::to_string(platform::kMaxHeadlessFps)));
+            ->type_name("1.." + std::to_string(platform::kMaxRunFps)));
     auto* data_dir_option =
         headless_option(app.add_option("--data-dir", data_dir,
                                        "Folder of the stored values (default: the user's data "
@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
         options.seconds = value.value();
     }
     const platform::Result<int> fps_value =
-        platform::read_option_whole(fps, 1, platform::kMaxHeadlessFps);
+        platform::read_option_whole(fps, 1, platform::kMaxRunFps);
     if (!fps_value) {
         return usage(fps_option, fps_value.error());
     }
@@ -324,5 +324,5 @@ int main(int argc, char** argv) {
         return platform::run_desktop(options, offscreen, std::cout, std::cerr, record);
     }
 #endif
-    return platform::run_headless(options, std::cout, std::cerr);
+    return platform::run_game(options, std::cout, std::cerr);
 }

@@ -356,155 +356,151 @@ void AdMobManager::HandleUserEarnedReward(const platform::AdSender&, const platf
 
 // --- Banners ----------------------------------------------------------------------------------
 
-void AdMobManager::ShowBannerAd(platform::BannerSize adSize,
-                                platform::BannerPosition bannerPosition) {
-    std::lock_guard lock(mutex_);
-    if (!isInitialized.load()) {
-        log("BannerShow! AdMob is Not Initialized yet.");
-        return;
+AdMobManager::BannerSlot AdMobManager::banner_slot(Banner banner) {
+    if (banner == Banner::kLarge) {
+        return {.name = "LargeBanner",
+                .request_line = kLargeBannerRequestLine,
+                .ad_unit_id = BigBannerID,
+                .view = largeBannerView,
+                .status = largeBannerStatus,
+                .subscriptions = large_banner_subscriptions_};
     }
-    bannerStatus = BannerStatus::Showing;
-    LoadBannerAd(adSize, bannerPosition);
+    return {.name = "Banner",
+            .request_line = kBannerRequestLine,
+            .ad_unit_id = bannerID,
+            .view = bannerView,
+            .status = bannerStatus,
+            .subscriptions = banner_subscriptions_};
 }
 
-void AdMobManager::LoadBannerAd(platform::BannerSize adSize,
+void AdMobManager::ShowBannerAd(platform::BannerSize adSize,
                                 platform::BannerPosition bannerPosition) {
-    std::lock_guard lock(mutex_);
-    if (!isInitialized.load()) {
-        log("BannerLoad! AdMob is Not Initialized yet.");
-        return;
-    }
-    release(bannerView, banner_subscriptions_);
-    bannerView = sdk_->create_banner(bannerID, adSize, bannerPosition);
-    auto& events = bannerView->events();
-    subscribe(
-        events.loaded, [this](const platform::AdSender& s) { HandleOnBannerAdLoaded(s); },
-        banner_subscriptions_);
-    subscribe(
-        events.failed_to_load,
-        [this](const platform::AdSender& s, const platform::AdError& e) {
-            HandleOnBannerAdFailedToLoad(s, e);
-        },
-        banner_subscriptions_);
-    subscribe(
-        events.opening, [this](const platform::AdSender& s) { HandleOnBannerAdOpened(s); },
-        banner_subscriptions_);
-    subscribe(
-        events.closed, [this](const platform::AdSender& s) { HandleOnBannerAdClosed(s); },
-        banner_subscriptions_);
-    bannerView->load(build_request());
-    write_line(kBannerRequestLine);
+    show_banner(Banner::kStandard, adSize, bannerPosition);
 }
 
 void AdMobManager::HideBannerAd() {
-    std::lock_guard lock(mutex_);
-    if (!isInitialized.load()) {
-        return;
-    }
-    release(bannerView, banner_subscriptions_);
-    bannerStatus = BannerStatus::Hiding;
+    hide_banner(Banner::kStandard);
 }
 
 void AdMobManager::ShowLargeBannerAd(platform::BannerSize adSize,
                                      platform::BannerPosition bannerPosition) {
-    std::lock_guard lock(mutex_);
-    if (!isInitialized.load()) {
-        log("LargeBannerShow! AdMob is Not Initialized yet.");
-        return;
-    }
-    largeBannerStatus = BannerStatus::Showing;
-    LoadLargeBannerAd(adSize, bannerPosition);
-}
-
-void AdMobManager::LoadLargeBannerAd(platform::BannerSize adSize,
-                                     platform::BannerPosition bannerPosition) {
-    std::lock_guard lock(mutex_);
-    if (!isInitialized.load()) {
-        log("LargeBannerLoad! AdMob is Not Initialized yet.");
-        return;
-    }
-    release(largeBannerView, large_banner_subscriptions_);
-    largeBannerView = sdk_->create_banner(BigBannerID, adSize, bannerPosition);
-    auto& events = largeBannerView->events();
-    subscribe(
-        events.loaded, [this](const platform::AdSender& s) { HandleOnLargeBannerAdLoaded(s); },
-        large_banner_subscriptions_);
-    subscribe(
-        events.failed_to_load,
-        [this](const platform::AdSender& s, const platform::AdError& e) {
-            HandleOnLargeBannerAdFailedToLoad(s, e);
-        },
-        large_banner_subscriptions_);
-    subscribe(
-        events.opening, [this](const platform::AdSender& s) { HandleOnLargeBannerAdOpened(s); },
-        large_banner_subscriptions_);
-    subscribe(
-        events.closed, [this](const platform::AdSender& s) { HandleOnLargeBannerAdClosed(s); },
-        large_banner_subscriptions_);
-    largeBannerView->load(build_request());
-    write_line(kLargeBannerRequestLine);
+    show_banner(Banner::kLarge, adSize, bannerPosition);
 }
 
 void AdMobManager::HideLargeBannerAd() {
-    std::lock_guard lock(mutex_);
-    if (!isInitialized.load()) {
-        return;
-    }
-    release(largeBannerView, large_banner_subscriptions_);
-    largeBannerStatus = BannerStatus::Hiding;
+    hide_banner(Banner::kLarge);
 }
 
 void AdMobManager::HideAllBannerAds() {
     std::lock_guard lock(mutex_);
+    hide_banner(Banner::kStandard);
+    hide_banner(Banner::kLarge);
+}
+
+void AdMobManager::show_banner(Banner banner, platform::BannerSize adSize,
+                               platform::BannerPosition bannerPosition) {
+    std::lock_guard lock(mutex_);
+    BannerSlot s = banner_slot(banner);
+    if (!isInitialized.load()) {
+        log(std::string(s.name) + "Show! AdMob is Not Initialized yet.");
+        return;
+    }
+    s.status = BannerStatus::Showing;
+    load_banner(banner, adSize, bannerPosition);
+}
+
+void AdMobManager::load_banner(Banner banner, platform::BannerSize adSize,
+                               platform::BannerPosition bannerPosition) {
+    std::lock_guard lock(mutex_);
+    BannerSlot s = banner_slot(banner);
+    if (!isInitialized.load()) {
+        log(std::string(s.name) + "Load! AdMob is Not Initialized yet.");
+        return;
+    }
+    release(s.view, s.subscriptions);
+    s.view = sdk_->create_banner(s.ad_unit_id, adSize, bannerPosition);
+    auto& events = s.view->events();
+    subscribe(
+        events.loaded, [this, banner](const platform::AdSender&) { on_banner_loaded(banner); },
+        s.subscriptions);
+    subscribe(
+        events.failed_to_load,
+        [this, banner](const platform::AdSender&, const platform::AdError& e) {
+            on_banner_failed_to_load(banner, e);
+        },
+        s.subscriptions);
+    subscribe(
+        events.opening,
+        [this, banner](const platform::AdSender&) { log_banner_event(banner, "Opened"); },
+        s.subscriptions);
+    subscribe(
+        events.closed,
+        [this, banner](const platform::AdSender&) { log_banner_event(banner, "Closed"); },
+        s.subscriptions);
+    s.view->load(build_request());
+    write_line(s.request_line);
+}
+
+void AdMobManager::hide_banner(Banner banner) {
+    std::lock_guard lock(mutex_);
     if (!isInitialized.load()) {
         return;
     }
-    release(bannerView, banner_subscriptions_);
-    release(largeBannerView, large_banner_subscriptions_);
-    bannerStatus = BannerStatus::Hiding;
-    largeBannerStatus = BannerStatus::Hiding;
+    BannerSlot s = banner_slot(banner);
+    release(s.view, s.subscriptions);
+    s.status = BannerStatus::Hiding;
+}
+
+void AdMobManager::on_banner_loaded(Banner banner) {
+    std::lock_guard lock(mutex_);
+    BannerSlot s = banner_slot(banner);
+    log_banner_event(banner, "Loaded");
+    if (s.status == BannerStatus::Hiding) {
+        hide_banner(banner);
+        log("Handle" + std::string(s.name) + "AdHide Call Received");
+    }
+}
+
+void AdMobManager::on_banner_failed_to_load(Banner banner, const platform::AdError& error) {
+    log("HandleFailedToReceive" + std::string(banner_slot(banner).name) +
+        "Ad event received with message: " + error.message);
+}
+
+void AdMobManager::log_banner_event(Banner banner, std::string_view event) {
+    log("Handle" + std::string(banner_slot(banner).name) + "Ad" + std::string(event) +
+        " event received");
 }
 
 void AdMobManager::HandleOnBannerAdLoaded(const platform::AdSender&) {
-    std::lock_guard lock(mutex_);
-    log("HandleBannerAdLoaded event received");
-    if (bannerStatus == BannerStatus::Hiding) {
-        HideBannerAd();
-        log("HandleBannerAdHide Call Received");
-    }
+    on_banner_loaded(Banner::kStandard);
 }
 
 void AdMobManager::HandleOnBannerAdFailedToLoad(const platform::AdSender&,
                                                 const platform::AdError& error) {
-    log("HandleFailedToReceiveBannerAd event received with message: " + error.message);
+    on_banner_failed_to_load(Banner::kStandard, error);
 }
 
 void AdMobManager::HandleOnBannerAdOpened(const platform::AdSender&) {
-    log("HandleBannerAdOpened event received");
+    log_banner_event(Banner::kStandard, "Opened");
 }
 
 void AdMobManager::HandleOnBannerAdClosed(const platform::AdSender&) {
-    log("HandleBannerAdClosed event received");
+    log_banner_event(Banner::kStandard, "Closed");
 }
 
 void AdMobManager::HandleOnLargeBannerAdLoaded(const platform::AdSender&) {
-    std::lock_guard lock(mutex_);
-    log("HandleLargeBannerAdLoaded event received");
-    if (largeBannerStatus == BannerStatus::Hiding) {
-        HideLargeBannerAd();
-        log("HandleLargeBannerAdHide Call Received");
-    }
+    on_banner_loaded(Banner::kLarge);
 }
 
 void AdMobManager::HandleOnLargeBannerAdFailedToLoad(const platform::AdSender&,
                                                      const platform::AdError& error) {
-    log("HandleFailedToReceiveLargeBannerAd event received with message: " + error.message);
+    on_banner_failed_to_load(Banner::kLarge, error);
 }
 
 void AdMobManager::HandleOnLargeBannerAdOpened(const platform::AdSender&) {
-    log("HandleLargeBannerAdOpened event received");
+    log_banner_event(Banner::kLarge, "Opened");
 }
 
 void AdMobManager::HandleOnLargeBannerAdClosed(const platform::AdSender&) {
-    log("HandleLargeBannerAdClosed event received");
+    log_banner_event(Banner::kLarge, "Closed");
 }

@@ -133,9 +133,29 @@ private:
     void become_single();
     void OnInitSuccess();
     void RequestInterstitialAd();
-    void LoadBannerAd(platform::BannerSize adSize, platform::BannerPosition bannerPosition);
-    void LoadLargeBannerAd(platform::BannerSize adSize, platform::BannerPosition bannerPosition);
     platform::AdRequest build_request() const;
+
+    // The standard and the large banner go one way, each with its own ad unit, view, status and
+    // subscriptions; the log names them "Banner" and "LargeBanner".
+    enum class Banner { kStandard, kLarge };
+    struct BannerSlot {
+        std::string_view name;
+        std::string_view request_line;
+        const std::string& ad_unit_id;
+        std::unique_ptr<platform::BannerView>& view;
+        BannerStatus& status;
+        Subscriptions& subscriptions;
+    };
+    BannerSlot banner_slot(Banner banner);
+    void show_banner(Banner banner, platform::BannerSize adSize,
+                     platform::BannerPosition bannerPosition);
+    void load_banner(Banner banner, platform::BannerSize adSize,
+                     platform::BannerPosition bannerPosition);
+    void hide_banner(Banner banner);
+    void on_banner_loaded(Banner banner);
+    void on_banner_failed_to_load(Banner banner, const platform::AdError& error);
+    // "HandleBannerAdOpened event received" and the like.
+    void log_banner_event(Banner banner, std::string_view event);
 
     template <typename Event, typename Handler>
     void subscribe(Event& event, Handler handler, Subscriptions& out) {

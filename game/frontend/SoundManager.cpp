@@ -1,10 +1,8 @@
 #include "game/frontend/SoundManager.h"
 
-#include <algorithm>
-#include <cmath>
-#include <string>
 #include <string_view>
 
+#include "game/frontend/usable_volume.h"
 #include "game/levelflow/StoredKeys.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
@@ -29,27 +27,11 @@ bool is_gameplay_scene(std::string_view name) {
     return name == "GamePlay";
 }
 
-// A stored volume outside 0..1 is reported and brought into range for this run; the store keeps
-// what it holds.
-float usable_volume(platform::Engine& engine, std::string_view key, float stored, float fallback) {
-    if (stored >= 0.0f && stored <= 1.0f) {
-        return stored;
-    }
-    const float used = std::isnan(stored) ? fallback : std::clamp(stored, 0.0f, 1.0f);
-    engine.log().write("SoundManager: stored \"" + std::string(key) + "\" is " +
-                       platform::format_stored_value(stored) +
-                       ", not a volume from 0 to 1; using " + platform::format_stored_value(used));
-    return used;
-}
-
 }  // namespace
 
 void SoundManager::on_create() {
-    platform::KeyValueStore& store = engine().store();
-    musicValue = usable_volume(engine(), keys::MusicValue,
-                               store.get_float(keys::MusicValue, kMusicDefault), kMusicDefault);
-    soundValue = usable_volume(engine(), keys::FXValue,
-                               store.get_float(keys::FXValue, kEffectsDefault), kEffectsDefault);
+    musicValue = usable_volume(engine(), "SoundManager", keys::MusicValue, kMusicDefault);
+    soundValue = usable_volume(engine(), "SoundManager", keys::FXValue, kEffectsDefault);
 }
 
 void SoundManager::on_enable() {

@@ -1,10 +1,8 @@
 #include "game/frontend/soundManagerGamePlay.h"
 
-#include <algorithm>
-#include <cmath>
-#include <string>
 #include <string_view>
 
+#include "game/frontend/usable_volume.h"
 #include "game/levelflow/StoredKeys.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
@@ -38,19 +36,6 @@ const auto registration =
 constexpr std::string_view kMenuScene = "Main_Menu";
 constexpr std::string_view kGameplayScene = "Level1";
 
-// A stored volume outside 0..1 is reported and brought into range for this run; the store keeps
-// what it holds.
-float usable_volume(platform::Engine& engine, std::string_view key, float stored, float fallback) {
-    if (stored >= 0.0f && stored <= 1.0f) {
-        return stored;
-    }
-    const float used = std::isnan(stored) ? fallback : std::clamp(stored, 0.0f, 1.0f);
-    engine.log().write("soundManagerGamePlay: stored \"" + std::string(key) + "\" is " +
-                       platform::format_stored_value(stored) +
-                       ", not a volume from 0 to 1; using " + platform::format_stored_value(used));
-    return used;
-}
-
 void start_at(platform::AudioSource& source, float volume) {
     source.set_volume(volume);
     source.play();
@@ -61,11 +46,8 @@ void start_at(platform::AudioSource& source, float volume) {
 void soundManagerGamePlay::on_create() {
     constexpr float kMusicDefault = 0.8f;
     constexpr float kEffectsDefault = 0.6f;
-    platform::KeyValueStore& store = engine().store();
-    musicValue = usable_volume(engine(), keys::MusicValue,
-                               store.get_float(keys::MusicValue, kMusicDefault), kMusicDefault);
-    soundValue = usable_volume(engine(), keys::FXValue,
-                               store.get_float(keys::FXValue, kEffectsDefault), kEffectsDefault);
+    musicValue = usable_volume(engine(), "soundManagerGamePlay", keys::MusicValue, kMusicDefault);
+    soundValue = usable_volume(engine(), "soundManagerGamePlay", keys::FXValue, kEffectsDefault);
 }
 
 void soundManagerGamePlay::on_first_frame() {

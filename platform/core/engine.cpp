@@ -351,12 +351,7 @@ void Engine::destroy_immediate(Component& component) {
     destroy_now(component);
 }
 
-void Engine::destroy_now(Component& c) {
-    if (c.destroyed_) {
-        return;
-    }
-    c.destroyed_ = true;
-    reconcile_now(c);  // disable hook, sequences stopped
+void Engine::finish_destroying(Component& c) {
     scheduler_->cancel_invokes(c);
     if (c.created_) {
         try {
@@ -367,6 +362,15 @@ void Engine::destroy_now(Component& c) {
     }
     c.stop_all_sequences();  // any the destroy hook started
     c.retire();
+}
+
+void Engine::destroy_now(Component& c) {
+    if (c.destroyed_) {
+        return;
+    }
+    c.destroyed_ = true;
+    reconcile_now(c);  // disable hook, sequences stopped
+    finish_destroying(c);
     SceneObject& o = *c.object_;
     for (auto it = o.components_.begin(); it != o.components_.end(); ++it) {
         if (it->get() == &c) {
@@ -395,16 +399,7 @@ void Engine::destroy_now(SceneObject& object) {
                 continue;
             }
             c.destroyed_ = true;
-            scheduler_->cancel_invokes(c);
-            if (c.created_) {
-                try {
-                    c.on_destroy();
-                } catch (const std::exception& e) {
-                    report_exception(&c, "on_destroy", e.what());
-                }
-            }
-            c.stop_all_sequences();
-            c.retire();
+            finish_destroying(c);
         }
         o->retire();
         for (std::size_t i = o->children_.size(); i-- > 0;) {

@@ -199,6 +199,10 @@ private:
     void run_physics();
     void destroy_now(SceneObject& object);
     void destroy_now(Component& component);
+    // What is left of destroying a component marked destroyed and disabled: its delayed calls
+    // cancelled, its destroy hook if it was created, the sequences that hook started stopped,
+    // its handles emptied.
+    void finish_destroying(Component& component);
     void run_deferred_destruction();
     void free_graveyard();
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/runner/headless_runner.h"
+#include "app/runner/game_runner.h"
 
 namespace platform::runner_test {
 
@@ -28,19 +28,19 @@ struct RunOutput {
 };
 
 // Options for the test scenes with a store in `data`.
-inline HeadlessOptions test_options(const TempDir& data) {
-    HeadlessOptions options;
+inline GameRunOptions test_options(const TempDir& data) {
+    GameRunOptions options;
     options.content_dir = kTestDir;
     options.build_list = kBuildList;
     options.data_dir = data.path() / "data";
     return options;
 }
 
-inline RunOutput run(const HeadlessOptions& options) {
+inline RunOutput run(const GameRunOptions& options) {
     std::ostringstream out;
     std::ostringstream err;
     RunOutput result;
-    result.code = run_headless(options, out, err);
+    result.code = run_game(options, out, err);
     result.out = out.str();
     result.err = err.str();
     return result;
@@ -48,7 +48,7 @@ inline RunOutput run(const HeadlessOptions& options) {
 
 // Runs `script_text` from the menu test scene.
 inline RunOutput run_script(const TempDir& data, const std::string& script_text) {
-    HeadlessOptions options = test_options(data);
+    GameRunOptions options = test_options(data);
     options.script = data.write("test.script", script_text);
     return run(options);
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/desktop_start.h"
-#include "app/runner/headless_runner.h"
+#include "app/runner/game_runner.h"
 #include "platform/core/engine.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,8 +19,8 @@ namespace {
 
 const std::filesystem::path kContent = ARMY_RUNNER_TEST_DIR;
 
-HeadlessOptions drive_options(const test_support::TempDir& dir) {
-    HeadlessOptions options;
+GameRunOptions drive_options(const test_support::TempDir& dir) {
+    GameRunOptions options;
     options.content_dir = kContent;
     options.build_list = kContent / "drive_scenes" / "build_list.json";
     options.data_dir = dir.path() / "data";
@@ -49,7 +49,7 @@ TEST(RecordAndReplay, ADriveRecordedOffscreenReplaysHeadlessToTheSamePlace) {
     const std::filesystem::path recording = dir.path() / "drive.script";
 
     // Played: W held from frame 30 to 150, D from 90 to 120, of 240 frames.
-    HeadlessOptions played = drive_options(dir);
+    GameRunOptions played = drive_options(dir);
     played.seconds = 4.0;
     int frame = 0;
     played.keep_running = [&frame] {
@@ -95,7 +95,7 @@ TEST(RecordAndReplay, ADriveRecordedOffscreenReplaysHeadlessToTheSamePlace) {
               std::string::npos)
         << script;
 
-    HeadlessOptions replayed = drive_options(dir);
+    GameRunOptions replayed = drive_options(dir);
     replayed.script = recording;
     std::optional<Vec3> replayed_at;
     std::int64_t replayed_frames = 0;
@@ -107,7 +107,7 @@ TEST(RecordAndReplay, ADriveRecordedOffscreenReplaysHeadlessToTheSamePlace) {
     };
     std::ostringstream replay_out;
     std::ostringstream replay_err;
-    ASSERT_EQ(run_headless(replayed, replay_out, replay_err), 0) << replay_err.str() << script;
+    ASSERT_EQ(run_game(replayed, replay_out, replay_err), 0) << replay_err.str() << script;
     EXPECT_EQ(replayed_frames, 240);
     ASSERT_TRUE(replayed_at.has_value());
     EXPECT_NEAR(replayed_at->x, played_at->x, 1e-4f) << script;
@@ -118,7 +118,7 @@ TEST(RecordAndReplay, ADriveRecordedOffscreenReplaysHeadlessToTheSamePlace) {
 TEST(DesktopRun, ClosingTheWindowEndsTheRunAfterThatFrame) {
     test_support::TempDir dir;
     for (const bool scripted : {true, false}) {
-        HeadlessOptions options = drive_options(dir);
+        GameRunOptions options = drive_options(dir);
         if (scripted) {
             options.script = dir.write("long.script", "advance 100\nexpect scene Nowhere\n");
         } else {

@@ -1,12 +1,9 @@
 #pragma once
 
 // The services a game test engine stands on besides the runtime: ads from the simulator,
-// analytics written to a scratch folder and a build list read from a file, and the few
-// object-finding and frame-stepping helpers the scene tests share.
+// analytics written to a scratch folder and a build list read from a file.
 
 #include <filesystem>
-#include <stdexcept>
-#include <string>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +22,17 @@ inline platform::AdSimulator& install_simulated_ads(
     return platform::install_ad_simulator(engine, ads);
 }
 
+// A simulator on a manual clock whose loads take `latency_seconds` and whose shown ads close
+// themselves after `show_seconds` of it.
+inline platform::AdSimulatorSettings manual_ad_settings(double latency_seconds,
+                                                        double show_seconds) {
+    platform::AdSimulatorSettings settings;
+    settings.clock = platform::AdClock::kManual;
+    settings.latency_seconds = latency_seconds;
+    settings.show_seconds = show_seconds;
+    return settings;
+}
+
 // Analytics events go to the events file in `folder`.
 inline void install_scratch_analytics(platform::Engine& engine,
                                       const std::filesystem::path& folder) {
@@ -36,22 +44,6 @@ inline void install_scratch_analytics(platform::Engine& engine,
 // A build list that cannot be read fails the test with the reader's message.
 inline void read_build_list(platform::Engine& engine, const std::filesystem::path& file) {
     EXPECT_TRUE(succeeded(engine.scenes().read_build_list(file)));
-}
-
-// Throws, naming the path, where there is no such object, so a test stops there cleanly.
-inline platform::SceneObject& find_object(platform::Engine& engine, const std::string& path) {
-    platform::SceneObject* found = engine.find(path);
-    if (found == nullptr) {
-        throw std::runtime_error("no object " + path);
-    }
-    return *found;
-}
-
-// `count` frames of `step` seconds each.
-inline void run_frames(platform::Engine& engine, int count, float step) {
-    for (int i = 0; i < count; ++i) {
-        engine.run_frame(step);
-    }
 }
 
 }  // namespace test_support

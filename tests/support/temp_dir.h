@@ -33,9 +33,11 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-    // Writes `text` to the file `name` in the folder and returns its path.
+    // Writes `text` to the file `name` in the folder, making the folders on its way, and returns
+    // its path.
     std::filesystem::path write(const std::string& name, const std::string& text) const {
         const std::filesystem::path file = path_ / name;
+        std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
         return file;
     }

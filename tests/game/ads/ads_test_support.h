@@ -3,27 +3,18 @@
 // An engine with device services, the ad simulator on a manual clock and the analytics sink in
 // a scratch folder, and the helpers the ad tests share.
 
-#include <stdlib.h>
-#include "tests/support/temp_dir.h"
-
-#include <algorithm>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "game/ads/AdMobManager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/ads/ad_simulator.h"
-#include "platform/services/analytics/analytics_sink.h"
 #include "platform/services/services.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/game_services.h"
+#include "tests/support/temp_dir.h"
 
 namespace ads_test {
 
@@ -33,14 +24,8 @@ inline constexpr double kLatency = 1.0;
 inline constexpr double kShowSeconds = 2.0;
 
 inline platform::AdSimulatorSettings manual_ads() {
-    platform::AdSimulatorSettings settings;
-    settings.clock = platform::AdClock::kManual;
-    settings.latency_seconds = kLatency;
-    settings.show_seconds = kShowSeconds;
-    return settings;
+    return test_support::manual_ad_settings(kLatency, kShowSeconds);
 }
-
-using TempFolder = test_support::TempDir;
 
 using test_support::read_file;
 
@@ -48,16 +33,14 @@ inline std::string with_tag(const std::string& line) {
     return std::string(AdMobManager::TAG) + line;
 }
 
-class AdsTest : public ::testing::Test {
+class AdsTest : public test_support::EngineFixture {
 protected:
     explicit AdsTest(platform::AdSimulatorSettings ads = manual_ads())
         : sim(platform::install_ad_simulator(engine, ads)) {
         platform::ServiceSettings services;
         services.device.system_memory_mb = 4096;
         platform::install_services(engine, services);
-        platform::AnalyticsSinkSettings analytics;
-        analytics.events_file = folder.path() / platform::kEventsFileName;
-        platform::install_analytics_sink(engine, std::move(analytics));
+        test_support::install_scratch_analytics(engine, scratch.path());
     }
 
     AdMobManager& add_manager(const std::string& name = "Ads") {
@@ -73,11 +56,6 @@ protected:
         log.clear();
         return manager;
     }
-    void frames(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            engine.run_frame(kFrame);
-        }
-    }
     std::vector<platform::SimulatedRequest> requests_of(platform::AdFormat format) const {
         std::vector<platform::SimulatedRequest> out;
         for (const auto& request : sim.requests()) {
@@ -87,7 +65,6 @@ protected:
         }
         return out;
     }
-    std::size_t count(const std::string& line) const { return log.count(line); }
     // The recorded lines that start with `prefix`.
     std::vector<std::string> lines_starting(const std::string& prefix) const {
         std::vector<std::string> out;
@@ -99,10 +76,7 @@ protected:
         return out;
     }
 
-    TempFolder folder;
-    platform::Engine engine;
     platform::AdSimulator& sim;
-    platform::LogRecorder log{engine.log()};
 };
 
 }  // namespace ads_test

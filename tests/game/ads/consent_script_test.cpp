@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(test_support::succeeded(
             engine.scenes().read_build_list(kTestDir / "scenes" / "build_list.json")));
-        ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("0")));
+        ASSERT_TRUE(load_scene("0"));
         add_manager();
     }
 
@@ -80,7 +80,7 @@ TEST_F(ConsentScriptTest, AFirstRunWaitsForAnAnswerWithTheDialogShown) {
 TEST_F(ConsentScriptTest, EitherAnswerInitialisesPersonalisedAdsAndLoadsTheMenuASecondLater) {
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
-        ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("0")));
+        ASSERT_TRUE(load_scene("0"));
         engine.store().delete_key(keys::ConsentAccepted);
         log.clear();
         ConsentScript& consent = add_consent();
@@ -123,8 +123,8 @@ TEST_F(ConsentScriptTest, ALaterRunHidesTheDialogBeforeItIsDrawnAndGoesOn) {
 TEST_F(ConsentScriptTest, AnAnswerInAStoreThatCannotBeWrittenIsHonoured) {
     platform::store_test::TempDir data;
     {
-        platform::Log scratch;
-        platform::open_store(data.path(), scratch)->set_int(keys::ConsentAccepted, 1);
+        platform::Log unread;
+        platform::open_store(data.path(), unread)->set_int(keys::ConsentAccepted, 1);
     }
     platform::store_test::LockHolder holder(platform::store_file_path(data.path()),
                                             "INSERT INTO prefs VALUES ('Locked', 1);");

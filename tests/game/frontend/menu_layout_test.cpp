@@ -22,12 +22,10 @@
 #include "platform/ui/text.h"
 #include "tests/game/frontend/menu_engine.h"
 #include "tests/support/case_name.h"
-#include "tests/support/status.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 // Canvas units; rounding of anchored layouts stays far below this.
 constexpr float kSlack = 0.5f;
 
@@ -60,12 +58,11 @@ const std::vector<PanelCase> kPanels = {
      {"Canvas/MainMenu"}},
 };
 
-class MenuLayout : public ::testing::TestWithParam<ScreenCase> {
+class MenuLayout : public test_support::EngineFixture,
+                   public ::testing::WithParamInterface<ScreenCase> {
 protected:
-    MenuLayout() { frontend_test::set_up_menu_engine(engine, folder.path()); }
-
-    platform::SceneObject& find(const std::string& path) {
-        return test_support::find_object(engine, path);
+    MenuLayout() : EngineFixture(ARMY_CONTENT_DIR, 3) {
+        frontend_test::set_up_menu_engine(engine, scratch.path());
     }
 
     static bool drawn_or_control(const platform::SceneObject& object) {
@@ -100,9 +97,6 @@ protected:
             collect_outside(object.child(i), out);
         }
     }
-
-    test_support::TempDir folder;
-    platform::Engine engine{platform::EngineConfig{3, ARMY_CONTENT_DIR}};
 };
 
 TEST_P(MenuLayout, EveryPanelKeepsEveryElementInsideTheCanvas) {
@@ -110,8 +104,8 @@ TEST_P(MenuLayout, EveryPanelKeepsEveryElementInsideTheCanvas) {
     ASSERT_TRUE(platform::Screen::of(engine).set_resolution(screen.width, screen.height, false));
     for (const PanelCase& panel : kPanels) {
         SCOPED_TRACE(panel.scene + ": " + panel.show.front());
-        ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now(panel.scene)));
-        engine.run_frame(kFrame);
+        ASSERT_TRUE(load_scene(panel.scene));
+        frames(1);
         for (const std::string& path : panel.hide) {
             find(path).set_active(false);
         }
@@ -120,7 +114,7 @@ TEST_P(MenuLayout, EveryPanelKeepsEveryElementInsideTheCanvas) {
         }
         // Long enough for every panel's opening tween to settle.
         for (int i = 0; i < 90; ++i) {
-            engine.run_frame(kFrame);
+            frames(1);
         }
         std::vector<std::string> outside;
         const platform::Scene& scene = engine.scenes().current();

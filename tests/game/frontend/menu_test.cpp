@@ -25,34 +25,25 @@
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"
 #include "tests/game/frontend/menu_engine.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/game_services.h"
-#include "tests/support/status.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 const std::string kInterstitial = "Zumo Plugin::InterstitialAd Called";
 const std::string kLevels = "Canvas/LevelSelection/Scroll/Content/Level";
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public test_support::EngineFixture {
 protected:
-    MenuTest() {
-        frontend_test::set_up_menu_engine(engine, folder.path());
+    MenuTest() : EngineFixture(ARMY_CONTENT_DIR, 3) {
+        frontend_test::set_up_menu_engine(engine, scratch.path());
         GameConstants::isWatchVideoPlayLevel = false;
     }
 
     void open_menu() {
-        ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("Main_Menu")));
+        ASSERT_TRUE(load_scene("Main_Menu"));
         frames(1);
     }
-    void frames(int count) { test_support::run_frames(engine, count, kFrame); }
-    void advance(double seconds) { frames(static_cast<int>(std::lround(seconds * 60.0))); }
-
-    platform::SceneObject& find(const std::string& path) {
-        return test_support::find_object(engine, path);
-    }
-    bool active(const std::string& path) { return find(path).active_in_hierarchy(); }
     Menus_Script_Handler& menu() { return *find("Menu").get_component<Menus_Script_Handler>(); }
     void click(const std::string& path) {
         platform::SceneObject& target = find(path);
@@ -75,10 +66,6 @@ protected:
         EXPECT_EQ(interactable, !locks_shown) << "level " << level << " is half unlocked";
         return interactable && !locks_shown;
     }
-
-    test_support::TempDir folder;
-    platform::Engine engine{platform::EngineConfig{3, ARMY_CONTENT_DIR}};
-    platform::LogRecorder log{engine.log()};
 };
 
 struct LockCase {

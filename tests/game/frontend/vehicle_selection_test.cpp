@@ -18,34 +18,27 @@
 #include "platform/runtime/runtime.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/game_services.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 const std::filesystem::path kScenes =
     std::filesystem::path(ARMY_TEST_DATA_DIR) / "scenes" / "selection";
 const std::string kPanel = "VehicleSelection/Panel/";
 
-class VehicleSelection : public ::testing::Test {
+class VehicleSelection : public test_support::EngineFixture {
 protected:
-    VehicleSelection() : engine(platform::EngineConfig{1, ARMY_CONTENT_DIR}) {
+    VehicleSelection() : EngineFixture(ARMY_CONTENT_DIR) {
         platform::install_runtime(engine);
         test_support::read_build_list(engine, kScenes / "build_list.json");
     }
 
     void open(int xp) {
         engine.store().set_int(keys::XP, xp);
-        ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("Selection")));
+        ASSERT_TRUE(load_scene("Selection"));
         frames(1);
     }
-    void frames(int count) { test_support::run_frames(engine, count, kFrame); }
-    void advance(double seconds) { frames(static_cast<int>(std::lround(seconds * 60.0))); }
-
-    platform::SceneObject& find(const std::string& path) {
-        return test_support::find_object(engine, path);
-    }
-    bool active(const std::string& path) { return find(path).active_in_hierarchy(); }
     std::string text(const std::string& path) {
         return find(path).require_component<platform::Text>().text();
     }
@@ -59,9 +52,6 @@ protected:
     // The test scene's click source has no clip: each play of the click logs this line.
     std::size_t clicks() { return log.count("AudioSource on Sound/Click has no clip to play"); }
     int stored(std::string_view key) { return engine.store().get_int(key, -1); }
-
-    platform::Engine engine;
-    platform::LogRecorder log{engine.log()};
 };
 
 TEST(VehicleSelectionFormat, N0GroupsThousandsWithCommas) {

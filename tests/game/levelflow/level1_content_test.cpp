@@ -24,14 +24,12 @@
 #include "platform/services/analytics/analytics_sink.h"
 #include "platform/ui/text.h"
 #include "tests/support/case_name.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/game_services.h"
-#include "tests/support/status.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
 const std::filesystem::path kContent = ARMY_CONTENT_DIR;
-constexpr float kFrame = 1.0f / 60.0f;
 const std::string kCanvas = "GameplayHUD/Canvas/";
 
 enum class Controls { kDriving, kShip, kHelicopter };
@@ -76,31 +74,18 @@ const Opening kOpenings[] = {
      "Pickup Your mate and head towards the checkpost"},
 };
 
-class Level1Scene {
+class Level1Scene : public test_support::EngineFixture {
 protected:
-    Level1Scene() {
+    Level1Scene() : EngineFixture(kContent, 7) {
         platform::RuntimeSettings runtime;
         runtime.audio = std::make_unique<platform::HeadlessAudioBackend>();
         platform::install_runtime(engine, std::move(runtime));
         test_support::install_simulated_ads(engine);
-        test_support::install_scratch_analytics(engine, folder.path());
+        test_support::install_scratch_analytics(engine, scratch.path());
         test_support::read_build_list(engine, kContent / "scenes" / "build_list.json");
         GameConstants::vehicleNo = -1;
     }
 
-    platform::SceneObject& find(const std::string& path) {
-        platform::SceneObject* found = engine.find(path);
-        if (found == nullptr) {
-            throw std::runtime_error("no object " + path + " in the scene");
-        }
-        return *found;
-    }
-    bool active(const std::string& path) { return find(path).active_in_hierarchy(); }
-    void seconds(float s) {
-        for (int frame = 0; frame < static_cast<int>(s * 60.0f); ++frame) {
-            engine.run_frame(kFrame);
-        }
-    }
     // As a touch does it: down, and up over the control when `release`.
     void touch(const std::string& path, bool press, bool release) {
         for (auto* control : find(path).get_components<platform::Component>()) {
@@ -119,18 +104,14 @@ protected:
     platform::SceneObject* radar_centre() {
         return find("GameplayHUD/Radar").require_component<RadarSystem>().Player.get();
     }
-
-    test_support::TempDir folder;
-    platform::Engine engine{platform::EngineConfig{7, kContent}};
-    platform::LogRecorder log{engine.log()};
 };
 
-class Level1Content : public Level1Scene, public ::testing::TestWithParam<Opening> {};
+class Level1Content : public Level1Scene, public ::testing::WithParamInterface<Opening> {};
 
 TEST_P(Level1Content, OpensAsItsLevelArchitectureSays) {
     const Opening& c = GetParam();
     engine.store().set_int(keys::Selected_level, c.level);
-    ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("Level1")));
+    ASSERT_TRUE(load_scene("Level1"));
     const std::string root = "Levels/Level" + std::to_string(c.level);
     auto* architecture = find(root).get_component<LevelsArchitecture>();
     ASSERT_NE(architecture, nullptr);
@@ -138,7 +119,7 @@ TEST_P(Level1Content, OpensAsItsLevelArchitectureSays) {
     // vehicle and the controls 1 s after that: 9 s covers every opening.
     bool cut_scene_seen = false;
     for (int frame = 0; frame < 9 * 60; ++frame) {
-        engine.run_frame(kFrame);
+        frames(1);
         if (frame == 60 && c.cut_scene) {
             cut_scene_seen = architecture->cutScene->active_in_hierarchy();
         }
@@ -229,24 +210,24 @@ struct Flight {
     bool after_first_bay;
 };
 
-class Level1Flight : public Level1Scene, public ::testing::TestWithParam<Flight> {};
+class Level1Flight : public Level1Scene, public ::testing::WithParamInterface<Flight> {};
 
 // Held UP on the panel lifts the helicopter off its pad; let go, it hovers. Nothing it stands on
 // at the start is terrain, so neither fails the level.
 TEST_P(Level1Flight, TheHelicopterLiftsOffItsPadOnThePanelsUpButtonWithoutACrash) {
     const Flight& c = GetParam();
     engine.store().set_int(keys::Selected_level, c.level);
-    ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("Level1")));
+    ASSERT_TRUE(load_scene("Level1"));
     auto& architecture =
         find("Levels/Level" + std::to_string(c.level)).require_component<LevelsArchitecture>();
     const std::string ok = kCanvas + "ObjectiveDialog/Panel/OK";
-    seconds(9.0f);
+    advance(9.0);
     ASSERT_TRUE(active(ok));
     touch(ok, true, true);
     if (c.after_first_bay) {
-        seconds(1.0f);
+        advance(1.0);
         architecture.Parking_Done(false);
-        seconds(3.0f);
+        advance(3.0);
         if (active(ok)) {
             touch(ok, true, true);
         }
@@ -256,7 +237,7 @@ TEST_P(Level1Flight, TheHelicopterLiftsOffItsPadOnThePanelsUpButtonWithoutACrash
     ASSERT_TRUE(heli.active_in_hierarchy());
     ASSERT_TRUE(active(kCanvas + "Helicontrol/SpeedUp"));
     EXPECT_EQ(radar_centre(), &heli);
-    seconds(1.0f);
+    advance(1.0);
     const platform::Vec3 pad = architecture.HelicopterSpawnPos->transform().position();
     const platform::Vec3 resting = heli.transform().position();
     EXPECT_NEAR(resting.y, pad.y, 0.3f) << "standing on its pad";
@@ -264,11 +245,11 @@ TEST_P(Level1Flight, TheHelicopterLiftsOffItsPadOnThePanelsUpButtonWithoutACrash
 
     const std::string up = kCanvas + "Helicontrol/SpeedUp";
     touch(up, true, false);
-    seconds(5.0f);
+    advance(5.0);
     touch(up, false, true);
     const float lifted = heli.transform().position().y;
     EXPECT_GT(lifted, pad.y + 10.0f) << "climbed off the pad";
-    seconds(3.0f);
+    advance(3.0);
     EXPECT_GT(heli.transform().position().y, lifted - 5.0f) << "holds its height, let go";
 
     EXPECT_FALSE(flight.isBlast);

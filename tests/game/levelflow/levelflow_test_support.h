@@ -3,21 +3,13 @@
 // The gameplay scene "Level1" of scenes/ in an engine with the whole runtime, the ad simulator on
 // a manual clock and the analytics sink in a scratch folder, run at 60 frames per second.
 
-#include <stdlib.h>
-#include "tests/support/temp_dir.h"
-
-#include <cerrno>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
+#include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "game/ads/AdMobManager.h"
 #include "game/levelflow/GameConstants.h"
@@ -37,7 +29,8 @@
 #include "platform/services/analytics/analytics_sink.h"
 #include "platform/services/device.h"
 #include "platform/ui/text.h"
-#include "tests/support/status.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/game_services.h"
 
 namespace levelflow_test {
 
@@ -63,16 +56,14 @@ private:
     std::map<platform::VoiceId, int> plays_;
 };
 
-using TempFolder = test_support::TempDir;
-
 struct Memory {
     int graphics_mb = 1024;
     int system_mb = 4096;
 };
 
-class LevelFlowTest : public ::testing::Test {
+class LevelFlowTest : public test_support::EngineFixture {
 protected:
-    explicit LevelFlowTest(Memory memory = {}) {
+    explicit LevelFlowTest(Memory memory = {}) : EngineFixture(kTestDir, 7) {
         auto backend = std::make_unique<CountingAudioBackend>();
         audio = backend.get();
         platform::RuntimeSettings runtime;
@@ -80,16 +71,10 @@ protected:
         runtime.services.device.graphics_memory_mb = memory.graphics_mb;
         runtime.audio = std::move(backend);
         platform::install_runtime(engine, std::move(runtime));
-        platform::AdSimulatorSettings ads;
-        ads.clock = platform::AdClock::kManual;
-        ads.latency_seconds = kAdLatency;
-        ads.show_seconds = kAdShowSeconds;
-        sim = &platform::install_ad_simulator(engine, ads);
-        platform::AnalyticsSinkSettings analytics;
-        analytics.events_file = events_file();
-        platform::install_analytics_sink(engine, std::move(analytics));
-        EXPECT_TRUE(test_support::succeeded(
-            engine.scenes().read_build_list(kTestDir / "scenes" / "build_list.json")));
+        sim = &platform::install_ad_simulator(
+            engine, test_support::manual_ad_settings(kAdLatency, kAdShowSeconds));
+        test_support::install_scratch_analytics(engine, scratch.path());
+        test_support::read_build_list(engine, kTestDir / "scenes" / "build_list.json");
         GameConstants::isWatchVideoPlayLevel = false;
         GameConstants::vehicleNo = 0;
     }
@@ -97,27 +82,12 @@ protected:
     // Loads "Level1" with `level` stored as the selected level, and runs its first frame.
     void start_level(int level) {
         store().set_int(keys::Selected_level, level);
-        ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("Level1")));
+        ASSERT_TRUE(load_scene("Level1"));
         frames(1);
     }
 
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            engine.run_frame(kFrame);
-        }
-    }
-    void advance(double seconds) { frames(static_cast<int>(std::lround(seconds * 60.0))); }
-
     platform::KeyValueStore& store() { return engine.store(); }
 
-    platform::SceneObject& find(const std::string& path) {
-        platform::SceneObject* found = engine.find(path);
-        if (found == nullptr) {
-            throw std::runtime_error("no object " + path + " in the scene");
-        }
-        return *found;
-    }
-    bool active(const std::string& path) { return find(path).active_in_hierarchy(); }
     std::string text_of(const std::string& path) {
         return find(path).get_component<platform::Text>()->text();
     }
@@ -140,9 +110,8 @@ protected:
         return source->voice() == 0 ? 0 : audio->plays(source->voice());
     }
     int vibrations() { return platform::Device::of(engine).vibration_count(); }
-    std::size_t count(const std::string& line) const { return log.count(line); }
 
-    std::filesystem::path events_file() const { return folder.path() / platform::kEventsFileName; }
+    std::filesystem::path events_file() const { return scratch.path() / platform::kEventsFileName; }
     // The names of the analytics events written so far, in order.
     std::vector<std::string> events() const {
         std::vector<std::string> names;
@@ -181,9 +150,6 @@ protected:
     }
     void confirm_objective() { click("Canvas/ObjectiveDialog/Panel/OK"); }
 
-    TempFolder folder;
-    platform::Engine engine{platform::EngineConfig{7, kTestDir}};
-    platform::LogRecorder log{engine.log()};
     CountingAudioBackend* audio = nullptr;
     platform::AdSimulator* sim = nullptr;
 };

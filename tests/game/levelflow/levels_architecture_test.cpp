@@ -9,7 +9,6 @@
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
 #include "tests/game/levelflow/levelflow_test_support.h"
-#include "tests/support/status.h"
 
 namespace levelflow_test {
 namespace {
@@ -99,7 +98,7 @@ TEST_F(LevelsArchitectureTest, OpeningsOfTheLevelsWithTheirTimings) {
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         store().set_int(keys::Selected_level, c.level);
-        ASSERT_TRUE(test_support::succeeded(engine.scenes().load_now("Level1")));
+        ASSERT_TRUE(load_scene("Level1"));
         Timeline timeline;
         timeline.watch("cut-scene ends",
                        [&] { return !active("CutScene") && active("SceneStart"); });

@@ -11,6 +11,7 @@
 #include "platform/audio/audio_clip.h"
 #include "tests/support/case_name.h"
 #include "tests/support/status.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -25,7 +26,8 @@ struct WavCase {
 class WavLength : public ::testing::TestWithParam<WavCase> {};
 
 TEST_P(WavLength, ComesFromTheDataChunkAndFormat) {
-    const auto dir = fresh_audio_content();
+    const test_support::TempDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     write_file(dir / "sounds/a.wav", GetParam().bytes);
     const Result<WavInfo> info = read_wav_info(dir / "sounds/a.wav");
     ASSERT_TRUE(test_support::succeeded(info));
@@ -54,7 +56,8 @@ struct BadWavCase {
 class BadWav : public ::testing::TestWithParam<BadWavCase> {};
 
 TEST_P(BadWav, IsRefusedWithTheFault) {
-    const auto dir = fresh_audio_content();
+    const test_support::TempDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     write_file(dir / "sounds/bad.wav", GetParam().bytes);
     const std::string error = test_support::error_of(read_wav_info(dir / "sounds/bad.wav"));
     EXPECT_NE(error.find("is not a WAV file: "), std::string::npos) << error;
@@ -79,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::CaseName{});
 
 TEST(AudioClipOpen, AMissingFileGivesAClipWithoutALength) {
-    const auto dir = fresh_audio_content();
+    const test_support::TempDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     const Result<AudioClip> clip = AudioClip::open(dir, "sounds/not_made_yet.wav");
     ASSERT_TRUE(test_support::succeeded(clip));
     EXPECT_EQ(clip.value().path(), "sounds/not_made_yet.wav");
@@ -87,7 +91,8 @@ TEST(AudioClipOpen, AMissingFileGivesAClipWithoutALength) {
 }
 
 TEST(AudioClipOpen, PathsStayInsideTheContentFolder) {
-    const auto dir = fresh_audio_content();
+    const test_support::TempDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     EXPECT_NE(
         test_support::error_of(AudioClip::open(dir, "../x.wav")).find("leaves the content folder"),
         std::string::npos);
@@ -117,7 +122,8 @@ void write_tone(const std::filesystem::path& file, bool ogg, int channels, int r
 }
 
 TEST(AudioClipOpen, AnOggClipHasItsLengthAndDecodes) {
-    const auto dir = fresh_audio_content();
+    const test_support::TempDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     write_tone(dir / "music/theme.ogg", true, 2, 22050, 12.0);
     const Result<AudioClip> clip = AudioClip::open(dir, "music/theme.ogg");
     ASSERT_TRUE(test_support::succeeded(clip));
@@ -140,7 +146,8 @@ TEST(AudioClipOpen, AnOggClipHasItsLengthAndDecodes) {
 }
 
 TEST(AudioClipOpen, AShortWavIsDecodedWholeAndItsFramesCounted) {
-    const auto dir = fresh_audio_content();
+    const test_support::TempDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     write_tone(dir / "sounds/click.wav", false, 1, 8000, 0.5);
     const Result<AudioClip> clip = AudioClip::open(dir, "sounds/click.wav");
     ASSERT_TRUE(test_support::succeeded(clip));
@@ -161,7 +168,8 @@ struct BadSoundCase {
 class BadSound : public ::testing::TestWithParam<BadSoundCase> {};
 
 TEST_P(BadSound, IsRefusedWithTheFault) {
-    const auto dir = fresh_audio_content();
+    const test_support::TempDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     write_file(dir / GetParam().path, GetParam().bytes);
     const std::string error = test_support::error_of(AudioClip::open(dir, GetParam().path));
     EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;

@@ -1,8 +1,6 @@
 #pragma once
 
-// A content folder of the test's own and WAV files written into it.
-
-#include <gtest/gtest.h>
+// WAV files written into a test's folder.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,18 +8,6 @@
 #include <string>
 
 namespace platform {
-
-inline std::filesystem::path fresh_audio_content() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string unique = std::string("army_audio_") + test->test_suite_name() + "_" + test->name();
-    for (char& ch : unique) {
-        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    }
-    auto dir = std::filesystem::temp_directory_path() / unique;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "sounds");
-    return dir;
-}
 
 inline std::string le(std::uint32_t v, int bytes) {
     std::string out;

@@ -14,23 +14,20 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_file.h"
 #include "tests/support/case_name.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/status.h"
 
 namespace platform {
 namespace {
 
-constexpr float kFrame = 0.1f;
+constexpr int kFps = 10;
+constexpr float kFrame = 1.0f / kFps;
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public test_support::EngineFixture {
 protected:
-    AudioTest()
-        : content(fresh_audio_content()), engine(EngineConfig{1, content}), log(engine.log()) {
+    AudioTest() : EngineFixture(test_support::kScratchContent, kFps) {
         install_audio(engine);
         write_file(content / "sounds/one_second.wav", wav(1.0));
-    }
-    ~AudioTest() override {
-        std::error_code ec;
-        std::filesystem::remove_all(content, ec);
     }
 
     AudioSource& source(bool loop = false, float pitch = 1.0f) {
@@ -44,16 +41,7 @@ protected:
         o.set_active(true);
         return s;
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine.run_frame(kFrame);
-        }
-    }
     HeadlessAudioBackend& backend() { return *AudioSystem::of(engine).headless(); }
-
-    std::filesystem::path content;
-    Engine engine;
-    LogRecorder log;
 };
 
 struct Step {

@@ -1,9 +1,10 @@
 #pragma once
 
-// A run of the game with no display or sound card: one engine at a fixed frame step, the
-// platform log copied to a stream line by line, the store in the data folder, the ad simulator
-// and the analytics sink (events.jsonl in the data folder), and either a scenario script or a
-// number of seconds of frames. The run ends early when the game asks to quit
+// A run of the game: one engine at a fixed frame step, the platform log copied to a stream line
+// by line, the store in the data folder, the ad simulator and the analytics sink (events.jsonl in
+// the data folder), and either a scenario script, a driver or a number of seconds of frames. As
+// it stands it needs no display or sound card; the desktop start-up draws the same run into a
+// window through its hooks. The run ends early when the game asks to quit
 // (Device::request_quit); a script then stops after the line that ran the frame.
 
 #include <cstdint>
@@ -23,17 +24,17 @@ class Engine;
 
 // Plays a run in place of a script (the autopilot). Made once the first scene has loaded and
 // asked before every frame; the run ends when it answers false or the run time is over.
-class HeadlessDriver {
+class RunDriver {
 public:
-    virtual ~HeadlessDriver() = default;
+    virtual ~RunDriver() = default;
     virtual bool before_frame() = 0;
     // The run's exit code once the driver has finished: 0 when it did what it was asked.
     virtual int exit_code() const = 0;
 };
 
-using HeadlessDriverFactory = std::function<std::unique_ptr<HeadlessDriver>(Engine&)>;
+using RunDriverFactory = std::function<std::unique_ptr<RunDriver>(Engine&)>;
 
-struct HeadlessOptions {
+struct GameRunOptions {
     // A build-list name or index; empty for build index 0.
     std::string scene;
     // Empty for no script.
@@ -76,17 +77,17 @@ struct HeadlessOptions {
     SimulatedDisplaySettings display;
     // Set for a driven run; not allowed with a script. `seconds` is then the most it may take
     // (kDefaultDriverSeconds when not given).
-    HeadlessDriverFactory driver;
+    RunDriverFactory driver;
 };
 
-inline constexpr double kDefaultHeadlessSeconds = 10.0;
-inline constexpr int kMaxHeadlessFps = 1000;
+inline constexpr double kDefaultRunSeconds = 10.0;
+inline constexpr int kMaxRunFps = 1000;
 inline constexpr double kDefaultDriverSeconds = 3600.0;
 
 // Every platform log line goes to `out` as it is written, and so do the script's FAIL lines,
 // dumps and closing summary. Problems that stop the run go to `err`. Returns 0 when the run
 // finished (and every expectation held), 1 when an expectation failed, 2 when the run could
 // not start or a script line was wrong.
-int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
+int run_game(const GameRunOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace platform

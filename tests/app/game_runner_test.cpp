@@ -1,7 +1,7 @@
 // Whole headless runs in-process: the scenario that uses every command, the store across runs,
 // runs without a script, and what stops a run before it starts.
 
-#include "app/runner/headless_runner.h"
+#include "app/runner/game_runner.h"
 #include "app/runner/option_values.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +41,9 @@ int count_expect_lines(const std::filesystem::path& script) {
     return count;
 }
 
-TEST(HeadlessRun, TheScenarioUsingEveryCommandPasses) {
+TEST(GameRun, TheScenarioUsingEveryCommandPasses) {
     TempDir dir;
-    HeadlessOptions options = test_options(dir);
+    GameRunOptions options = test_options(dir);
     options.script = kTestDir / "scripts" / "menu_scenario.script";
     const auto result = run(options);
 
@@ -91,7 +91,7 @@ TEST(HeadlessRun, TheScenarioUsingEveryCommandPasses) {
         << result.out;
 }
 
-TEST(HeadlessRun, StoredValuesAreInTheDataFolderForTheNextRun) {
+TEST(GameRun, StoredValuesAreInTheDataFolderForTheNextRun) {
     TempDir dir;
     ASSERT_EQ(run_script(dir, "set string player \"Sgt. Stone\"\nset float volume 0.5\n").code, 0);
     EXPECT_TRUE(std::filesystem::exists(store_file_path(dir.path() / "data")));
@@ -101,7 +101,7 @@ TEST(HeadlessRun, StoredValuesAreInTheDataFolderForTheNextRun) {
     EXPECT_EQ(second.code, 0) << second.out;
 }
 
-TEST(HeadlessRun, LogLinesAndScriptOutputComeOutInTheOrderWritten) {
+TEST(GameRun, LogLinesAndScriptOutputComeOutInTheOrderWritten) {
     TempDir dir;
     const auto result = run_script(dir,
                                    "call Probe TestProbe say one\n"
@@ -116,7 +116,7 @@ TEST(HeadlessRun, LogLinesAndScriptOutputComeOutInTheOrderWritten) {
         << result.out;
 }
 
-TEST(HeadlessRun, AQuitAskedForByTheGameEndsAScriptAfterItsLineAndRunsNoMoreFrames) {
+TEST(GameRun, AQuitAskedForByTheGameEndsAScriptAfterItsLineAndRunsNoMoreFrames) {
     TempDir dir;
     const auto result = run_script(dir,
                                    "frames 2\n"
@@ -132,9 +132,9 @@ TEST(HeadlessRun, AQuitAskedForByTheGameEndsAScriptAfterItsLineAndRunsNoMoreFram
     EXPECT_EQ(result.out.find("frame 3"), std::string::npos) << result.out;
 }
 
-TEST(HeadlessRun, AQuitAskedForByTheGameEndsATimedRunAfterThatFrame) {
+TEST(GameRun, AQuitAskedForByTheGameEndsATimedRunAfterThatFrame) {
     TempDir dir;
-    HeadlessOptions options = test_options(dir);
+    GameRunOptions options = test_options(dir);
     options.seconds = 100.0;
     std::int64_t frames = -1;
     Engine* game = nullptr;
@@ -166,7 +166,7 @@ class TimedRun : public ::testing::TestWithParam<TimedCase> {};
 
 TEST_P(TimedRun, WithoutAScriptRunsFramesForTheTimeGiven) {
     TempDir dir;
-    HeadlessOptions options = test_options(dir);
+    GameRunOptions options = test_options(dir);
     options.seconds = GetParam().seconds;
     const auto result = run(options);
     EXPECT_EQ(result.code, 0) << result.err;
@@ -180,10 +180,10 @@ INSTANTIATE_TEST_SUITE_P(Times, TimedRun,
                                            TimedCase{"Default", std::nullopt, true}),
                          test_support::CaseName{});
 
-TEST(HeadlessRun, StartsWithTheSceneGivenByNameOrIndex) {
+TEST(GameRun, StartsWithTheSceneGivenByNameOrIndex) {
     for (const char* scene : {"Runner_Yard", "1"}) {
         TempDir dir;
-        HeadlessOptions options = test_options(dir);
+        GameRunOptions options = test_options(dir);
         options.scene = scene;
         options.seconds = 0.0;
         const auto result = run(options);
@@ -196,7 +196,7 @@ TEST(HeadlessRun, StartsWithTheSceneGivenByNameOrIndex) {
 
 struct SetupCase {
     const char* name;
-    std::function<void(HeadlessOptions&, const TempDir&)> change;
+    std::function<void(GameRunOptions&, const TempDir&)> change;
     const char* error;
 };
 
@@ -204,7 +204,7 @@ class SetupError : public ::testing::TestWithParam<SetupCase> {};
 
 TEST_P(SetupError, StopsTheRunWithAMessage) {
     TempDir dir;
-    HeadlessOptions options = test_options(dir);
+    GameRunOptions options = test_options(dir);
     GetParam().change(options, dir);
     const auto result = run(options);
     EXPECT_EQ(result.code, 2);
@@ -217,18 +217,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SetupCase{
             "NoBuildList",
-            [](HeadlessOptions& o, const TempDir& d) { o.build_list = d.path() / "none.json"; },
+            [](GameRunOptions& o, const TempDir& d) { o.build_list = d.path() / "none.json"; },
             "none.json: no such file"},
         SetupCase{"BadBuildList",
-                  [](HeadlessOptions& o, const TempDir& d) {
+                  [](GameRunOptions& o, const TempDir& d) {
                       o.build_list = d.write("build_list.json", "{\"scenes\": [");
                   },
                   "build_list.json:1:13: invalid JSON"},
-        SetupCase{"SceneNotInList", [](HeadlessOptions& o, const TempDir&) { o.scene = "Harbour"; },
+        SetupCase{"SceneNotInList", [](GameRunOptions& o, const TempDir&) { o.scene = "Harbour"; },
                   "army-transport: cannot start with scene Harbour: scene Harbour is not in the "
                   "build list"},
         SetupCase{"SceneFailsToLoad",
-                  [](HeadlessOptions& o, const TempDir& d) {
+                  [](GameRunOptions& o, const TempDir& d) {
                       o.build_list = d.write("build_list.json", "{\"scenes\": [\"Broken\"]}");
                       d.write("Broken.json",
                               "{\"objects\": [{\"name\": \"Crate\", \"components\": "
@@ -236,27 +236,27 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "army-transport: cannot start with scene 0: "},
         SetupCase{"NoScript",
-                  [](HeadlessOptions& o, const TempDir& d) { o.script = d.path() / "gone.script"; },
+                  [](GameRunOptions& o, const TempDir& d) { o.script = d.path() / "gone.script"; },
                   "cannot read the script"},
         SetupCase{"ScriptAndSeconds",
-                  [](HeadlessOptions& o, const TempDir& d) {
+                  [](GameRunOptions& o, const TempDir& d) {
                       o.script = d.write("s.script", "frames 1\n");
                       o.seconds = 1.0;
                   },
                   "either a script or a run time"},
-        SetupCase{"NoFrames", [](HeadlessOptions& o, const TempDir&) { o.fps = 0; },
+        SetupCase{"NoFrames", [](GameRunOptions& o, const TempDir&) { o.fps = 0; },
                   "the frame rate must be 1 to 1000 fps, not 0"},
-        SetupCase{"TooManyFrames", [](HeadlessOptions& o, const TempDir&) { o.fps = 1001; },
+        SetupCase{"TooManyFrames", [](GameRunOptions& o, const TempDir&) { o.fps = 1001; },
                   "the frame rate must be 1 to 1000 fps, not 1001"},
-        SetupCase{"NegativeTime", [](HeadlessOptions& o, const TempDir&) { o.seconds = -1.0; },
+        SetupCase{"NegativeTime", [](GameRunOptions& o, const TempDir&) { o.seconds = -1.0; },
                   "the run time must be 0 seconds or more"},
         SetupCase{"NotANumberTime",
-                  [](HeadlessOptions& o, const TempDir&) { o.seconds = std::nan(""); },
+                  [](GameRunOptions& o, const TempDir&) { o.seconds = std::nan(""); },
                   "the run time must be 0 seconds or more"},
-        SetupCase{"EndlessTime", [](HeadlessOptions& o, const TempDir&) { o.seconds = 1e12; },
+        SetupCase{"EndlessTime", [](GameRunOptions& o, const TempDir&) { o.seconds = 1e12; },
                   "the run time is too long"},
         SetupCase{"NoContent",
-                  [](HeadlessOptions& o, const TempDir& d) { o.content_dir = d.path() / "none"; },
+                  [](GameRunOptions& o, const TempDir& d) { o.content_dir = d.path() / "none"; },
                   "is not a folder"}),
     test_support::CaseName{});
 

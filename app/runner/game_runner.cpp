@@ -1,4 +1,4 @@
-#include "app/runner/headless_runner.h"
+#include "app/runner/game_runner.h"
 
 #include <chrono>
 #include <cmath>
@@ -26,7 +26,7 @@ namespace {
 constexpr int kExitError = 2;
 constexpr std::int64_t kMaxFrames = 1'000'000'000;
 
-AdSimulatorSettings ad_settings(const HeadlessOptions& options) {
+AdSimulatorSettings ad_settings(const GameRunOptions& options) {
     AdSimulatorSettings settings;
     settings.latency_seconds = options.ads_latency;
     settings.fill_rate = options.ads_fill;
@@ -38,9 +38,9 @@ AdSimulatorSettings ad_settings(const HeadlessOptions& options) {
 }
 
 // Checks the options before anything is built; fails with what is wrong.
-Status check_options(const HeadlessOptions& options) {
-    if (options.fps < 1 || options.fps > kMaxHeadlessFps) {
-        return make_error("the frame rate must be 1 to " + std::to_string(kMaxHeadlessFps) +
+Status check_options(const GameRunOptions& options) {
+    if (options.fps < 1 || options.fps > kMaxRunFps) {
+        return make_error("the frame rate must be 1 to " + std::to_string(kMaxRunFps) +
                           " fps, not " + std::to_string(options.fps));
     }
     if (options.seconds && (!std::isfinite(*options.seconds) || *options.seconds < 0.0)) {
@@ -87,8 +87,8 @@ Status check_options(const HeadlessOptions& options) {
     return {};
 }
 
-int run_driven(Engine& engine, std::unique_ptr<HeadlessDriver> driver, std::int64_t frames,
-               float step, std::ostream& err) {
+int run_driven(Engine& engine, std::unique_ptr<RunDriver> driver, std::int64_t frames, float step,
+               std::ostream& err) {
     const auto wall_start = std::chrono::steady_clock::now();
     const std::clock_t cpu_start = std::clock();
     bool done = false;
@@ -118,7 +118,7 @@ int run_driven(Engine& engine, std::unique_ptr<HeadlessDriver> driver, std::int6
 
 }  // namespace
 
-int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
+int run_game(const GameRunOptions& options, std::ostream& out, std::ostream& err) {
     if (const Status checked = check_options(options); !checked) {
         err << "army-transport: " << checked.error() << '\n';
         return kExitError;
@@ -204,7 +204,7 @@ int run_headless(const HeadlessOptions& options, std::ostream& out, std::ostream
     }
 
     const double seconds =
-        options.seconds.value_or(options.driver ? kDefaultDriverSeconds : kDefaultHeadlessSeconds);
+        options.seconds.value_or(options.driver ? kDefaultDriverSeconds : kDefaultRunSeconds);
     const float step = 1.0f / static_cast<float>(options.fps);
     const auto frames = static_cast<std::int64_t>(std::ceil(seconds * options.fps - 1e-6));
     if (options.driver) {
