@@ -1,18 +1,15 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (libFuzzer, ASan + UBSan) in build/fuzz and runs each one
-# for FUZZ_SECONDS (default 10) from a copy of its committed seed corpus. A crash, leak, hang
-# or sanitizer report stops the run with the input that caused it left in build/fuzz/findings.
+# Builds the fuzz targets in the sanitizer tree (build/asan: clang, libFuzzer's instrumentation
+# beside ASan + UBSan) and runs each one for FUZZ_SECONDS (default 10) from a copy of its
+# committed seed corpus. A crash, leak, hang or sanitizer report stops the run with the input
+# that caused it left in build/asan/findings.
 #   FUZZ_SECONDS=15 FUZZ_JOBS=4 tests/fuzz/run.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds="${FUZZ_SECONDS:-10}"
-jobs="${FUZZ_JOBS:-4}"
-build=build/fuzz
-sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
-CC=clang CXX=clang++ cmake -S . -B "$build" -DARMY_FUZZ=ON -DARMY_BUILD_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
-  "-DCMAKE_CXX_FLAGS=$sanitize -fno-omit-frame-pointer" \
-  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
+jobs="${FUZZ_JOBS:-$(nproc)}"
+build=build/asan
+cmake --preset asan >/dev/null
 cmake --build "$build" --target army_fuzz_targets -j "$jobs"
 mkdir -p "$build/findings"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
