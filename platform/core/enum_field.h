@@ -4,7 +4,8 @@
 // names are listed when a file gives one that is not among them:
 //
 //     constexpr EnumName<WrapMode> kWrapNames[] = {
-//         {WrapMode::kOnce, "once"}, {WrapMode::kLoop, "loop"}, {WrapMode::kPingPong, "ping_pong"}};
+//         {WrapMode::kOnce, "once"}, {WrapMode::kLoop, "loop"}, {WrapMode::kPingPong,
+//         "ping_pong"}};
 //
 // read_enum_field then fails with `expected "once", "loop" or "ping_pong", found "bounce"`, and
 // the scene loader puts the file, object path and field in front.

@@ -43,16 +43,16 @@ TEST_P(EnumFieldRead, TakesTheNamesOfItsTableAndListsThemForAnyOtherValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EnumFieldRead,
-    ::testing::Values(
-        ReadCase{"first", R"("low")", Gear::kLow, ""},
-        ReadCase{"last", R"("reverse")", Gear::kReverse, ""},
-        ReadCase{"other_case", R"("High")", std::nullopt,
-                 R"(expected "low", "high" or "reverse", found "High")"},
-        ReadCase{"unknown", R"("neutral")", std::nullopt,
-                 R"(expected "low", "high" or "reverse", found "neutral")"},
-        ReadCase{"number", "1", std::nullopt, R"(expected "low", "high" or "reverse", found 1)"},
-        ReadCase{"null", "null", std::nullopt,
-                 R"(expected "low", "high" or "reverse", found null)"}),
+    ::testing::Values(ReadCase{"first", R"("low")", Gear::kLow, ""},
+                      ReadCase{"last", R"("reverse")", Gear::kReverse, ""},
+                      ReadCase{"other_case", R"("High")", std::nullopt,
+                               R"(expected "low", "high" or "reverse", found "High")"},
+                      ReadCase{"unknown", R"("neutral")", std::nullopt,
+                               R"(expected "low", "high" or "reverse", found "neutral")"},
+                      ReadCase{"number", "1", std::nullopt,
+                               R"(expected "low", "high" or "reverse", found 1)"},
+                      ReadCase{"null", "null", std::nullopt,
+                               R"(expected "low", "high" or "reverse", found null)"}),
     test_support::CaseName{});
 
 TEST(EnumField, ListsOneOrTwoNamesWithoutCommas) {
