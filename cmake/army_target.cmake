@@ -10,9 +10,9 @@ endfunction()
 # The repository root is every target's include folder, so the detail/ headers keep themselves
 # private: each refuses to compile unless its area's definition is set. A target gets the
 # definitions of the folder it is defined in, and they are set nowhere else:
-#   platform/AREA or tests/platform/AREA       ARMY_INSIDE_PLATFORM_AREA, for platform/AREA/detail/
-#                                              (platform/services/ads: ..._PLATFORM_SERVICES_ADS)
-#   anywhere under platform/, app/, tests/platform/   ARMY_INSIDE_PLATFORM, for platform/core/detail/
+#   platform/AREA, tests/platform/AREA   ARMY_INSIDE_PLATFORM_AREA, for platform/AREA/detail/
+#                                        (platform/services/ads: ARMY_INSIDE_PLATFORM_SERVICES_ADS)
+#   under platform/, app/, tests/platform/   ARMY_INSIDE_PLATFORM, for platform/core/detail/
 # A detail header that admits a friend names the friend's definition in its guard.
 function(army_private_areas target)
   get_target_property(folder ${target} SOURCE_DIR)
