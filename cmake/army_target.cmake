@@ -4,6 +4,31 @@ function(army_target target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  army_private_areas(${target})
+endfunction()
+
+# The repository root is every target's include folder, so the detail/ headers keep themselves
+# private: each refuses to compile unless its area's definition is set. A target gets the
+# definitions of the folder it is defined in, and they are set nowhere else:
+#   platform/AREA, tests/platform/AREA   ARMY_INSIDE_PLATFORM_AREA, for platform/AREA/detail/
+#                                        (platform/services/ads: ARMY_INSIDE_PLATFORM_SERVICES_ADS)
+#   under platform/, app/, tests/platform/   ARMY_INSIDE_PLATFORM, for platform/core/detail/
+# A detail header that admits a friend names the friend's definition in its guard.
+function(army_private_areas target)
+  get_target_property(folder ${target} SOURCE_DIR)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+  set(areas "")
+  if(folder MATCHES "^(platform|app|tests/platform)(/|$)")
+    list(APPEND areas platform)
+  endif()
+  if(folder MATCHES "^(tests/)?(platform/.+)$")
+    list(APPEND areas ${CMAKE_MATCH_2})
+  endif()
+  foreach(area IN LISTS areas)
+    string(TOUPPER "ARMY_INSIDE_${area}" definition)
+    string(REPLACE "/" "_" definition ${definition})
+    target_compile_definitions(${target} PRIVATE ${definition})
+  endforeach()
 endfunction()
 
 # Libraries whose components (or script commands) register themselves when the program starts.

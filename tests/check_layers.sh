@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Fails when code reaches past its layer:
-#   game/ includes only platform/ public headers and the standard library: no backend headers
-#   and nothing from a platform detail/ folder;
+#   game/ includes no backend header: it reaches backends only through platform/ headers (the
+#   detail/ headers refuse to compile outside their area, see cmake/army_target.cmake);
 #   platform/core headers include only the standard library and other core headers.
 set -u
 root="${1:?usage: check_layers.sh REPO_ROOT}"
 status=0
 
 backend='#include *[<"](SDL|GL/|AL/|bullet/|btBullet|Bullet|sqlite3|sndfile|libav|imgui|nlohmann|CLI/|glm/)'
-if hits=$(grep -rnE "$backend|#include *\"platform/[a-z_]+/detail/" "$root/game" 2>/dev/null); then
+if hits=$(grep -rnE "$backend" "$root/game" 2>/dev/null); then
   echo "game/ must reach backends only through platform/ headers:"
   echo "$hits"
   status=1

@@ -1,5 +1,9 @@
 #pragma once
 
+#if !defined(ARMY_INSIDE_PLATFORM)
+#error "platform/core/detail/ is private to platform/, app/ and tests/platform/"
+#endif
+
 // The one reader of JSON content files: scenes and prefabs, the build list, animation clips
 // and controllers, materials. For platform libraries only; nlohmann-json stays inside
 // content_json.cpp.

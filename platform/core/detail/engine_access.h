@@ -1,5 +1,9 @@
 #pragma once
 
+#if !defined(ARMY_INSIDE_PLATFORM)
+#error "platform/core/detail/ is private to platform/, app/ and tests/platform/"
+#endif
+
 // The runtime's own operations on the engine and its objects, for the platform's systems,
 // loaders and runner. Game code never includes this header.
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#if !defined(ARMY_INSIDE_PLATFORM_PHYSICS)
+#error "platform/physics/detail/ is private to platform/physics and its tests"
+#endif
+
 // Our math types to Bullet's and back. Internal to platform/physics.
 
 #include <LinearMath/btTransform.h>

@@ -1,5 +1,9 @@
 #pragma once
 
+#if !defined(ARMY_INSIDE_PLATFORM_PHYSICS)
+#error "platform/physics/detail/ is private to platform/physics and its tests"
+#endif
+
 // The Bullet objects of the colliders and rigid bodies: a collider's collision shape, a body's
 // compound of its solid colliders and its rigid body, their entering and leaving the world, and
 // their poses and settings kept in step with the components. Internal to platform/physics.

@@ -1,5 +1,9 @@
 #pragma once
 
+#if !defined(ARMY_INSIDE_PLATFORM_PHYSICS)
+#error "platform/physics/detail/ is private to platform/physics and its tests"
+#endif
+
 // The contacts of a physics step: the touching pairs gathered from Bullet after the step, diffed
 // by the contact tracker, and their enter, stay and exit hooks called on the components of both
 // sides. Internal to platform/physics.

@@ -1,5 +1,9 @@
 #pragma once
 
+#if !defined(ARMY_INSIDE_PLATFORM_PHYSICS)
+#error "platform/physics/detail/ is private to platform/physics and its tests"
+#endif
+
 // The contact pass after a physics step, without the physics library: the pairs that touch after
 // each step go in, the enter, stay and exit events of the step come out in the order they are
 // delivered. Internal to platform/physics.

@@ -1,5 +1,9 @@
 #pragma once
 
+#if !defined(ARMY_INSIDE_PLATFORM_PHYSICS)
+#error "platform/physics/detail/ is private to platform/physics and its tests"
+#endif
+
 // The Bullet side of PhysicsWorld: records for the physics components, which colliders and wheels
 // belong to which body, and the Bullet world they are stepped in. Their Bullet objects are built
 // and kept in step by BulletObjects, wheels by RaycastVehicle, contacts by ContactDispatch.

@@ -1,5 +1,9 @@
 #pragma once
 
+#if !defined(ARMY_INSIDE_PLATFORM_PHYSICS)
+#error "platform/physics/detail/ is private to platform/physics and its tests"
+#endif
+
 // A body's wheel colliders as one Bullet raycast vehicle: built with the body, driven from the
 // wheel colliders before each step and read back into them after it. Internal to
 // platform/physics.

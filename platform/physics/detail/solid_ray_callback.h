@@ -1,5 +1,9 @@
 #pragma once
 
+#if !defined(ARMY_INSIDE_PLATFORM_PHYSICS)
+#error "platform/physics/detail/ is private to platform/physics and its tests"
+#endif
+
 // Ray casts that see only solid colliders in the world, and tell which child of a body's compound
 // shape they hit. Internal to platform/physics.
 

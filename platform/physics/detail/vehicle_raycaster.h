@@ -1,5 +1,9 @@
 #pragma once
 
+#if !defined(ARMY_INSIDE_PLATFORM_PHYSICS)
+#error "platform/physics/detail/ is private to platform/physics and its tests"
+#endif
+
 // The rays of a body's wheels: they skip triggers, the body itself and layers the body does not
 // collide with. Internal to platform/physics.
 

@@ -1,5 +1,10 @@
 #pragma once
 
+#if !defined(ARMY_INSIDE_PLATFORM_SERVICES) && !defined(ARMY_INSIDE_PLATFORM_DESKTOP_VIDEO)
+#error \
+    "platform/services/detail/ is private to platform/services, its tests and platform/desktop/video"
+#endif
+
 // Opening a video file with FFmpeg's libavformat, shared by the headless video player (which
 // reads only its length and size) and the desktop decoder (which decodes it). FFmpeg's types
 // stay declared only; their users include the FFmpeg headers themselves.

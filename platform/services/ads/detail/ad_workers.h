@@ -1,5 +1,9 @@
 #pragma once
 
+#if !defined(ARMY_INSIDE_PLATFORM_SERVICES_ADS)
+#error "platform/services/ads/detail/ is private to platform/services/ads and its tests"
+#endif
+
 // The worker threads of the ad simulator and the clock they follow. Internal to
 // platform/services/ads.
 //
