@@ -15,7 +15,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // The clock moves on a frame at a time while a load waits far in the future, as in most frames
 // of a level: nothing comes due. Argument: worker threads.
-void BM_AdClockFrameNothingDue(benchmark::State& state) {
+void ad_clock_frame_nothing_due(benchmark::State& state) {
     AdSimulatorSettings settings;
     settings.clock = AdClock::kManual;
     settings.latency_seconds = platform::kMaxAdSeconds;
@@ -30,6 +30,6 @@ void BM_AdClockFrameNothingDue(benchmark::State& state) {
     }
     state.SetLabel("one frame");
 }
-BENCHMARK(BM_AdClockFrameNothingDue)->Arg(1)->Arg(2)->Unit(benchmark::kNanosecond);
+BENCHMARK(ad_clock_frame_nothing_due)->Arg(1)->Arg(2)->Unit(benchmark::kNanosecond);
 
 }  // namespace

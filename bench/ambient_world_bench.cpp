@@ -143,7 +143,7 @@ Rigidbody& build_world(Engine& engine) {
     return build_helicopter(engine);
 }
 
-void BM_AmbientWorldFrame(benchmark::State& state) {
+void ambient_world_frame(benchmark::State& state) {
     Engine engine;
     Rigidbody& heli = build_world(engine);
     for (int i = 0; i < 60; ++i) {
@@ -156,6 +156,6 @@ void BM_AmbientWorldFrame(benchmark::State& state) {
     state.counters["heli_speed"] = static_cast<double>(heli.velocity().length());
     state.counters["heli_height"] = static_cast<double>(heli.transform().position().y);
 }
-BENCHMARK(BM_AmbientWorldFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(ambient_world_frame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,7 +19,7 @@ public:
 };
 
 // 10,000 active objects, each with one frame-hook component, for 600 frames.
-void BM_FrameHooks_10k_600frames(benchmark::State& state) {
+void frame_hooks_10k_600frames(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>();
@@ -37,7 +37,7 @@ void BM_FrameHooks_10k_600frames(benchmark::State& state) {
     }
     state.SetLabel("600 frames, 10k hooks each");
 }
-BENCHMARK(BM_FrameHooks_10k_600frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(frame_hooks_10k_600frames)->Unit(benchmark::kMillisecond);
 
 class Waiter : public Component {
 public:
@@ -97,23 +97,23 @@ void run_sequences(benchmark::State& state, WaitMix mix) {
         benchmark::Counter(static_cast<double>(resumes), benchmark::Counter::kAvgIterations);
 }
 
-void BM_Sequences_10k_500frames(benchmark::State& state) {
+void sequences_10k_500frames(benchmark::State& state) {
     run_sequences(state, WaitMix::kTogether);
 }
-BENCHMARK(BM_Sequences_10k_500frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(sequences_10k_500frames)->Unit(benchmark::kMillisecond);
 
-void BM_Sequences_Staggered_10k_500frames(benchmark::State& state) {
+void sequences_staggered_10k_500frames(benchmark::State& state) {
     run_sequences(state, WaitMix::kStaggered);
 }
-BENCHMARK(BM_Sequences_Staggered_10k_500frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(sequences_staggered_10k_500frames)->Unit(benchmark::kMillisecond);
 
-void BM_Sequences_Mixed_10k_500frames(benchmark::State& state) {
+void sequences_mixed_10k_500frames(benchmark::State& state) {
     run_sequences(state, WaitMix::kMixed);
 }
-BENCHMARK(BM_Sequences_Mixed_10k_500frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(sequences_mixed_10k_500frames)->Unit(benchmark::kMillisecond);
 
 // Resolving 10,000 object handles, a quarter of them to destroyed objects.
-void BM_HandleGet_10k(benchmark::State& state) {
+void handle_get_10k(benchmark::State& state) {
     Engine engine;
     std::vector<platform::Handle<platform::SceneObject>> handles;
     for (int i = 0; i < 10'000; ++i) {
@@ -132,6 +132,6 @@ void BM_HandleGet_10k(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_HandleGet_10k);
+BENCHMARK(handle_get_10k);
 
 }  // namespace

@@ -43,7 +43,7 @@ std::unique_ptr<platform::Engine> engine_for_level(int level) {
     return engine;
 }
 
-void BM_LoadLevel1(benchmark::State& state) {
+void load_level1(benchmark::State& state) {
     double added_mb = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -62,12 +62,12 @@ void BM_LoadLevel1(benchmark::State& state) {
     }
     state.counters["added_MB"] = added_mb;
 }
-BENCHMARK(BM_LoadLevel1)->Arg(2)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(load_level1)->Arg(2)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Frames of a level after its 10 s opening (vehicle placed, objective dialog shown, traffic and
 // cut-scene objects running); each frame is timed, the counters give the median and the 99th
 // percentile in milliseconds.
-void BM_LevelFrame(benchmark::State& state) {
+void level_frame(benchmark::State& state) {
     auto engine = engine_for_level(static_cast<int>(state.range(0)));
     if (!engine->scenes().load_now("Level1")) {
         state.SkipWithError("Level1 did not load");
@@ -88,6 +88,6 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
 }
-BENCHMARK(BM_LevelFrame)->Arg(2)->Arg(7)->Arg(12)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(level_frame)->Arg(2)->Arg(7)->Arg(12)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

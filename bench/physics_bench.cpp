@@ -45,8 +45,8 @@ void build_terrain(Engine& engine, bool mesh) {
     std::vector<int> triangles;
     for (int z = 0; z < kGrid; ++z) {
         for (int x = 0; x < kGrid; ++x) {
-            vertices.push_back({2.0f * static_cast<float>(x) - 180.0f, 4.0f * ground_height(x, z),
-                                2.0f * static_cast<float>(z) - 180.0f});
+            vertices.emplace_back(2.0f * static_cast<float>(x) - 180.0f, 4.0f * ground_height(x, z),
+                                  2.0f * static_cast<float>(z) - 180.0f);
         }
     }
     for (int z = 0; z + 1 < kGrid; ++z) {
@@ -101,15 +101,15 @@ void vehicle_on_terrain(benchmark::State& state, bool mesh) {
     state.counters["final_height"] = truck.transform().position().y;
 }
 
-void BM_VehicleOnMeshTerrain64k(benchmark::State& state) {
+void vehicle_on_mesh_terrain_64k(benchmark::State& state) {
     vehicle_on_terrain(state, true);
 }
-BENCHMARK(BM_VehicleOnMeshTerrain64k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(vehicle_on_mesh_terrain_64k)->Unit(benchmark::kMicrosecond);
 
-void BM_VehicleOnHeightField64k(benchmark::State& state) {
+void vehicle_on_height_field_64k(benchmark::State& state) {
     vehicle_on_terrain(state, false);
 }
-BENCHMARK(BM_VehicleOnHeightField64k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(vehicle_on_height_field_64k)->Unit(benchmark::kMicrosecond);
 
 class Counter : public Component {
 public:
@@ -120,7 +120,7 @@ public:
 
 // 50 boxes dropped in a heap among 20 triggers: 150 steps (5 s) from the drop per iteration,
 // while everything is still moving.
-void BM_BoxesAndTriggers(benchmark::State& state) {
+void boxes_and_triggers(benchmark::State& state) {
     constexpr int kSteps = 150;
     for (auto _ : state) {
         state.PauseTiming();
@@ -131,19 +131,24 @@ void BM_BoxesAndTriggers(benchmark::State& state) {
         ground.transform().set_position({0.0f, -0.5f, 0.0f});
         ground.add_component<BoxCollider>().size = {100.0f, 1.0f, 100.0f};
         for (int i = 0; i < 20; ++i) {
+            const int column = i % 5;
+            const int row = i / 5;
             SceneObject& zone = engine->create_object("Zone" + std::to_string(i));
-            zone.transform().set_position({static_cast<float>(i % 5) * 3.0f - 6.0f, 1.0f,
-                                           static_cast<float>(i / 5) * 3.0f - 4.5f});
+            zone.transform().set_position({static_cast<float>(column) * 3.0f - 6.0f, 1.0f,
+                                           static_cast<float>(row) * 3.0f - 4.5f});
             auto& box = zone.add_component<BoxCollider>();
             box.size = {2.5f, 2.0f, 2.5f};
             box.is_trigger = true;
             zone.add_component<Counter>();
         }
         for (int i = 0; i < 50; ++i) {
+            const int column = i % 5;
+            const int row = (i / 5) % 5;
+            const int layer = i / 25;
             SceneObject& crate = engine->create_object("Crate" + std::to_string(i));
-            crate.transform().set_position({static_cast<float>(i % 5) * 1.3f - 2.6f,
-                                            1.0f + static_cast<float>(i / 25) * 1.3f,
-                                            static_cast<float>((i / 5) % 5) * 1.3f - 2.6f});
+            crate.transform().set_position({static_cast<float>(column) * 1.3f - 2.6f,
+                                            1.0f + static_cast<float>(layer) * 1.3f,
+                                            static_cast<float>(row) * 1.3f - 2.6f});
             crate.transform().set_rotation(Quat::euler(0.0f, static_cast<float>(i) * 7.0f, 0.0f));
             crate.add_component<Rigidbody>().mass = 20.0f;
             crate.add_component<BoxCollider>();
@@ -159,6 +164,6 @@ void BM_BoxesAndTriggers(benchmark::State& state) {
     state.counters["steps_per_second"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kSteps, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BoxesAndTriggers)->Unit(benchmark::kMillisecond);
+BENCHMARK(boxes_and_triggers)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -45,7 +45,7 @@ std::filesystem::path write_scene() {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / "army_scene_load_bench";
     std::filesystem::create_directories(dir);
-    const std::filesystem::path file = dir / "ten_thousand.json";
+    std::filesystem::path file = dir / "ten_thousand.json";
     std::ofstream out(file, std::ios::trunc);
     const int total = kGroups * kPerGroup;
     const auto object = [&](int id, const std::string& name) {
@@ -93,20 +93,20 @@ void time_scene_loads(benchmark::State& state, const std::filesystem::path& file
     }
 }
 
-void BM_LoadSceneFile_10k(benchmark::State& state) {
+void load_scene_file_10k(benchmark::State& state) {
     static const std::filesystem::path file = write_scene();
     time_scene_loads(state, file);
     state.SetItemsProcessed(state.iterations() * kGroups * kPerGroup);
     state.SetLabel("10,000 objects, one component each; target <= 150 ms");
 }
-BENCHMARK(BM_LoadSceneFile_10k)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(load_scene_file_10k)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 100,000 roots with a transform each: the cost of putting many roots into a scene.
 std::filesystem::path write_flat_scene() {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / "army_scene_load_bench";
     std::filesystem::create_directories(dir);
-    const std::filesystem::path file = dir / "hundred_thousand_roots.json";
+    std::filesystem::path file = dir / "hundred_thousand_roots.json";
     std::ofstream out(file, std::ios::trunc);
     out << "{\"objects\": [\n";
     for (int id = 1; id <= kFlatRoots; ++id) {
@@ -118,12 +118,12 @@ std::filesystem::path write_flat_scene() {
     return file;
 }
 
-void BM_LoadSceneFile_100kRoots(benchmark::State& state) {
+void load_scene_file_100k_roots(benchmark::State& state) {
     static const std::filesystem::path file = write_flat_scene();
     time_scene_loads(state, file);
     state.SetItemsProcessed(state.iterations() * kFlatRoots);
     state.SetLabel("100,000 root objects; target well under 1 s");
 }
-BENCHMARK(BM_LoadSceneFile_100kRoots)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(load_scene_file_100k_roots)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

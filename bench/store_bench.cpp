@@ -52,7 +52,7 @@ std::array<std::string, kKeys> bench_keys() {
 
 // Target: median at most 50 us. Each iteration is one committed transaction in the WAL; the
 // p99 counter shows the writes that also ran an automatic checkpoint.
-void BM_StoreDurableSetInt(benchmark::State& state) {
+void store_durable_set_int(benchmark::State& state) {
     ScratchDir dir;
     platform::Log log;
     bool failed = false;
@@ -80,10 +80,10 @@ void BM_StoreDurableSetInt(benchmark::State& state) {
         state.counters["p99_us"] = micros[micros.size() * 99 / 100];
     }
 }
-BENCHMARK(BM_StoreDurableSetInt)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(store_durable_set_int)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // Target: median at most 1 us.
-void BM_StoreGetInt(benchmark::State& state) {
+void store_get_int(benchmark::State& state) {
     ScratchDir dir;
     platform::Log log;
     const auto store = platform::open_store(dir.path(), log);
@@ -97,11 +97,11 @@ void BM_StoreGetInt(benchmark::State& state) {
         key = (key + 1) % kKeys;
     }
 }
-BENCHMARK(BM_StoreGetInt)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(store_get_int)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // A first start: the data folder does not exist yet, so the folder, the file and its table are
 // all made, then one value is written.
-void BM_StoreFirstStart(benchmark::State& state) {
+void store_first_start(benchmark::State& state) {
     ScratchDir dir;
     platform::Log log;
     bool failed = false;
@@ -121,13 +121,13 @@ void BM_StoreFirstStart(benchmark::State& state) {
         state.SkipWithError("the store logged a problem");
     }
 }
-BENCHMARK(BM_StoreFirstStart)
+BENCHMARK(store_first_start)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // A later start: the folder and its store are there.
-void BM_StoreLaterStart(benchmark::State& state) {
+void store_later_start(benchmark::State& state) {
     ScratchDir dir;
     platform::Log log;
     platform::open_store(dir.path(), log)->set_int("unLockTruck1", 1);
@@ -136,7 +136,7 @@ void BM_StoreLaterStart(benchmark::State& state) {
         store->set_int("unLockTruck1", 1);
     }
 }
-BENCHMARK(BM_StoreLaterStart)
+BENCHMARK(store_later_start)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -64,8 +64,8 @@ struct Leave {
 };
 
 std::filesystem::path make_stress_content(const Leave& leave) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("army_desktop_bench_" + std::to_string(::getpid()));
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("army_desktop_bench_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "bench");
     for (const auto& entry : std::filesystem::directory_iterator(kContent)) {

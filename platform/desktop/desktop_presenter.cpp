@@ -172,7 +172,8 @@ Color DesktopPresenter::pixel(int x, int y) {
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_width_) +
                            static_cast<std::size_t>(x)) *
                           4;
-    return {p[i] / 255.0f, p[i + 1] / 255.0f, p[i + 2] / 255.0f, p[i + 3] / 255.0f};
+    const auto channel = [&p](std::size_t at) { return static_cast<float>(p[at]) / 255.0f; };
+    return {channel(i), channel(i + 1), channel(i + 2), channel(i + 3)};
 }
 
 Status DesktopPresenter::save_screenshot(const std::filesystem::path& file) {
@@ -181,14 +182,14 @@ Status DesktopPresenter::save_screenshot(const std::filesystem::path& file) {
                           ": no frame has been drawn yet");
     }
     const auto& p = read_pixels();
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(frame_width_) *
-                                  static_cast<std::size_t>(frame_height_) * 3);
+    const auto width = static_cast<std::size_t>(frame_width_);
+    const auto height = static_cast<std::size_t>(frame_height_);
+    std::vector<std::uint8_t> rgb(width * height * 3);
     // Top row first in the file; the frame's alpha is left out, a screenshot is opaque.
-    for (int y = 0; y < frame_height_; ++y) {
-        for (int x = 0; x < frame_width_; ++x) {
-            const std::size_t from =
-                (static_cast<std::size_t>(frame_height_ - 1 - y) * frame_width_ + x) * 4;
-            const std::size_t to = (static_cast<std::size_t>(y) * frame_width_ + x) * 3;
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t from = ((height - 1 - y) * width + x) * 4;
+            const std::size_t to = (y * width + x) * 3;
             rgb[to] = p[from];
             rgb[to + 1] = p[from + 1];
             rgb[to + 2] = p[from + 2];

@@ -98,7 +98,7 @@ TEST(RecordAndReplay, ADriveRecordedOffscreenReplaysHeadlessToTheSamePlace) {
     GameRunOptions replayed = drive_options(dir);
     replayed.script = recording;
     std::optional<Vec3> replayed_at;
-    std::int64_t replayed_frames = 0;
+    std::uint64_t replayed_frames = 0;
     replayed.finished = [&](Engine& engine) {
         if (SceneObject* truck = engine.find("Truck")) {
             replayed_at = truck->transform().position();
@@ -108,7 +108,7 @@ TEST(RecordAndReplay, ADriveRecordedOffscreenReplaysHeadlessToTheSamePlace) {
     std::ostringstream replay_out;
     std::ostringstream replay_err;
     ASSERT_EQ(run_game(replayed, replay_out, replay_err), 0) << replay_err.str() << script;
-    EXPECT_EQ(replayed_frames, 240);
+    EXPECT_EQ(replayed_frames, 240u);
     ASSERT_TRUE(replayed_at.has_value());
     EXPECT_NEAR(replayed_at->x, played_at->x, 1e-4f) << script;
     EXPECT_NEAR(replayed_at->y, played_at->y, 1e-4f);
@@ -124,7 +124,7 @@ TEST(DesktopRun, ClosingTheWindowEndsTheRunAfterThatFrame) {
         } else {
             options.seconds = 100.0;
         }
-        std::int64_t frames = 0;
+        std::uint64_t frames = 0;
         options.finished = [&frames](Engine& engine) { frames = engine.time().frame_count(); };
         // Closed during the tenth frame; a scripted run asks no keep_running, so there the close
         // is pushed as the scene's load is logged, before the first frame.
@@ -155,7 +155,7 @@ TEST(DesktopRun, ClosingTheWindowEndsTheRunAfterThatFrame) {
             GTEST_SKIP() << "no offscreen OpenGL 3.3 context: " << err.str();
         }
         EXPECT_EQ(code, 0) << err.str() << out.str();
-        EXPECT_EQ(frames, scripted ? 1 : 10) << out.str();
+        EXPECT_EQ(frames, scripted ? 1u : 10u) << out.str();
         EXPECT_EQ(out.str().find("FAIL"), std::string::npos) << "the script stopped at its line";
     }
 }

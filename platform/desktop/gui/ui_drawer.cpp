@@ -35,6 +35,8 @@ Color times(Color a, Color b) {
 }
 
 ImTextureID texture_id(unsigned image) {
+    // The UI library's OpenGL backend takes the texture's name in place of a pointer.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(image));
 }
 
@@ -80,7 +82,7 @@ UiDrawer::UiDrawer(TextureCache& textures, const std::filesystem::path& font_fil
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0};
+    static constexpr ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0};
     font_ = io.Fonts->AddFontFromFileTTF(font_file.string().c_str(), kFontPixels, nullptr, kRanges);
     if (!font_) {
         ImGui::DestroyContext(context_);

@@ -45,6 +45,11 @@ std::shared_ptr<Texture> material_texture(const Material& material) {
     return material.find_texture("_BaseMap");
 }
 
+// GL takes an offset into the bound buffer in place of a pointer.
+const void* buffer_offset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
+
 bool is_unlit(const Material& material) {
     return material.shader()->name().find("Unlit") != std::string::npos;
 }
@@ -148,16 +153,16 @@ GlRenderer::Mesh GlRenderer::upload(const MeshData& data) {
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+                          buffer_offset(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+                          buffer_offset(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+                          buffer_offset(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+                          buffer_offset(offsetof(MeshVertex, color)));
     mesh.index_count = static_cast<int>(data.indices.size());
     glBindVertexArray(0);
     return mesh;
@@ -273,10 +278,8 @@ namespace {
 // The six planes (a, b, c, d) of a clip matrix's view volume, inside where
 // a x + b y + c z + d >= 0, each with a unit normal.
 std::array<Vec4, 6> frustum_planes(const Mat4& clip) {
-    const auto row = [&clip](int i) {
-        const auto at = [&](int column) {
-            return clip.m[static_cast<std::size_t>(column * 4 + i)];
-        };
+    const auto row = [&clip](std::size_t i) {
+        const auto at = [&](std::size_t column) { return clip.m[column * 4 + i]; };
         return Vec4{at(0), at(1), at(2), at(3)};
     };
     const Vec4 x = row(0);
@@ -306,8 +309,8 @@ Vec3 transform_point(const Mat4& m, Vec3 p) {
 
 // The longest of the matrix's three axes: how much it enlarges a sphere at most.
 float largest_scale(const Mat4& m) {
-    const auto axis = [&m](int c) {
-        const auto i = static_cast<std::size_t>(c * 4);
+    const auto axis = [&m](std::size_t c) {
+        const std::size_t i = c * 4;
         return std::sqrt(m.m[i] * m.m[i] + m.m[i + 1] * m.m[i + 1] + m.m[i + 2] * m.m[i + 2]);
     };
     return std::max({axis(0), axis(1), axis(2)});
@@ -475,20 +478,22 @@ void GlRenderer::collect(const RenderPass& pass, float lod_scale) {
 }
 
 void GlRenderer::bind_instances(std::size_t first) const {
-    constexpr auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+    constexpr auto kStride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
     const std::size_t base = first * kInstanceFloats * sizeof(float);
     const auto at = [base](std::size_t floats) {
-        return reinterpret_cast<const void*>(base + floats * sizeof(float));
+        return buffer_offset(base + floats * sizeof(float));
     };
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     for (GLuint column = 0; column < 4; ++column) {
         glEnableVertexAttribArray(4 + column);
-        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride, at(column * 4));
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, kStride,
+                              at(std::size_t{column} * 4));
         glVertexAttribDivisor(4 + column, 1);
     }
     for (GLuint column = 0; column < 3; ++column) {
         glEnableVertexAttribArray(8 + column);
-        glVertexAttribPointer(8 + column, 3, GL_FLOAT, GL_FALSE, stride, at(16 + column * 3));
+        glVertexAttribPointer(8 + column, 3, GL_FLOAT, GL_FALSE, kStride,
+                              at(16 + std::size_t{column} * 3));
         glVertexAttribDivisor(8 + column, 1);
     }
 }
@@ -603,9 +608,7 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
                          pass.background.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case ClearFlags::kSkybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            break;
+        case ClearFlags::kSkybox:  // the sky is drawn over the colour
         case ClearFlags::kDepth:
             glClear(GL_DEPTH_BUFFER_BIT);
             break;
@@ -668,9 +671,9 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
         const Mat4& model = items_[i].model;
         std::copy(model.m.begin(), model.m.end(), out);
         const Mat4 normals = model.inverse().transposed();
-        for (int column = 0; column < 3; ++column) {
-            for (int row = 0; row < 3; ++row) {
-                out[16 + column * 3 + row] = normals.m[static_cast<std::size_t>(column * 4 + row)];
+        for (std::size_t column = 0; column < 3; ++column) {
+            for (std::size_t row = 0; row < 3; ++row) {
+                out[16 + column * 3 + row] = normals.m[column * 4 + row];
             }
         }
     }
@@ -713,8 +716,7 @@ void GlRenderer::draw_pass(Engine& engine, const RenderPass& pass, unsigned scre
         bind_instances(first);
         glDrawElementsInstanced(
             GL_TRIANGLES, static_cast<GLsizei>(item.index_count), GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.first_index) *
-                                    sizeof(std::uint32_t)),
+            buffer_offset(static_cast<std::size_t>(item.first_index) * sizeof(std::uint32_t)),
             static_cast<GLsizei>(end - first));
         ++draw_calls_;
         first = end;
