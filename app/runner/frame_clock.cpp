@@ -9,14 +9,11 @@ namespace {
 
 class SteadyFrameClock final : public FrameClock {
 public:
-    double now() override {
-        return std::chrono::duration<double>(Clock::now() - start_).count();
-    }
+    double now() override { return std::chrono::duration<double>(Clock::now() - start_).count(); }
 
     void wait_until(double seconds) override {
-        std::this_thread::sleep_until(
-            start_ + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(seconds)));
+        std::this_thread::sleep_until(start_ + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(seconds)));
     }
 
 private:

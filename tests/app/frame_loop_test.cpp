@@ -81,8 +81,8 @@ TEST_P(Pace, FramesInASecondAndTheGameTimeTheyMake) {
     }
     TestClock clock;
     TestWindow window(clock, 0.001, c.window_gives_vsync, 75);
-    FrameLoop frames(engine, {.fps = 60, .pace = c.pace, .clock = &clock, .window = &window,
-                              .vsync = c.vsync});
+    FrameLoop frames(
+        engine, {.fps = 60, .pace = c.pace, .clock = &clock, .window = &window, .vsync = c.vsync});
     frames.run_for(std::numeric_limits<double>::infinity(), [&] { return clock.now() < 1.0; });
 
     EXPECT_NEAR(static_cast<double>(engine.time().frame_count()), c.frames, 1.0);

@@ -12,9 +12,9 @@
 #include "app/desktop_start.h"
 #include "app/runner/game_runner.h"
 #include "platform/core/engine.h"
-#include "tests/support/test_clock.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_clock.h"
 
 namespace platform {
 namespace {
@@ -70,8 +70,8 @@ TEST_P(RealTime, GameTimeFollowsTheClock) {
     options.keep_running = [&clock] { return clock.now() < kClockSeconds; };
     SlowDrawing* drawing = nullptr;
     options.install_presentation = [&](Engine& engine) {
-        drawing = &engine.add_system(std::make_unique<SlowDrawing>(
-            clock, c.frame_seconds, c.stall_frame, c.stall_seconds));
+        drawing = &engine.add_system(
+            std::make_unique<SlowDrawing>(clock, c.frame_seconds, c.stall_frame, c.stall_seconds));
     };
     double game_seconds = 0.0;
     options.finished = [&game_seconds](Engine& engine) {
@@ -87,7 +87,8 @@ TEST_P(RealTime, GameTimeFollowsTheClock) {
     ASSERT_NE(drawing, nullptr);
 
     constexpr float kMaxStep = 0.1f;
-    const double expected = kClockSeconds - c.stall_seconds + (c.stall_seconds > 0.0 ? kMaxStep : 0.0);
+    const double expected =
+        kClockSeconds - c.stall_seconds + (c.stall_seconds > 0.0 ? kMaxStep : 0.0);
     EXPECT_NEAR(game_seconds, expected, 0.02 * expected)
         << "clock " << clock.now() << " s, game " << game_seconds << " s";
     if (c.stall_seconds > 0.0) {
