@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/runner/frame_window.h"
 #include "app/runner/script_recorder.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -91,6 +92,18 @@ private:
     ScriptRecorder* recorder_;
 };
 
+// The window as the run's frame loop sees it.
+class LoopWindow final : public FrameWindow {
+public:
+    explicit LoopWindow(DesktopWindow& window) : window_(window) {}
+    void present() override { window_.swap(); }
+    void handle_events() override { window_.poll_events(); }
+    bool set_vsync(bool on) override { return window_.set_vsync(on); }
+
+private:
+    DesktopWindow& window_;
+};
+
 }  // namespace
 
 bool desktop_display_available() {
@@ -124,6 +137,10 @@ int run_desktop(GameRunOptions options, bool offscreen, std::ostream& out, std::
     }
 
     DesktopWindow* shown = window.get();
+    LoopWindow loop_window(*shown);
+    options.window = &loop_window;
+    // A recording replays headless at the fixed step, so the recorded run takes it too.
+    options.pace = recorder ? FramePace::kFixedStepInRealTime : FramePace::kRealTime;
     std::unique_ptr<InputEvents> input;
     // The caller's own hooks run after the desktop's.
     const auto configure_runtime = options.configure_runtime;

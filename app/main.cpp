@@ -91,6 +91,13 @@ int main(int argc, char** argv) {
     record_option->excludes(headless_flag);
     record_option->excludes(list_flag);
     record_option->excludes(dump_presets_flag);
+    bool no_vsync = false;
+    auto* no_vsync_flag = app.add_flag("--no-vsync", no_vsync,
+                                       "In a window, show each frame as soon as it is drawn, at "
+                                       "most --fps frames a second");
+    no_vsync_flag->excludes(headless_flag);
+    no_vsync_flag->excludes(list_flag);
+    no_vsync_flag->excludes(dump_presets_flag);
 
     const auto headless_option = [&](CLI::Option* option) {
 #ifndef ARMY_DESKTOP
@@ -106,7 +113,10 @@ int main(int argc, char** argv) {
         app.add_option("--seconds", seconds, "Seconds to run without a script (default 10)")
             ->type_name("SECONDS"));
     auto* fps_option = headless_option(
-        app.add_option("--fps", fps, "Frames per second of the fixed step (default 60)")
+        app.add_option("--fps", fps,
+                       "Frames per second: of the fixed step headless; in a window the frame cap "
+                       "when vsync is off or refused, and the fixed step of a recorded run "
+                       "(default 60)")
             ->type_name("1.." + std::to_string(platform::kMaxRunFps)));
     auto* data_dir_option =
         headless_option(app.add_option("--data-dir", data_dir,
@@ -304,6 +314,7 @@ int main(int argc, char** argv) {
     if (low_memory_option->count() > 0) {
         options.display.low_memory_at = low_memory_at;
     }
+    options.vsync = !no_vsync;
     options.script = script;
     options.data_dir = data_dir;
     options.content_dir = content_dir;

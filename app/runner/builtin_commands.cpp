@@ -113,10 +113,9 @@ void add_time_and_scene(ScriptCommands& commands) {
                                    throw ScriptError(loaded.error());
                                }
                            }});
-    commands.add("advance",
-                 {"SECONDS", 1, 1, [](ScriptRunner& runner, const Args& args) {
-                      runner.run_frames(runner.frames_for(ScriptRunner::number_argument(args[0])));
-                  }});
+    commands.add("advance", {"SECONDS", 1, 1, [](ScriptRunner& runner, const Args& args) {
+                                 runner.advance(ScriptRunner::number_argument(args[0]));
+                             }});
     commands.add("frames", {"N", 1, 1, [](ScriptRunner& runner, const Args& args) {
                                 runner.run_frames(ScriptRunner::count_argument(args[0]));
                             }});

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <system_error>
 
@@ -87,18 +88,16 @@ Status check_options(const GameRunOptions& options) {
     return {};
 }
 
-int run_driven(Engine& engine, std::unique_ptr<RunDriver> driver, std::int64_t frames, float step,
+int run_driven(FrameLoop& frames, std::unique_ptr<RunDriver> driver, double seconds,
                std::ostream& err) {
+    Engine& engine = frames.engine();
     const auto wall_start = std::chrono::steady_clock::now();
     const std::clock_t cpu_start = std::clock();
     bool done = false;
-    std::int64_t frame = 0;
-    for (; frame < frames && !done; ++frame) {
+    frames.run_for(seconds, [&] {
         done = !driver->before_frame();
-        if (!done) {
-            engine.run_frame(step);
-        }
-    }
+        return !done;
+    });
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
@@ -176,9 +175,14 @@ int run_game(const GameRunOptions& options, std::ostream& out, std::ostream& err
         return kExitError;
     }
 
+    FrameLoop frames(engine, {.fps = options.fps,
+                              .pace = options.pace,
+                              .clock = options.clock,
+                              .window = options.window,
+                              .vsync = options.vsync});
     std::unique_ptr<ScriptRunner> runner;
     if (!options.script.empty()) {
-        runner = std::make_unique<ScriptRunner>(engine, options.fps, writer);
+        runner = std::make_unique<ScriptRunner>(frames, writer);
     }
     const std::string scene = options.scene.empty() ? "0" : options.scene;
     if (const Status loaded = engine.scenes().load_now(scene); !loaded) {
@@ -203,24 +207,19 @@ int run_game(const GameRunOptions& options, std::ostream& out, std::ostream& err
         return result.exit_code();
     }
 
-    const double seconds =
-        options.seconds.value_or(options.driver ? kDefaultDriverSeconds : kDefaultRunSeconds);
-    const float step = 1.0f / static_cast<float>(options.fps);
-    const auto frames = static_cast<std::int64_t>(std::ceil(seconds * options.fps - 1e-6));
     if (options.driver) {
-        return run_driven(engine, options.driver(engine), frames, step, err);
+        return run_driven(frames, options.driver(engine),
+                          options.seconds.value_or(kDefaultDriverSeconds), err);
     }
     const bool until_closed = options.keep_running && !options.seconds;
+    const double seconds = until_closed ? std::numeric_limits<double>::infinity()
+                                        : options.seconds.value_or(kDefaultRunSeconds);
     const Device& device = Device::of(engine);
-    for (std::int64_t i = 0; until_closed || i < frames; ++i) {
-        if (options.keep_running && !options.keep_running()) {
-            break;
-        }
-        engine.run_frame(step);
-        if (device.quit_requested()) {
-            writer.write("quit");
-            break;
-        }
+    frames.run_for(seconds, [&] {
+        return !device.quit_requested() && (!options.keep_running || options.keep_running());
+    });
+    if (device.quit_requested()) {
+        writer.write("quit");
     }
     finish();
     return 0;

@@ -1,11 +1,12 @@
 #pragma once
 
-// A run of the game: one engine at a fixed frame step, the platform log copied to a stream line
-// by line, the store in the data folder, the ad simulator and the analytics sink (events.jsonl in
-// the data folder), and either a scenario script, a driver or a number of seconds of frames. As
-// it stands it needs no display or sound card; the desktop start-up draws the same run into a
-// window through its hooks. The run ends early when the game asks to quit
-// (Device::request_quit); a script then stops after the line that ran the frame.
+// A run of the game: one engine stepped by a frame loop (headless at a fixed frame step), the
+// platform log copied to a stream line by line, the store in the data folder, the ad simulator
+// and the analytics sink (events.jsonl in the data folder), and either a scenario script, a
+// driver or a number of seconds of frames. As it stands it needs no display or sound card; the
+// desktop start-up draws the same run into a window, in real time, through its hooks. The run ends
+// early when the game asks to quit (Device::request_quit); a script then stops after the line that
+// ran the frame.
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/runner/frame_loop.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/simulated_performance_device.h"
 
@@ -75,6 +77,15 @@ struct GameRunOptions {
     std::optional<int> device_memory_mb;
     std::optional<int> graphics_memory_mb;
     SimulatedDisplaySettings display;
+    // How the frames are timed (frame_loop.h): headless the fixed step as fast as the machine
+    // runs; the desktop sets real time, its window and whether to ask it for vsync. `fps` is
+    // then the frame cap when vsync is off or refused.
+    FramePace pace = FramePace::kFixedStep;
+    // What a run in real time takes its frame steps from and waits on; null for the steady
+    // clock.
+    FrameClock* clock = nullptr;
+    FrameWindow* window = nullptr;
+    bool vsync = true;
     // Set for a driven run; not allowed with a script. `seconds` is then the most it may take
     // (kDefaultDriverSeconds when not given).
     RunDriverFactory driver;

@@ -72,22 +72,15 @@ std::string ScriptResult::summary() const {
     return "script: " + std::to_string(passed) + " passed, " + std::to_string(failed) + " failed";
 }
 
-ScriptRunner::ScriptRunner(Engine& engine, int fps, LineWriter& out, const ScriptCommands& commands)
-    : engine_(engine),
-      fps_(fps),
-      step_(1.0f / static_cast<float>(fps)),
+ScriptRunner::ScriptRunner(FrameLoop& frames, LineWriter& out, const ScriptCommands& commands)
+    : frames_(frames),
+      engine_(frames.engine()),
       out_(out),
       commands_(commands),
-      sink_(engine.log().add_sink([this](std::string_view line) {
+      sink_(engine_.log().add_sink([this](std::string_view line) {
           std::lock_guard lock(log_mutex_);
           log_.emplace_back(line);
-      })) {
-    if (fps < 1) {
-        engine_.log().remove_sink(sink_);
-        throw std::invalid_argument("a script runs at 1 frame per second or more, not " +
-                                    std::to_string(fps));
-    }
-}
+      })) {}
 
 ScriptRunner::~ScriptRunner() {
     engine_.log().remove_sink(sink_);
@@ -171,21 +164,27 @@ void ScriptRunner::run_frames(std::int64_t count) {
                           std::to_string(kMaxFrames) + ")");
     }
     for (std::int64_t i = 0; i < count && !quit_requested(); ++i) {
-        engine_.run_frame(step_);
+        frames_.run_frame();
     }
+}
+
+void ScriptRunner::advance(double seconds) {
+    // Refuses a bad time before any frame runs.
+    frames_for(seconds);
+    frames_.run_for(seconds, [this] { return !quit_requested(); });
 }
 
 std::int64_t ScriptRunner::frames_for(double seconds) const {
     if (!std::isfinite(seconds) || seconds < 0.0) {
         throw ScriptError("expected a time of 0 seconds or more, found " + describe(seconds));
     }
-    const double frames = std::ceil(seconds * fps_ - 1e-6);
+    const double frames = frames_.frames_for(seconds);
     if (frames > static_cast<double>(kMaxFrames)) {
         throw ScriptError("cannot run " + describe(seconds) + " seconds at " +
-                          std::to_string(fps_) + " fps (at most " + std::to_string(kMaxFrames) +
+                          std::to_string(fps()) + " fps (at most " + std::to_string(kMaxFrames) +
                           " frames)");
     }
-    return frames < 0.0 ? 0 : static_cast<std::int64_t>(frames);
+    return static_cast<std::int64_t>(frames);
 }
 
 SceneObject& ScriptRunner::object(std::string_view path) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// Runs a parsed scenario script against an engine, one line after the other, at a fixed frame
-// step of 1/fps seconds of unscaled time. Frames run only where a command asks for them
-// (advance, frames); every other command acts between two frames.
+// Runs a parsed scenario script against an engine, one line after the other, its frames through
+// a frame loop: headless at a fixed step of 1/fps seconds of unscaled time, on the desktop in
+// real time. Frames run only where a command asks for them (advance, frames); every other
+// command acts between two frames.
 //
 // A line whose command is unknown, whose argument is bad or whose path names no object stops
 // the run with "script:LINE: reason". A failed expectation prints "FAIL script:LINE: ..." and
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/runner/frame_loop.h"
 #include "app/runner/line_writer.h"
 #include "app/runner/script.h"
 #include "app/runner/script_commands.h"
@@ -49,7 +51,7 @@ public:
     // Starts recording the engine's log at once, so `expect log` sees lines written from here
     // on (the first scene load included, when the runner is made before it). `out` gets FAIL
     // lines and dumps; both must outlive the runner.
-    ScriptRunner(Engine& engine, int fps, LineWriter& out,
+    ScriptRunner(FrameLoop& frames, LineWriter& out,
                  const ScriptCommands& commands = ScriptCommands::global());
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
@@ -60,11 +62,14 @@ public:
     // --- For commands --------------------------------------------------------------------
 
     Engine& engine() { return engine_; }
-    int fps() const { return fps_; }
-    // Runs `count` frames of 1/fps each.
+    int fps() const { return frames_.fps(); }
+    // Runs `count` frames.
     void run_frames(std::int64_t count);
-    // Frames that cover `seconds` at this runner's rate (a hair under a whole frame counts as
-    // one, so 0.1 s at 60 fps is 6 frames). Throws ScriptError for negative or huge values.
+    // Runs frames until `seconds` of unscaled time have passed: frames_for(seconds) of them at
+    // the fixed step. Throws ScriptError for negative or huge values.
+    void advance(double seconds);
+    // Frames of 1/fps that cover `seconds` (a hair under a whole frame counts as one, so 0.1 s
+    // at 60 fps is 6 frames). Throws ScriptError for negative or huge values.
     std::int64_t frames_for(double seconds) const;
 
     // The object at a path of names or "#ID"; throws ScriptError when there is none.
@@ -96,9 +101,8 @@ private:
     // The game asked to quit: no frame runs after it, and the script stops after its line.
     bool quit_requested();
 
+    FrameLoop& frames_;
     Engine& engine_;
-    int fps_;
-    float step_;
     LineWriter& out_;
     const ScriptCommands& commands_;
     Log::SinkId sink_;

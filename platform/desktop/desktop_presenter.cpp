@@ -9,7 +9,6 @@
 #include <stb/stb_image.h>
 
 #include <stdexcept>
-#include <thread>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -28,7 +27,6 @@ DesktopPresenter::DesktopPresenter(Engine& engine, DesktopWindow& window)
     ui_ = std::make_unique<UiDrawer>(*textures_, default_font_file());
     video_ = std::make_unique<VideoScreen>();
     window_.add_event_sink(*this);
-    next_frame_ = std::chrono::steady_clock::now();
 }
 
 DesktopPresenter::~DesktopPresenter() {
@@ -50,6 +48,11 @@ DesktopPresenter& DesktopPresenter::of(Engine& engine) {
 }
 
 bool DesktopPresenter::handle_event(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11) {
+        window_.set_full_screen(!window_.full_screen());
+        Screen::of(engine_).set_full_screen(window_.full_screen());
+        return true;
+    }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         Screen& screen = Screen::of(engine_);
         // Only while the screen still follows the window: a resolution the game asked for stays.
@@ -87,31 +90,12 @@ void DesktopPresenter::resize_frame(int width, int height) {
     frame_height_ = height;
 }
 
-void DesktopPresenter::pace(int target_frame_rate) {
-    if (window_.offscreen()) {
-        return;
-    }
-    if (target_frame_rate != vsync_for_) {
-        window_.set_vsync(target_frame_rate <= 0);
-        vsync_for_ = target_frame_rate;
-    }
-    if (target_frame_rate <= 0) {
-        return;
-    }
-    const auto period = std::chrono::nanoseconds(1'000'000'000LL / target_frame_rate);
-    next_frame_ += period;
-    const auto now = std::chrono::steady_clock::now();
-    if (next_frame_ < now - period) {
-        next_frame_ = now;
-    }
-    std::this_thread::sleep_until(next_frame_);
-}
-
 void DesktopPresenter::gui(Engine& engine) {
-    window_.poll_events();
     Screen& screen = Screen::of(engine);
     if (window_.full_screen() != screen.full_screen()) {
         window_.set_full_screen(screen.full_screen());
+        // A switch the window refused is not claimed.
+        screen.set_full_screen(window_.full_screen());
     }
     resize_frame(screen.width(), screen.height());
     // What no camera covers is black, as on a screen with nothing drawn.
@@ -134,7 +118,6 @@ void DesktopPresenter::gui(Engine& engine) {
     glBlitFramebuffer(0, 0, frame_width_, frame_height_, 0, 0, window_.width(), window_.height(),
                       GL_COLOR_BUFFER_BIT, same_size ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    window_.swap();
     pixels_valid_ = false;
     ++stats_.frames;
     stats_.draw_calls = renderer_->draw_calls();
@@ -143,7 +126,6 @@ void DesktopPresenter::gui(Engine& engine) {
     for (; problems_logged_ < problems.size(); ++problems_logged_) {
         engine.log().write(problems[problems_logged_]);
     }
-    pace(screen.target_frame_rate());
 }
 
 const std::vector<std::uint8_t>& DesktopPresenter::read_pixels() {

@@ -1,16 +1,17 @@
 #pragma once
 
-// Shows an engine's frames in a desktop window. Added as the last engine system, so its gui
-// hook (step 10) runs after the GUI pass has ended: it handles the window's events, draws the
-// render passes, the UI and a playing full-screen video over them into a picture at the Screen
-// service's resolution, scales that to the window and presents it, then waits for the target frame
-// rate when one is set (vsync paces it otherwise). The Screen follows the window's size until the
-// game asks for a resolution of its own.
+// Draws an engine's frames for a desktop window. Added as the last engine system, so its gui
+// hook (step 10) runs after the GUI pass has ended: it draws the render passes, the UI and a
+// playing full-screen video over them into a picture at the Screen service's resolution and
+// scales that into the window's back buffer. Presenting it, pacing and pumping the window's
+// events are the run loop's (app/runner/frame_loop.h). As one of the window's event sinks it
+// keeps the Screen and the window agreeing: the Screen follows the window's size until the game
+// asks for a resolution of its own; F11 switches full screen and the Screen says so; what the
+// game asks of the Screen's full-screen flag is applied to the window before each picture.
 //
 //     Result<std::unique_ptr<DesktopWindow>> window = DesktopWindow::open(settings);
 //     install_desktop_presenter(engine, *window.value());
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -62,7 +63,6 @@ public:
 private:
     friend DesktopPresenter& install_desktop_presenter(Engine& engine, DesktopWindow& window);
     void resize_frame(int width, int height);
-    void pace(int target_frame_rate);
 
     Engine& engine_;
     DesktopWindow& window_;
@@ -81,8 +81,6 @@ private:
     std::vector<std::uint8_t> pixels_;
     bool pixels_valid_ = false;
     std::size_t problems_logged_ = 0;
-    int vsync_for_ = 0;
-    std::chrono::steady_clock::time_point next_frame_;
     FrameStats stats_;
 };
 

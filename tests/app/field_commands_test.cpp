@@ -92,7 +92,8 @@ public:
 
     ScriptResult run(const std::string& text) {
         out.str("");
-        ScriptRunner runner(engine, 60, writer, commands);
+        FrameLoop frames(engine, {.fps = 60});
+        ScriptRunner runner(frames, writer, commands);
         return runner.run(parsed(text));
     }
 

@@ -30,7 +30,8 @@ Script parsed(const std::string& text) {
 class InCodeRunner : public ::testing::Test {
 protected:
     ScriptResult run(const std::string& text, int fps = 60) {
-        ScriptRunner runner(engine, fps, writer, commands);
+        FrameLoop frames(engine, {.fps = fps});
+        ScriptRunner runner(frames, writer, commands);
         return runner.run(parsed(text));
     }
 
@@ -121,7 +122,8 @@ TEST_F(InCodeRunner, ACommandNameIsRegisteredOnce) {
 
 TEST_F(InCodeRunner, ExpectLogMovesPastTheMatchedLineOnly) {
     engine.log().write("before the runner");
-    ScriptRunner runner(engine, 60, writer, commands);
+    FrameLoop frames(engine, {.fps = 60});
+    ScriptRunner runner(frames, writer, commands);
     engine.log().write("convoy left");
     engine.log().write("bridge crossed");
     engine.log().write("convoy left");
@@ -141,7 +143,8 @@ TEST_F(InCodeRunner, ExpectLogMovesPastTheMatchedLineOnly) {
 
 // A long scripted run keeps the lines since the last match, not every line it has seen.
 TEST_F(InCodeRunner, LinesBeforeTheLastMatchAreNotKept) {
-    ScriptRunner runner(engine, 60, writer, commands);
+    FrameLoop frames(engine, {.fps = 60});
+    ScriptRunner runner(frames, writer, commands);
     for (int i = 0; i < 1000; ++i) {
         engine.log().write("load " + std::to_string(i));
     }

@@ -13,6 +13,7 @@
 #include "app/runner/game_runner.h"
 #include "platform/core/engine.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_clock.h"
 
 namespace platform {
 namespace {
@@ -51,6 +52,8 @@ TEST(RecordAndReplay, ADriveRecordedOffscreenReplaysHeadlessToTheSamePlace) {
     // Played: W held from frame 30 to 150, D from 90 to 120, of 240 frames.
     GameRunOptions played = drive_options(dir);
     played.seconds = 4.0;
+    TestClock clock;
+    played.clock = &clock;
     int frame = 0;
     played.keep_running = [&frame] {
         const struct {
@@ -119,6 +122,8 @@ TEST(DesktopRun, ClosingTheWindowEndsTheRunAfterThatFrame) {
     test_support::TempDir dir;
     for (const bool scripted : {true, false}) {
         GameRunOptions options = drive_options(dir);
+        TestClock clock;
+        options.clock = &clock;
         if (scripted) {
             options.script = dir.write("long.script", "advance 100\nexpect scene Nowhere\n");
         } else {

@@ -126,18 +126,13 @@ bool DesktopWindow::poll_events() {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        bool taken = false;
         for (EventSink* sink : sinks_) {
             if (sink->handle_event(event)) {
-                taken = true;
                 break;
             }
         }
         if (event.type == SDL_QUIT) {
             quit_ = true;
-        } else if (!taken && event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
-                   event.key.keysym.sym == SDLK_F11) {
-            set_full_screen(!full_screen_);
         }
     }
     for (EventSink* sink : sinks_) {
@@ -161,12 +156,12 @@ void DesktopWindow::set_size(int width, int height) {
     }
 }
 
-void DesktopWindow::set_vsync(bool on) {
+bool DesktopWindow::set_vsync(bool on) {
     // Adaptive vsync first; plain vsync where the driver has none.
     if (on && SDL_GL_SetSwapInterval(-1) == 0) {
-        return;
+        return !offscreen();
     }
-    SDL_GL_SetSwapInterval(on ? 1 : 0);
+    return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0 && on && !offscreen();
 }
 
 void DesktopWindow::swap() {

@@ -5,8 +5,8 @@
 // size, which is what tests, benchmarks and screenshots use. Main thread only.
 //
 // Events: poll_events() hands every SDL event to the sinks added, in the order they were
-// added, until one takes it; F11 (full screen), resizes and quit are handled here after the
-// sinks have seen them. Input handling plugs in as a sink.
+// added, until one takes it; quit is noted here after the sinks have seen it. Input handling
+// and the presenter (resizes, F11) plug in as sinks.
 
 #include <memory>
 #include <string>
@@ -67,7 +67,9 @@ public:
     void set_full_screen(bool on);
     // Resizes the window (not in full screen); the offscreen drawable follows.
     void set_size(int width, int height);
-    void set_vsync(bool on);
+    // Returns whether presents now wait for the display's refresh: never offscreen, where
+    // there is no display.
+    bool set_vsync(bool on);
 
     void swap();
 
