@@ -6,7 +6,6 @@
 #include "game/levelflow/Gameplay_Script_Handler.h"
 #include "game/levelflow/StoredKeys.h"
 #include "game/levelflow/TimeScript.h"
-#include "game/vehicles/RadarSystem.h"
 #include "game/world/Arrowm.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
@@ -66,8 +65,8 @@ void LevelsArchitecture::on_create() {
 
 void LevelsArchitecture::on_first_frame() {
     GamePlayScript->require_component<TimeScript>().TimerVal = timerval;
-    if (arrow && !ParkingObjects.empty()) {
-        arrow->require_component<Arrowm>().target = ParkingObjects[0];
+    if (!ParkingObjects.empty()) {
+        aim_ground_arrow_at_bay(0);
     }
 }
 
@@ -118,7 +117,6 @@ void LevelsArchitecture::open_first_vehicle(int index) {
     platform::SceneObject& first = current_vehicle();
     first.set_active(true);
     place_at(first, truckspawn);
-    show_on_radar(first);
     ParkingObjects.at(0)->set_active(true);
 }
 
@@ -168,7 +166,6 @@ void LevelsArchitecture::shipActive() {
     ShipButtonsActive();
     submarineControls->set_active(true);
     place_at(ship, selectedLevel_Prefs == 11 ? trailertruckspawn : truckspawn);
-    show_on_radar(ship);
     ParkingObjects.at(0)->set_active(true);
     start_sequence(simplestart());
 }
@@ -208,6 +205,7 @@ void LevelsArchitecture::Parking_Done(bool last) {
     if (Counter >= 0 && static_cast<std::size_t>(Counter) < ParkingObjects.size()) {
         ParkingObjects[static_cast<std::size_t>(Counter)]->set_active(true);
         aim_heli_arrow_at_bay(Counter);
+        aim_ground_arrow_at_bay(Counter);
     }
     platform::set_kinematic(current_vehicle(), false);
     Counter += 1;
@@ -241,7 +239,6 @@ platform::Sequence LevelsArchitecture::ParkVehicleInTruck() {
         HeliModal->transform().set_position(HelicopterSpawnPos->transform().position());
         HeliModal->transform().set_rotation(HelicopterSpawnPos->transform().rotation());
         engine().notify_teleport(*HeliModal);
-        show_on_radar(*HeliModal);
         Helicontrol->set_active(true);
         Drvcontrol->set_active(false);
         VhMainCam->set_active(false);
@@ -270,7 +267,6 @@ void LevelsArchitecture::TrailerTruck() {
     platform::SceneObject& trailer = current_vehicle();
     trailer.set_active(true);
     place_at(trailer, trailertruckspawn);
-    show_on_radar(trailer);
     follow_with_rig(trailer);
     apply_far_distance_rule();
     // After the ship's leg its stick is still up and the driving panel hidden: without the swap
@@ -288,7 +284,6 @@ void LevelsArchitecture::TankTruckActiveMiddle() {
     platform::SceneObject& carrier = current_vehicle();
     carrier.set_active(true);
     place_at(carrier, trailertruckspawn);
-    show_on_radar(carrier);
     platform::set_kinematic(carrier, false);
     VhMainCam->set_active(true);
     follow_with_rig(carrier);
@@ -364,12 +359,6 @@ void LevelsArchitecture::follow_with_rig(platform::SceneObject& target) {
     VhMainCam->require_component<platform::VehicleCamera>().follow(&target);
 }
 
-void LevelsArchitecture::show_on_radar(platform::SceneObject& target) {
-    if (radar) {
-        radar->Player = platform::Handle<platform::SceneObject>(&target);
-    }
-}
-
 void LevelsArchitecture::apply_far_distance_rule() {
     auto& camera = VhMainCam->child(0).child(0).require_component<platform::Camera>();
     const platform::Device& device = platform::Device::of(engine());
@@ -380,6 +369,12 @@ void LevelsArchitecture::apply_far_distance_rule() {
 void LevelsArchitecture::aim_heli_arrow_at_bay(int bay) {
     HeliArrow->require_component<platform::HelicopterLookAt>().set_target(
         ParkingObjects[static_cast<std::size_t>(bay)].get());
+}
+
+void LevelsArchitecture::aim_ground_arrow_at_bay(int bay) {
+    if (arrow) {
+        arrow->require_component<Arrowm>().target = ParkingObjects[static_cast<std::size_t>(bay)];
+    }
 }
 
 namespace {
@@ -419,7 +414,6 @@ const auto registration = platform::register_component<LevelsArchitecture>("Leve
                               .field("BikeCutsceneObject", &LA::BikeCutsceneObject)
                               .field("passengerAtStop", &LA::passengerAtStop)
                               .field("passengerInBike", &LA::passengerInBike)
-                              .field("radar", &LA::radar)
                               .operation("Parking_Done", &LA::Parking_Done)
                               .operation("ResetVehicle", &LA::ResetVehicle)
                               .operation("TankTruckActive", &LA::TankTruckActive)

@@ -17,7 +17,6 @@
 #include "platform/core/sequence.h"
 
 class Gameplay_Script_Handler;
-class RadarSystem;
 
 class LevelsArchitecture : public platform::Component {
 public:
@@ -52,7 +51,7 @@ public:
     platform::Handle<platform::SceneObject> Drvcontrol;
     // Carries a HelicopterLookAt aimed at the next bay.
     platform::Handle<platform::SceneObject> HeliArrow;
-    // The ground arrow: its Arrowm is aimed at bay 0.
+    // The ground arrow: its Arrowm is aimed at the bay that is open, bay 0 first.
     platform::Handle<platform::SceneObject> arrow;
     // Carries the gameplay controller and the countdown.
     platform::Handle<platform::SceneObject> GamePlayScript;
@@ -74,8 +73,6 @@ public:
     platform::Handle<platform::SceneObject> BikeCutsceneObject;
     platform::Handle<platform::SceneObject> passengerAtStop;
     platform::Handle<platform::SceneObject> passengerInBike;
-    // Centred on the vehicle being driven; re-aimed whenever the vehicle changes.
-    platform::Handle<RadarSystem> radar;
 
     int selectedLevel_Prefs = 1;
     // The next bay to open; bay 0 opens with the first vehicle.
@@ -125,9 +122,9 @@ public:
 private:
     void open_first_vehicle(int index);
     void follow_with_rig(platform::SceneObject& target);
-    void show_on_radar(platform::SceneObject& target);
     void apply_far_distance_rule();
     void aim_heli_arrow_at_bay(int bay);
+    void aim_ground_arrow_at_bay(int bay);
     void place_at(platform::SceneObject& target,
                   const platform::Handle<platform::SceneObject>& pose);
     platform::SceneObject& current_vehicle() const;

@@ -46,6 +46,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "tests/support/case_name.h"
+#include "tests/support/screen_areas.h"
 #include "tests/support/status.h"
 #include "tests/support/temp_dir.h"
 
@@ -153,9 +154,10 @@ TEST_F(KitScene, EachGroundVehicleIsBuiltAsTheLevelsIndexIt) {
         const auto* controller = root.get_component<platform::VehicleController>();
         ASSERT_NE(controller, nullptr);
         EXPECT_EQ(controller->preset, v.preset);
-        ASSERT_EQ(root.child_count(), 8u);
+        ASSERT_EQ(root.child_count(), 9u);
         EXPECT_NE(root.child(7).get_component<platform::Camera>(), nullptr)
             << "child 7 is the intro camera";
+        EXPECT_NE(root.child(8).get_component<RadarSystem>(), nullptr) << "child 8 is the radar";
         std::size_t wheels = 0;
         std::size_t turned = 0;
         for (platform::SceneObject* o : descendants(root)) {
@@ -418,8 +420,31 @@ TEST_F(KitScene, HudGivesTheControllerEveryObjectItNeeds) {
     EXPECT_TRUE(find("GameplayHUD/Canvas/SubmarineControls")
                     .require_component<SubmarineController>()
                     .Joystick);
-    EXPECT_NE(find("GameplayHUD/Radar").get_component<RadarSystem>(), nullptr);
     EXPECT_NE(find("GameplayHUD/Canvas/TimerText").get_component<platform::Text>(), nullptr);
+    EXPECT_EQ(find("GameplayHUD/GamePlayScript").require_component<TimeScript>().timerButton.get(),
+              &find("GameplayHUD/Canvas/WatchVideo"))
+        << "the watch-video button is on the HUD, where the countdown shows it";
+}
+
+// Each vehicle a player drives carries its own radar, which centres on it and turns with its
+// heading: up on the map is ahead.
+TEST_F(KitScene, EveryDrivenVehicleCarriesARadarTurnedWithIt) {
+    advance(0.1f);
+    std::vector<std::string> driven;
+    for (const GroundVehicle& v : kGroundVehicles) {
+        driven.emplace_back(v.name);
+    }
+    driven.emplace_back("Ship");
+    driven.emplace_back("HelicopterData/HeliModal");
+    for (const std::string& vehicle : driven) {
+        SCOPED_TRACE(vehicle);
+        platform::SceneObject& radar_object = find(vehicle + "/Radar");
+        const auto& radar = radar_object.require_component<RadarSystem>();
+        EXPECT_EQ(radar.Player.get(), &radar_object);
+        EXPECT_TRUE(radar.MapRotation);
+        EXPECT_EQ(radar_object.transform().local_position(), (platform::Vec3{0.0f, 0.0f, 0.0f}));
+        EXPECT_EQ(radar_object.transform().local_rotation(), platform::Quat::identity());
+    }
 }
 
 TEST_F(KitScene, DialogsAndButtonsCallTheController) {
@@ -446,26 +471,29 @@ struct ScreenShape {
 
 class HudLayout : public KitScene, public ::testing::WithParamInterface<ScreenShape> {};
 
-// Every control of every control set lies inside the screen and apart from the others.
+// Screen pixels over the canvas's scale come back a little off whole canvas units.
+constexpr float kRounding = 0.01f;
+
+// Every control of every control set lies inside the screen and apart from the others, from the
+// top banner and from the radar, which is drawn in screen pixels on the GUI pass.
 TEST_P(HudLayout, EveryControlIsOnScreenAndApart) {
     platform::Screen::of(engine).set_resolution(GetParam().width, GetParam().height, true);
     advance(0.1f);
     auto& canvas = find("GameplayHUD/Canvas").require_component<platform::Canvas>();
     const platform::Vec2 size = canvas.size();
     const auto bounds = [&](const std::string& path) {
-        const auto corners = find("GameplayHUD/Canvas/" + path)
-                                 .require_component<platform::RectTransform>()
-                                 .canvas_corners();
-        platform::Vec2 lo = corners[0];
-        platform::Vec2 hi = corners[0];
-        for (const platform::Vec2& c : corners) {
-            lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
-            hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
-        }
-        return std::pair{lo, hi};
+        return test_support::bounds_of(
+            find("GameplayHUD/Canvas/" + path).require_component<platform::RectTransform>());
+    };
+    const std::vector<RadarSystem*> radars = engine.find_objects_of_type<RadarSystem>();
+    ASSERT_FALSE(radars.empty());
+    const std::vector<std::pair<std::string, platform::Rect>> drawn_apart = {
+        {"the top banner", test_support::top_banner_on(canvas)},
+        {"the radar", test_support::radar_square_on(canvas, *radars.front())},
     };
     const std::vector<std::string> always = {"PauseButton", "CameraButton", "ResetButton",
-                                             "HornButton",  "TimerText",    "HitCountBox"};
+                                             "HornButton",  "TimerText",    "HitCountBox",
+                                             "WatchVideo",  "ParkingBar"};
     const std::vector<std::vector<std::string>> sets = {
         {"Drvcontrol/Race", "Drvcontrol/Brake", "Drvcontrol/Left", "Drvcontrol/Right",
          "Drvcontrol/HandBrake"},
@@ -473,31 +501,49 @@ TEST_P(HudLayout, EveryControlIsOnScreenAndApart) {
          "Helicontrol/TurnLeft", "Helicontrol/TurnRight"},
         {"SubmarineControls/Joystick", "SubmarineControls/Up", "SubmarineControls/Down"},
     };
+    for (const auto& [name, area] : drawn_apart) {
+        EXPECT_TRUE(area.min.x >= -kRounding && area.min.y >= -kRounding &&
+                    area.max().x <= size.x + kRounding && area.max().y <= size.y + kRounding)
+            << name << " at " << test_support::describe(area);
+    }
+    EXPECT_TRUE(test_support::apart(drawn_apart[0].second, drawn_apart[1].second, kRounding))
+        << "the radar at " << test_support::describe(drawn_apart[1].second)
+        << " is under the banner";
     for (const auto& set : sets) {
         std::vector<std::string> shown = always;
         shown.insert(shown.end(), set.begin(), set.end());
         for (std::size_t i = 0; i < shown.size(); ++i) {
-            const auto [lo, hi] = bounds(shown[i]);
-            EXPECT_GE(lo.x, 0.0f) << shown[i];
-            EXPECT_GE(lo.y, 0.0f) << shown[i];
-            EXPECT_LE(hi.x, size.x) << shown[i];
-            EXPECT_LE(hi.y, size.y) << shown[i];
+            const platform::Rect r = bounds(shown[i]);
+            EXPECT_GE(r.min.x, 0.0f) << shown[i];
+            EXPECT_GE(r.min.y, 0.0f) << shown[i];
+            EXPECT_LE(r.max().x, size.x) << shown[i];
+            EXPECT_LE(r.max().y, size.y) << shown[i];
             for (std::size_t j = i + 1; j < shown.size(); ++j) {
-                const auto [lo2, hi2] = bounds(shown[j]);
-                const bool apart = hi.x <= lo2.x || hi2.x <= lo.x || hi.y <= lo2.y || hi2.y <= lo.y;
-                EXPECT_TRUE(apart) << shown[i] << " overlaps " << shown[j];
+                EXPECT_TRUE(test_support::apart(r, bounds(shown[j])))
+                    << shown[i] << " overlaps " << shown[j];
+            }
+            for (const auto& [name, area] : drawn_apart) {
+                EXPECT_TRUE(test_support::apart(r, area, kRounding))
+                    << shown[i] << " at " << test_support::describe(r) << " is under " << name
+                    << " at " << test_support::describe(area);
             }
         }
     }
     for (const char* dialog :
          {"ObjectiveDialog/Panel", "PauseDialog/Panel", "LevelFail/Panel", "TimesUpFail/Panel",
           "LevelComplete/Panel", "RateUsDialog/Panel", "ObjectiveDialog/Title"}) {
-        const auto [lo, hi] = bounds(dialog);
-        EXPECT_TRUE(lo.x >= 0 && lo.y >= 0 && hi.x <= size.x && hi.y <= size.y) << dialog;
+        const platform::Rect r = bounds(dialog);
+        EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max().x <= size.x && r.max().y <= size.y)
+            << dialog;
+    }
+    // The objective dialog opens with the banner still up; the others hide it.
+    for (const char* part : {"ObjectiveDialog/Panel", "ObjectiveDialog/Title"}) {
+        EXPECT_TRUE(test_support::apart(bounds(part), drawn_apart[0].second, kRounding))
+            << part << " is under the top banner";
     }
 
     // The fourth gameplay button goes on some levels; nothing else moves.
-    std::vector<std::pair<platform::Vec2, platform::Vec2>> before;
+    std::vector<platform::Rect> before;
     before.reserve(always.size());
     for (const std::string& p : always) {
         before.push_back(bounds(p));
@@ -508,15 +554,16 @@ TEST_P(HudLayout, EveryControlIsOnScreenAndApart) {
         if (always[i] == "HornButton") {
             continue;
         }
-        const auto now = bounds(always[i]);
-        EXPECT_EQ(now.first.x, before[i].first.x) << always[i];
-        EXPECT_EQ(now.first.y, before[i].first.y) << always[i];
+        const platform::Rect now = bounds(always[i]);
+        EXPECT_EQ(now.min.x, before[i].min.x) << always[i];
+        EXPECT_EQ(now.min.y, before[i].min.y) << always[i];
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayout,
                          ::testing::Values(ScreenShape{"wide_16_9", 1280, 720},
                                            ScreenShape{"classic_4_3", 1024, 768},
+                                           ScreenShape{"desktop_16_10", 1280, 800},
                                            ScreenShape{"ultrawide_21_9", 2520, 1080},
                                            ScreenShape{"phone_19_5_9", 2340, 1080}),
                          test_support::CaseName{});

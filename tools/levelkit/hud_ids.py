@@ -27,8 +27,6 @@ SUBMARINE_CONTROLLER = 501  # on SUBMARINE_CONTROLS
 SUBMARINE_UP = 520
 SUBMARINE_DOWN = 530
 
-RADAR_SYSTEM = 601
-
 
 def pointer_events(control):
     """The PointerEvents component of a pedal or button held down."""

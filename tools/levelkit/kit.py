@@ -443,7 +443,7 @@ def write_kit(out):
 
 
 def radar_mark(ids):
-    """What the HUD's radar shows of a target while it is active: an empty object tagged
+    """What the radar shows of a target while it is active: an empty object tagged
     "checkPoint", with no collider, so that nothing collects it."""
     return game_object(ids(), "RadarMark", tag="checkPoint")
 

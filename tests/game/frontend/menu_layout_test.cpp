@@ -1,6 +1,7 @@
-// The shipped front-end scenes laid out on a 4:3, a 16:9 and a 21:9 screen: every text, image
-// and control of every panel, opened one at a time, lies wholly inside its canvas. The level row
-// scrolls, so only its viewport is held to that, not the buttons inside it.
+// The shipped front-end scenes laid out on a 4:3, a 16:10, a 16:9 and a 21:9 screen: every text,
+// image and control of every panel, opened one at a time, lies wholly inside its canvas, and on
+// the menu's panels, which the top banner stands over, none but the backdrops is under it. The
+// level row scrolls, so only its viewport is held to that, not the buttons inside it.
 
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "tests/game/frontend/menu_engine.h"
 #include "tests/support/case_name.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/screen_areas.h"
 
 namespace {
 
@@ -41,10 +43,12 @@ struct PanelCase {
     std::string scene;
     std::vector<std::string> show;
     std::vector<std::string> hide;
+    // The top banner is up: the menu shows it; the consent dialog comes before any ad.
+    bool banner = true;
 };
 
 const std::vector<PanelCase> kPanels = {
-    {"Consent", {"Canvas/Consent/Dialog"}, {}},
+    {"Consent", {"Canvas/Consent/Dialog"}, {}, false},
     {"Main_Menu", {"Canvas/MainMenu"}, {}},
     {"Main_Menu", {"Canvas/LevelSelection"}, {"Canvas/MainMenu"}},
     {"Main_Menu", {"Canvas/Settings"}, {}},
@@ -72,8 +76,20 @@ protected:
                object.get_component<platform::Slider>() != nullptr;
     }
 
-    // Every active element under `object` that lies outside its canvas, with where it lies.
-    void collect_outside(const platform::SceneObject& object, std::vector<std::string>& out) {
+    // An image stretched over the whole of its parent: a background or a dialog's dimming.
+    static bool backdrop(const platform::SceneObject& object, const platform::RectTransform& rt) {
+        return object.get_component<platform::Image>() != nullptr &&
+               object.get_component<platform::Text>() == nullptr &&
+               object.get_component<platform::Button>() == nullptr &&
+               object.get_component<platform::ScrollView>() == nullptr &&
+               rt.anchor_min() == platform::Vec2{0.0f, 0.0f} &&
+               rt.anchor_max() == platform::Vec2{1.0f, 1.0f};
+    }
+
+    // Every active element under `object` that lies outside its canvas, or under the top banner
+    // when `banner`, with where it lies.
+    void collect_misplaced(const platform::SceneObject& object, bool banner,
+                           std::vector<std::string>& out) {
         if (!object.active_in_hierarchy()) {
             return;
         }
@@ -89,17 +105,24 @@ protected:
                     break;
                 }
             }
+            const platform::Rect top_banner = test_support::top_banner_on(*rt->canvas());
+            const platform::Rect bounds = test_support::bounds_of(*rt);
+            if (banner && !backdrop(object, *rt) &&
+                !test_support::apart(bounds, top_banner, kSlack)) {
+                out.push_back(object.path() + " at " + test_support::describe(bounds) +
+                              " is under the top banner at " + test_support::describe(top_banner));
+            }
         }
         if (object.get_component<platform::ScrollView>() != nullptr) {
             return;
         }
         for (std::size_t i = 0; i < object.child_count(); ++i) {
-            collect_outside(object.child(i), out);
+            collect_misplaced(object.child(i), banner, out);
         }
     }
 };
 
-TEST_P(MenuLayout, EveryPanelKeepsEveryElementInsideTheCanvas) {
+TEST_P(MenuLayout, EveryPanelKeepsEveryElementInsideTheCanvasAndClearOfTheBanner) {
     const ScreenCase& screen = GetParam();
     ASSERT_TRUE(platform::Screen::of(engine).set_resolution(screen.width, screen.height, false));
     for (const PanelCase& panel : kPanels) {
@@ -116,12 +139,12 @@ TEST_P(MenuLayout, EveryPanelKeepsEveryElementInsideTheCanvas) {
         for (int i = 0; i < 90; ++i) {
             frames(1);
         }
-        std::vector<std::string> outside;
+        std::vector<std::string> misplaced;
         const platform::Scene& scene = engine.scenes().current();
         for (std::size_t i = 0; i < scene.root_count(); ++i) {
-            collect_outside(scene.root(i), outside);
+            collect_misplaced(scene.root(i), panel.banner, misplaced);
         }
-        for (const std::string& line : outside) {
+        for (const std::string& line : misplaced) {
             ADD_FAILURE() << line;
         }
     }
@@ -129,6 +152,7 @@ TEST_P(MenuLayout, EveryPanelKeepsEveryElementInsideTheCanvas) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuLayout,
                          ::testing::Values(ScreenCase{"four_by_three", 1024, 768},
+                                           ScreenCase{"sixteen_by_ten", 1280, 800},
                                            ScreenCase{"sixteen_by_nine", 1280, 720},
                                            ScreenCase{"twenty_one_by_nine", 2560, 1080}),
                          test_support::CaseName{});

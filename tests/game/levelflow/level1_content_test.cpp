@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ads/AdMobManager.h"
 #include "game/levelflow/GameConstants.h"
+#include "game/levelflow/Gameplay_Script_Handler.h"
 #include "game/levelflow/LevelsArchitecture.h"
 #include "game/levelflow/StoredKeys.h"
+#include "game/levelflow/TimeScript.h"
 #include "game/vehicles/HelicopterController.h"
 #include "game/vehicles/RadarSystem.h"
 #include "platform/audio/headless_audio_backend.h"
@@ -80,7 +83,7 @@ protected:
         platform::RuntimeSettings runtime;
         runtime.audio = std::make_unique<platform::HeadlessAudioBackend>();
         platform::install_runtime(engine, std::move(runtime));
-        test_support::install_simulated_ads(engine);
+        ads = &test_support::install_simulated_ads(engine);
         test_support::install_scratch_analytics(engine, scratch.path());
         test_support::read_build_list(engine, kContent / "scenes" / "build_list.json");
         GameConstants::vehicleNo = -1;
@@ -101,9 +104,18 @@ protected:
             }
         }
     }
+    // The vehicle whose radar is on screen; there must be exactly one, centred on its vehicle.
     platform::SceneObject* radar_centre() {
-        return find("GameplayHUD/Radar").require_component<RadarSystem>().Player.get();
+        const std::vector<RadarSystem*> radars = engine.find_objects_of_type<RadarSystem>();
+        if (radars.size() != 1) {
+            ADD_FAILURE() << radars.size() << " radars on screen";
+            return nullptr;
+        }
+        EXPECT_EQ(radars.front()->Player.get(), &radars.front()->object());
+        return radars.front()->object().parent();
     }
+
+    platform::AdSimulator* ads = nullptr;
 };
 
 class Level1Content : public Level1Scene, public ::testing::WithParamInterface<Opening> {};
@@ -202,6 +214,43 @@ TEST_P(Level1Content, OpensAsItsLevelArchitectureSays) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, Level1Content, ::testing::ValuesIn(kOpenings),
                          test_support::CaseName{});
+
+// Below 30 s left the countdown shows its watch-video button on the HUD, beside the countdown;
+// the rewarded video it plays adds 90 s and the level goes on past the time that was left.
+TEST_F(Level1Scene, TheHudsWatchVideoButtonBuysNinetySecondsOfPlay) {
+    engine.store().set_int(keys::Selected_level, 1);
+    ASSERT_TRUE(load_scene("Level1"));
+    AdMobManager* manager = AdMobManager::sharedManager(engine);
+    ASSERT_NE(manager, nullptr);
+    manager->initializeAds(true, nullptr);
+    const double latency = ads->settings().latency_seconds;
+    ads->advance(latency);
+    ads->advance(latency);
+    const std::string ok = kCanvas + "ObjectiveDialog/Panel/OK";
+    advance(10.0);
+    ASSERT_TRUE(active(ok));
+    touch(ok, true, true);
+    advance(1.0);
+
+    auto& countdown = find("GameplayHUD/GamePlayScript").require_component<TimeScript>();
+    const std::string button = kCanvas + "WatchVideo";
+    EXPECT_FALSE(active(button));
+    countdown.TimerVal = 25.0f;
+    frames(1);
+    ASSERT_TRUE(active(button)) << "shown on the HUD below 30 s";
+    touch(button, true, true);
+    ads->advance(ads->settings().show_seconds);
+    frames(1);
+    EXPECT_EQ(countdown.TimerVal, 115.0f);
+    EXPECT_FALSE(active(button));
+
+    advance(40.0);
+    EXPECT_EQ(countdown.TimerVal, 75.0f);
+    EXPECT_FALSE(active(kCanvas + "TimesUpFail"));
+    EXPECT_FALSE(find("GameplayHUD/GamePlayScript")
+                     .require_component<Gameplay_Script_Handler>()
+                     .level_complete_or_fail_event);
+}
 
 struct Flight {
     std::string name;
