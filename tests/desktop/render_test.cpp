@@ -59,6 +59,42 @@ TEST_F(RenderTest, ALitCubeFacingTheLightIsBrighterThanOneLitFromBehind) {
     EXPECT_GT(facing, behind + 0.2f);
 }
 
+// However bright the light, a lit surface keeps its colour and never reaches white; in an
+// ordinary light the tone curve leaves it as lit.
+TEST_F(RenderTest, AVeryBrightLightDoesNotBurnTheColourToWhite) {
+    camera({0, 0, 0, 1});
+    SceneObject& cube = create_primitive(engine(), PrimitiveMesh::kCube);
+    cube.transform().set_position({0, 0, 3});
+    auto material = std::make_shared<Material>(RenderSystem::of(engine()).shader("Standard"));
+    const Color albedo{0.5f, 0.7f, 0.3f, 1.0f};
+    material->set_color("_Color", albedo);
+    cube.require_component<MeshRenderer>().materials = {material};
+    // Shining along +z, onto the face the camera sees, with no ambient light.
+    Light& sun = engine().create_object("Sun").add_component<Light>();
+    SceneObject& settings_object = engine().create_object("RenderSettings");
+    auto& settings = settings_object.add_component<SceneRenderSettings>();
+    settings.ambient_mode = AmbientMode::kFlat;
+    settings.ambient_light = {0, 0, 0, 1};
+    settings.on_create();
+
+    sun.intensity = 1.0f;
+    frame();
+    EXPECT_TRUE(near_color(pixel(kWidth / 2, kHeight / 2), albedo, 0.03f))
+        << pixel(kWidth / 2, kHeight / 2);
+
+    float previous_green = 0.0f;
+    for (const float intensity : {2.0f, 6.0f, 50.0f}) {
+        sun.intensity = intensity;
+        frame();
+        const Color seen = pixel(kWidth / 2, kHeight / 2);
+        EXPECT_GT(seen.g, previous_green) << "brighter at " << intensity;
+        EXPECT_LT(seen.g, 0.99f) << "burnt white at " << intensity;
+        EXPECT_NEAR(seen.r / seen.g, albedo.r / albedo.g, 0.03f) << seen << " at " << intensity;
+        EXPECT_NEAR(seen.b / seen.g, albedo.b / albedo.g, 0.03f) << seen << " at " << intensity;
+        previous_green = seen.g;
+    }
+}
+
 TEST_F(RenderTest, TheScenesFogHidesWhatIsPastItsEndAndLeavesWhatIsBeforeItsStart) {
     camera({0, 0, 1, 1});
     cube_at({0, 0, 3}, {1, 0, 0, 1});

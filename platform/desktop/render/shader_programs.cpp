@@ -51,10 +51,25 @@ vec3 light(vec3 n) {
                              : mix(u_ambient_equator, u_ambient_ground, -up);
     return ambient + u_light_color * max(dot(n, -u_light_direction), 0.0);
 }
+// The tone curve from lit colour to the screen's: the same up to the knee, then easing towards
+// the ceiling without ever reaching it, so no light, however strong, burns a surface white. The
+// brightest channel sets one scale for all three, which keeps the colour's hue.
+const float kKnee = 0.75;
+const float kCeiling = 0.96;
+vec3 tone(vec3 c) {
+    float brightest = max(c.r, max(c.g, c.b));
+    if (brightest <= kKnee) {
+        return c;
+    }
+    float over = (brightest - kKnee) / (kCeiling - kKnee);
+    return c * ((kKnee + (kCeiling - kKnee) * over / (1.0 + over)) / brightest);
+}
 void main() {
     vec4 view = u_view * (a_model * vec4(a_position, 1.0));
-    vec3 lit = u_unlit == 0 ? light(normalize(a_normal_matrix * a_normal)) : vec3(1.0);
-    v_color = vec4(u_color.rgb * a_color * lit, u_color.a);
+    vec3 surface = u_color.rgb * a_color;
+    v_color = vec4(u_unlit == 0 ? tone(surface * light(normalize(a_normal_matrix * a_normal)))
+                                : surface,
+                   u_color.a);
     float fog = 0.0;
     if (u_fog != 0) {
         fog = clamp((length(view.xyz) - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 1e-4),

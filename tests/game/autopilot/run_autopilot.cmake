@@ -1,10 +1,12 @@
 # Plays the autopilot from a fresh data folder and checks what the levels left behind.
 #   cmake -DGAME=... -DCONTENT=... -DBUILD_LIST=... -DDATA_DIR=... -DLEVELS=N -DCOMPLETED=N
-#         [-DFAIL=KIND -DFAIL_LEVEL=N -DCAUSE=TEXT] -P run_autopilot.cmake
+#         [-DFAIL=KIND -DFAIL_LEVEL=N -DCAUSE=TEXT] [-DCOUNTDOWN_RATIO=R] -P run_autopilot.cmake
 # Levels 1 to COMPLETED must each complete exactly once, XP growing by 500 and unlockLevel by
 # one each time; with FAIL, level FAIL_LEVEL must then end in one failure dialog of that kind,
 # one Level_Fail event with its number, the one log line "Level failed: TEXT" and neither XP nor
-# an unlock.
+# an unlock. With COUNTDOWN_RATIO (one decimal), every completed level's countdown (its
+# "timerval" in the gameplay scene beside BUILD_LIST, the level roots in order) is at least R
+# times the autopilot's time for the level, so that a person has room.
 file(REMOVE_RECURSE "${DATA_DIR}")
 set(command "${GAME}" --headless --autopilot --autopilot-levels ${LEVELS} --seed 5
     --content "${CONTENT}" --build-list "${BUILD_LIST}" --data-dir "${DATA_DIR}")
@@ -46,6 +48,36 @@ if(COMPLETED GREATER 0)
     expect_count("autopilot: level ${level}: end dialogs: 1 complete, 0 failure, 0 time-up: XP ${xp}, unlockLevel ${unlock}\n"
                  1 "completions of level ${level} with XP ${xp} and unlockLevel ${unlock}")
   endforeach()
+endif()
+
+if(COUNTDOWN_RATIO AND COMPLETED GREATER 0)
+  string(REGEX MATCH "^([0-9]+)\\.([0-9])$" ratio "${COUNTDOWN_RATIO}")
+  if(NOT ratio)
+    message(FATAL_ERROR "COUNTDOWN_RATIO ${COUNTDOWN_RATIO} is not a number with one decimal")
+  endif()
+  set(ratio_tenths "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+  get_filename_component(scenes "${BUILD_LIST}" DIRECTORY)
+  file(READ "${scenes}/Level1.json" scene)
+  string(REGEX MATCHALL "\"timerval\": [0-9]+" timervals "${scene}")
+  set(short "")
+  foreach(level RANGE 1 ${COMPLETED})
+    math(EXPR index "${level} - 1")
+    list(GET timervals ${index} timerval)
+    string(REGEX REPLACE ".* " "" timerval "${timerval}")
+    if(NOT out MATCHES "autopilot: level ${level}: complete at ([0-9]+)\\.([0-9]) s")
+      message(FATAL_ERROR "no completion time for level ${level}")
+    endif()
+    set(bot "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
+    math(EXPR room "${timerval} * 100 - ${ratio_tenths} * ${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+    message(STATUS "level ${level}: countdown ${timerval} s, the autopilot's time ${bot} s")
+    if(room LESS 0)
+      list(APPEND short "level ${level}: ${timerval} s for the autopilot's ${bot} s")
+    endif()
+  endforeach()
+  if(short)
+    list(JOIN short "; " short)
+    message(FATAL_ERROR "countdowns under ${COUNTDOWN_RATIO} times the autopilot's time: ${short}")
+  endif()
 endif()
 
 set(text "${events}")

@@ -1,7 +1,9 @@
 // The shipped gameplay scene content/scenes/Level1.json, level by level: the opening of each root
 // on the real content, with the whole runtime and the ad simulator on a manual clock.
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +22,11 @@
 #include "platform/core/controls.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/packages/vehicle/vehicle_camera.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/render_system.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/ads/ad_simulator.h"
 #include "platform/services/analytics/analytics_sink.h"
@@ -210,6 +215,92 @@ TEST_P(Level1Content, OpensAsItsLevelArchitectureSays) {
         EXPECT_EQ(line.find("no clip"), std::string::npos) << line;
         EXPECT_EQ(line.find("no file"), std::string::npos) << line;
     }
+}
+
+// Nothing counts before the player can drive: the countdown keeps its full time through the
+// opening and while the objective waits for its OK, and runs from the OK on.
+TEST_P(Level1Content, TheCountdownWaitsForTheObjectivesOk) {
+    const Opening& c = GetParam();
+    engine.store().set_int(keys::Selected_level, c.level);
+    ASSERT_TRUE(load_scene("Level1"));
+    const auto& architecture =
+        find("Levels/Level" + std::to_string(c.level)).require_component<LevelsArchitecture>();
+    const auto& countdown = find("GameplayHUD/GamePlayScript").require_component<TimeScript>();
+    const auto& shown = find(kCanvas + "TimerText").require_component<platform::Text>();
+    const std::string full = std::to_string(static_cast<int>(architecture.timerval));
+    const std::string ok = kCanvas + "ObjectiveDialog/Panel/OK";
+    advance(9.0);
+    ASSERT_TRUE(active(ok));
+    advance(20.0);
+    EXPECT_EQ(countdown.TimerVal, architecture.timerval);
+    EXPECT_EQ(shown.text(), full);
+
+    touch(ok, true, true);
+    advance(3.5);
+    EXPECT_EQ(countdown.TimerVal, architecture.timerval - 3.0f);
+    EXPECT_EQ(shown.text(), TimeScript::format_mm_ss(std::floor(countdown.TimerVal / 60.0f),
+                                                     std::fmod(countdown.TimerVal, 60.0f)));
+}
+
+bool plays_at_night(int level) {
+    return level == 2 || level == 8;
+}
+
+// The light a level is drawn with, from its start to its time-up, the objective left up for a
+// minute, five minutes of pause and a reward of 90 s on the way: always one light (the desktop
+// renderer lights with the first), high enough to light the ground, never so bright that the
+// picture washes out nor so dim that the world goes black, and at night a moon's.
+TEST_P(Level1Content, TheLightStaysInRangeThroughTheCountdownARewardAndAPause) {
+    const Opening& c = GetParam();
+    engine.store().set_int(keys::Selected_level, c.level);
+    ASSERT_TRUE(load_scene("Level1"));
+    auto& controller =
+        find("GameplayHUD/GamePlayScript").require_component<Gameplay_Script_Handler>();
+    auto& countdown = find("GameplayHUD/GamePlayScript").require_component<TimeScript>();
+    std::size_t fewest_lights = 100;
+    std::size_t most_lights = 0;
+    float dimmest = 1e9f;
+    float brightest = -1e9f;
+    float lowest_elevation = 90.0f;
+    const auto play = [&](double seconds) {
+        for (long frame = std::lround(seconds * 60.0); frame > 0; --frame) {
+            frames(1);
+            const std::vector<platform::Light*> lights =
+                platform::RenderSystem::of(engine).lights();
+            fewest_lights = std::min(fewest_lights, lights.size());
+            most_lights = std::max(most_lights, lights.size());
+            if (lights.empty()) {
+                continue;
+            }
+            dimmest = std::min(dimmest, lights[0]->intensity);
+            brightest = std::max(brightest, lights[0]->intensity);
+            const float elevation =
+                std::asin(-lights[0]->direction().normalized().y) * platform::kRadToDeg;
+            lowest_elevation = std::min(lowest_elevation, elevation);
+        }
+    };
+    const std::string ok = kCanvas + "ObjectiveDialog/Panel/OK";
+    play(9.0);
+    ASSERT_TRUE(active(ok));
+    play(60.0);
+    touch(ok, true, true);
+    play(30.0);
+    controller.pause_game_play();
+    play(300.0);
+    controller.resume_game_play();
+    while (countdown.TimerVal > 20.0f) {
+        play(1.0);
+    }
+    countdown.AddTime();
+    while (countdown.TimerVal > 0.0f) {
+        play(1.0);
+    }
+
+    EXPECT_EQ(fewest_lights, 1u);
+    EXPECT_EQ(most_lights, 1u);
+    EXPECT_GE(dimmest, 0.3f);
+    EXPECT_LE(brightest, plays_at_night(c.level) ? 0.6f : 1.6f);
+    EXPECT_GE(lowest_elevation, 5.0f) << "the light shines from under the horizon";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Level1Content, ::testing::ValuesIn(kOpenings),
