@@ -95,6 +95,7 @@ bool DesktopInput::handle(const SDL_Event& event) {
             }
             const bool down = event.type == SDL_KEYDOWN;
             held_[static_cast<std::size_t>(*key)] = down;
+            pressed_[static_cast<std::size_t>(*key)] |= down;
             if (bindings_.actions_of(*key).empty()) {
                 queue(*key, down);
             }
@@ -143,7 +144,9 @@ bool DesktopInput::handle(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONUP: {
             const auto button = static_cast<std::size_t>(event.cbutton.button);
             if (button < SDL_CONTROLLER_BUTTON_MAX) {
-                pads_[event.cbutton.which].buttons[button] = event.type == SDL_CONTROLLERBUTTONDOWN;
+                Pad& pad = pads_[event.cbutton.which];
+                pad.buttons[button] = event.type == SDL_CONTROLLERBUTTONDOWN;
+                pad.pressed[button] = pad.pressed[button] || pad.buttons[button];
             }
             return true;
         }
@@ -203,7 +206,8 @@ float DesktopInput::pad_value(const Pad& pad, GamepadControl control) const {
         return pad.axes[static_cast<std::size_t>(a)];
     };
     const auto button = [&](SDL_GameControllerButton b) {
-        return pad.buttons[static_cast<std::size_t>(b)] ? 1.0f : 0.0f;
+        const auto i = static_cast<std::size_t>(b);
+        return pad.buttons[i] || pad.pressed[i] ? 1.0f : 0.0f;
     };
     using G = GamepadControl;
     switch (control) {
@@ -246,7 +250,7 @@ float DesktopInput::pad_value(const Pad& pad, GamepadControl control) const {
 float DesktopInput::value(Action action) const {
     float v = 0.0f;
     for (const Key k : bindings_.keys(action)) {
-        if (held_[static_cast<std::size_t>(k)]) {
+        if (held_[static_cast<std::size_t>(k)] || pressed_[static_cast<std::size_t>(k)]) {
             v = 1.0f;
         }
     }
@@ -310,6 +314,10 @@ void DesktopInput::update() {
             driven_[k] = wanted[k];
             queue(static_cast<Key>(k), wanted[k]);
         }
+    }
+    pressed_.fill(false);
+    for (auto& [id, pad] : pads_) {
+        pad.pressed.fill(false);
     }
 }
 

@@ -60,6 +60,8 @@ private:
         SDL_GameController* controller = nullptr;
         std::array<float, SDL_CONTROLLER_AXIS_MAX> axes{};
         std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons{};
+        // Went down since the last update: a tap let go before it still counts once.
+        std::array<bool, SDL_CONTROLLER_BUTTON_MAX> pressed{};
     };
     void queue(Key key, bool down);
     float pad_value(const Pad& pad, GamepadControl control) const;
@@ -71,6 +73,8 @@ private:
     Engine& engine_;
     ActionBindings bindings_;
     std::array<bool, static_cast<std::size_t>(Key::kCount)> held_{};
+    // Went down since the last update, as Pad::pressed.
+    std::array<bool, static_cast<std::size_t>(Key::kCount)> pressed_{};
     std::map<SDL_JoystickID, Pad> pads_;
     std::array<bool, static_cast<std::size_t>(Key::kCount)> driven_{};
     int width_ = 1;

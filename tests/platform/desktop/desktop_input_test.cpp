@@ -217,6 +217,26 @@ TEST(DesktopInput, EscapeAndTheGamepadBackButtonsReachTheBackKey) {
     }
 }
 
+// A quick tap, pressed and let go between two frames (a key or a button at a low frame rate,
+// or a synthetic press), is read as pressed for one frame, then released.
+TEST(DesktopInput, ATapBetweenTwoFramesPressesForOneFrame) {
+    const BackCase cases[] = {
+        {"escape", [](GameRun& r, bool down) { r.key(SDL_SCANCODE_ESCAPE, down); }},
+        {"pad_b", [](GameRun& r, bool down) { r.button(SDL_CONTROLLER_BUTTON_B, down); }},
+    };
+    Disk disk;
+    for (const BackCase& c : cases) {
+        GameRun run(disk);
+        c.press(run, true);
+        c.press(run, false);
+        run.frame();
+        EXPECT_TRUE(run.engine.input().key_down(Key::kEscape)) << c.name;
+        run.frame();
+        EXPECT_TRUE(run.engine.input().key_up(Key::kEscape)) << c.name;
+        EXPECT_FALSE(run.engine.input().key(Key::kEscape)) << c.name;
+    }
+}
+
 TEST(DesktopInput, DefaultKeysDriveTheKeysTheVehiclesRead) {
     const struct {
         SDL_Scancode code;
