@@ -282,6 +282,12 @@ void Gameplay_Script_Handler::pause_game_play() {
     ZumoAdsManager::HideBannerAd(engine());
     play_click();
     isCameraGet = false;
+    if (objective_dailoug->active_self()) {
+        objective_dailoug->set_active(false);
+        objective_under_pause_ = true;
+        const auto* body = Truck->get_component<platform::Rigidbody>();
+        truck_held_under_objective_ = body != nullptr && body->is_kinematic;
+    }
     set_truck_kinematic(true);
     soundManagerGamePlayHandler->playGp(false);
     set_listeners_enabled(false);
@@ -300,7 +306,7 @@ void Gameplay_Script_Handler::resume_game_play() {
         lifted.y += 70.0f * engine().time().delta();
         Drv_maincamera->transform().set_local_position(lifted);
     }
-    set_truck_kinematic(false);
+    release_truck_or_bring_back_objective();
     set_listeners_enabled(true);
     soundManagerGamePlayHandler->playGp(true);
     if (hides_fourth_button(selectedLevel_Prefs)) {
@@ -317,7 +323,17 @@ void Gameplay_Script_Handler::resume_on_settings() {
     soundManagerGamePlayHandler->playGp(true);
     engine().time().set_time_scale(1.0f);
     pause_dailoug->set_active(false);
-    set_truck_kinematic(false);
+    release_truck_or_bring_back_objective();
+}
+
+void Gameplay_Script_Handler::release_truck_or_bring_back_objective() {
+    if (!objective_under_pause_) {
+        set_truck_kinematic(false);
+        return;
+    }
+    objective_under_pause_ = false;
+    set_truck_kinematic(truck_held_under_objective_);
+    objective_dailoug->set_active(true);
 }
 
 void Gameplay_Script_Handler::level_complete_dailoug() {

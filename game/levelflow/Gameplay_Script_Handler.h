@@ -100,7 +100,9 @@ public:
     void show_all_game_play_buttons();
 
     void Ok_dailoug_pressed();
-    // No guard: a second press while paused runs the whole pause again.
+    // No guard: a second press while paused runs the whole pause again. An objective dialog
+    // that is up goes away under the pause dialog and comes back with either resume, the
+    // vehicle held as it was until the objective is confirmed.
     void pause_game_play();
     void resume_game_play();
     // Resumes but leaves camera tracking off and `gp_4` as it is.
@@ -139,6 +141,9 @@ private:
     void play_click();
     // The first step of both resumes: the banner comes back once this run's app-open ad showed.
     void show_banner_after_app_open_ad();
+    // Where both resumes release the vehicle: unless the objective dialog that the pause hid
+    // comes back, and then the vehicle is held as it was when the pause began.
+    void release_truck_or_bring_back_objective();
     void set_gp_buttons_active(bool active);
     // The root of the selected level, or nullptr when the number names none.
     platform::SceneObject* level_root() const;
@@ -149,4 +154,7 @@ private:
     bool completion_shown_ = false;
     // "Next" has asked for the next scene.
     bool next_pressed_ = false;
+    // The pause hid the objective dialog, over a vehicle that was held or not.
+    bool objective_under_pause_ = false;
+    bool truck_held_under_objective_ = false;
 };
