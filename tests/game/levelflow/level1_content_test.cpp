@@ -263,4 +263,52 @@ INSTANTIATE_TEST_SUITE_P(Levels, Level1Flight,
                          ::testing::Values(Flight{"level_4", 4, false}, Flight{"level_7", 7, true}),
                          test_support::CaseName{});
 
+struct Obstacle {
+    std::string name;
+    int level;
+    std::string vehicle;
+    // The prop under the level root, and the point of it driven at, in its own frame.
+    std::string prop;
+    float x;
+    // How far from that point, along the prop's z, the side driven at stands.
+    float face;
+};
+
+class Level1Obstacle : public Level1Scene, public ::testing::WithParamInterface<Obstacle> {};
+
+// Driven at full throttle from 12 m out, straight along the prop's z, a vehicle ends up before
+// the prop's face, stopped or turned aside, not through it.
+TEST_P(Level1Obstacle, AVehicleDrivenIntoASolidPropDoesNotPassThroughIt) {
+    const Obstacle& c = GetParam();
+    engine.store().set_int(keys::Selected_level, c.level);
+    ASSERT_TRUE(load_scene("Level1"));
+    advance(9.0);
+    touch(kCanvas + "ObjectiveDialog/Panel/OK", true, true);
+    advance(1.0);
+    const std::string root = "Levels/Level" + std::to_string(c.level) + "/";
+    const platform::Transform& prop = find(root + c.prop).transform();
+    const platform::Vec3 target = prop.position() + prop.right() * c.x;
+    const platform::Vec3 ahead = prop.forward();
+    platform::SceneObject& vehicle = find("Vehicles/" + c.vehicle);
+    ASSERT_TRUE(vehicle.active_in_hierarchy());
+    vehicle.transform().set_position(target - ahead * 12.0f + platform::Vec3{0.0f, 1.0f, 0.0f});
+    vehicle.transform().set_rotation(prop.rotation());
+    engine.notify_teleport(vehicle);
+    advance(1.0);
+
+    engine.input().queue_key(platform::Key::kW, true);
+    advance(5.0);
+    engine.input().queue_key(platform::Key::kW, false);
+    const platform::Vec3 at = vehicle.transform().position() - target;
+    const float along = at.x * ahead.x + at.z * ahead.z;
+    EXPECT_LT(along, -c.face) << "the vehicle ended " << along << " m past the point driven at";
+    EXPECT_GT(along, -12.5f) << "the vehicle did not drive";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Level1Obstacle,
+                         ::testing::Values(Obstacle{"tent", 1, "Bike", "Props/tent", 0.0f, 3.5f},
+                                           Obstacle{"checkpost_bollard", 3, "Jeep", "Checkpost0",
+                                                    3.8f, 0.2f}),
+                         test_support::CaseName{});
+
 }  // namespace
