@@ -465,7 +465,8 @@ TEST_P(HudLayout, EveryControlIsOnScreenAndApart) {
         return std::pair{lo, hi};
     };
     const std::vector<std::string> always = {"PauseButton", "CameraButton", "ResetButton",
-                                             "HornButton",  "TimerText",    "HitCountBox"};
+                                             "HornButton",  "TimerText",    "HitCountBox",
+                                             "Speedometer"};
     const std::vector<std::vector<std::string>> sets = {
         {"Drvcontrol/Race", "Drvcontrol/Brake", "Drvcontrol/Left", "Drvcontrol/Right",
          "Drvcontrol/HandBrake"},

@@ -17,6 +17,7 @@
 #include "platform/core/controls.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/packages/joystick/joystick.h"
 #include "platform/packages/vehicle/vehicle_camera.h"
 #include "platform/render/camera.h"
 #include "platform/runtime/runtime.h"
@@ -261,6 +262,52 @@ TEST_P(Level1Flight, TheHelicopterLiftsOffItsPadOnThePanelsUpButtonWithoutACrash
 
 INSTANTIATE_TEST_SUITE_P(Levels, Level1Flight,
                          ::testing::Values(Flight{"level_4", 4, false}, Flight{"level_7", 7, true}),
+                         test_support::CaseName{});
+
+struct Drive {
+    std::string name;
+    int level;
+    std::string vehicle;
+    // What the player holds: a key, or the ship's stick pushed ahead.
+    bool stick;
+};
+
+class Level1Speedometer : public Level1Scene, public ::testing::WithParamInterface<Drive> {};
+
+// The HUD reads the driven vehicle's speed: what it covers over the last tenth of a second.
+TEST_P(Level1Speedometer, ReadsTheSpeedOfTheVehicleBeingDriven) {
+    const Drive& c = GetParam();
+    engine.store().set_int(keys::Selected_level, c.level);
+    ASSERT_TRUE(load_scene("Level1"));
+    advance(9.0);
+    touch(kCanvas + "ObjectiveDialog/Panel/OK", true, true);
+    advance(2.0);
+    const auto& shown = find(kCanvas + "Speedometer/Value").require_component<platform::Text>();
+    EXPECT_EQ(shown.text(), "0 km/h");
+
+    platform::SceneObject& vehicle = find("Vehicles/" + c.vehicle);
+    auto* stick = find(kCanvas + "SubmarineControls/Joystick").get_component<platform::Joystick>();
+    if (c.stick) {
+        ASSERT_NE(stick, nullptr);
+        stick->deflect(0.0f, 1.0f);
+    } else {
+        engine.input().queue_key(platform::Key::kW, true);
+    }
+    advance(3.0);
+    const platform::Vec3 from = vehicle.transform().position();
+    advance(0.1);
+    const float kmh = (vehicle.transform().position() - from).length() / 0.1f * 3.6f;
+    ASSERT_GT(kmh, 10.0f) << "the vehicle does not drive";
+    const std::string& text = shown.text();
+    ASSERT_GT(text.size(), 5u);
+    EXPECT_EQ(text.substr(text.size() - 5), " km/h");
+    EXPECT_NEAR(std::stof(text), kmh, 1.5f) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Level1Speedometer,
+                         ::testing::Values(Drive{"bike", 1, "Bike", false},
+                                           Drive{"truck", 2, "Truck", false},
+                                           Drive{"ship", 5, "Ship", true}),
                          test_support::CaseName{});
 
 struct Obstacle {
