@@ -143,6 +143,11 @@ void Gameplay_Script_Handler::on_frame() {
     if (engine().input().key_down(platform::Key::kEscape)) {
         pause_game_play();
     }
+    // The camera key does what the camera button does, while the button is there to press.
+    if (engine().input().key_down(platform::Key::kC) && gp_2->active_in_hierarchy() &&
+        !pause_dailoug->active_self()) {
+        change_camera_prespective();
+    }
     if (level_complete_test) {
         level_complete_test = false;
         level_complete_dailoug();

@@ -33,7 +33,8 @@ public:
     platform::Handle<platform::SceneObject> gp_2;
     platform::Handle<platform::SceneObject> gp_3;
     platform::Handle<platform::SceneObject> gp_4;
-    // The three views the camera button cycles through; each carries an audio listener.
+    // The three views the camera button (and the C key) cycles through; each carries an audio
+    // listener, and what a view shows comes with it (CameraView).
     platform::Handle<platform::SceneObject> main_camera;
     platform::Handle<platform::SceneObject> second_camera;
     platform::Handle<platform::SceneObject> third_camera;

@@ -264,6 +264,60 @@ INSTANTIATE_TEST_SUITE_P(Levels, Level1Flight,
                          ::testing::Values(Flight{"level_4", 4, false}, Flight{"level_7", 7, true}),
                          test_support::CaseName{});
 
+struct View {
+    std::string name;
+    int level;
+    std::string vehicle;
+    std::string camera;
+};
+
+class Level1Views : public Level1Scene, public ::testing::WithParamInterface<View> {};
+
+// The camera button, and then the C key, step through the three views: each puts the driving
+// camera somewhere else about the vehicle, and the third step comes back to the first.
+TEST_P(Level1Views, EachViewOfTheCameraButtonMovesTheDrivingCamera) {
+    const View& c = GetParam();
+    engine.store().set_int(keys::Selected_level, c.level);
+    ASSERT_TRUE(load_scene("Level1"));
+    advance(9.0);
+    touch(kCanvas + "ObjectiveDialog/Panel/OK", true, true);
+    advance(2.0);
+    platform::SceneObject& camera = find(c.camera);
+    ASSERT_TRUE(camera.active_in_hierarchy());
+    const platform::Transform& vehicle = find(c.vehicle).transform();
+    // Where the camera stands from the vehicle: how far back and how high.
+    const auto pose = [&] {
+        const platform::Vec3 d = camera.transform().position() - vehicle.position();
+        return platform::Vec2{std::hypot(d.x, d.z), d.y};
+    };
+    const platform::Vec2 first = pose();
+    std::vector<platform::Vec2> seen = {first};
+    for (int step = 0; step < 3; ++step) {
+        if (step == 0) {
+            touch(kCanvas + "CameraButton", true, true);
+        } else {
+            engine.input().tap_key(platform::Key::kC);
+        }
+        advance(2.5);
+        seen.push_back(pose());
+    }
+    for (std::size_t i = 1; i < 3; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_GT((seen[i] - seen[j]).length(), 2.0f)
+                << "views " << j << " and " << i << " put the camera at " << seen[j].x << ", "
+                << seen[j].y << " and " << seen[i].x << ", " << seen[i].y;
+        }
+    }
+    EXPECT_LT((seen[3] - first).length(), 0.5f) << "the third step is back at the first view";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, Level1Views,
+    ::testing::Values(View{"truck", 2, "Vehicles/Truck", "VhMainCam/Pivot/RigCamera"},
+                      View{"helicopter", 4, "HelicopterData/HeliModal", "HeliCameraRig/HeliCamera"},
+                      View{"ship", 5, "Vehicles/Ship", "Vehicles/Ship/ShipCamera"}),
+    test_support::CaseName{});
+
 struct Drive {
     std::string name;
     int level;
