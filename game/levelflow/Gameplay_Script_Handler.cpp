@@ -180,7 +180,7 @@ void Gameplay_Script_Handler::gettingAllCameras_AudioListeners() {
 }
 
 void Gameplay_Script_Handler::display_objective_dailoug() {
-    objective_dailoug->set_active(true);
+    show_objective();
     if (const char* text = objective_text_for(selectedLevel_Prefs)) {
         objective_text_InGame(text);
     }
@@ -188,8 +188,16 @@ void Gameplay_Script_Handler::display_objective_dailoug() {
 
 void Gameplay_Script_Handler::display_objective_dailoug_InGame(std::string text) {
     countdown().Stop = true;
-    objective_dailoug->set_active(true);
+    show_objective();
     objective_text_InGame(std::move(text));
+}
+
+void Gameplay_Script_Handler::show_objective() {
+    if (pause_dailoug->active_self()) {
+        objective_under_pause_ = true;
+        return;
+    }
+    objective_dailoug->set_active(true);
 }
 
 void Gameplay_Script_Handler::objective_text_InGame(std::string text) {
@@ -287,11 +295,13 @@ void Gameplay_Script_Handler::pause_game_play() {
     ZumoAdsManager::HideBannerAd(engine());
     play_click();
     isCameraGet = false;
+    if (!pause_dailoug->active_self()) {
+        const auto* body = Truck->get_component<platform::Rigidbody>();
+        truck_held_before_pause_ = body != nullptr && body->is_kinematic;
+    }
     if (objective_dailoug->active_self()) {
         objective_dailoug->set_active(false);
         objective_under_pause_ = true;
-        const auto* body = Truck->get_component<platform::Rigidbody>();
-        truck_held_under_objective_ = body != nullptr && body->is_kinematic;
     }
     set_truck_kinematic(true);
     soundManagerGamePlayHandler->playGp(false);
@@ -337,7 +347,7 @@ void Gameplay_Script_Handler::release_truck_or_bring_back_objective() {
         return;
     }
     objective_under_pause_ = false;
-    set_truck_kinematic(truck_held_under_objective_);
+    set_truck_kinematic(truck_held_before_pause_);
     objective_dailoug->set_active(true);
 }
 

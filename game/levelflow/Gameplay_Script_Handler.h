@@ -102,8 +102,8 @@ public:
 
     void Ok_dailoug_pressed();
     // No guard: a second press while paused runs the whole pause again. An objective dialog
-    // that is up goes away under the pause dialog and comes back with either resume, the
-    // vehicle held as it was until the objective is confirmed.
+    // that is up, or that opens while paused, waits under the pause dialog and comes up with
+    // either resume, the vehicle held as it was before the pause until it is confirmed.
     void pause_game_play();
     void resume_game_play();
     // Resumes but leaves camera tracking off and `gp_4` as it is.
@@ -143,8 +143,10 @@ private:
     // The first step of both resumes: the banner comes back once this run's app-open ad showed.
     void show_banner_after_app_open_ad();
     // Where both resumes release the vehicle: unless the objective dialog that the pause hid
-    // comes back, and then the vehicle is held as it was when the pause began.
+    // comes up, and then the vehicle is held as it was before the pause.
     void release_truck_or_bring_back_objective();
+    // Opens the objective dialog, or while paused leaves it to the resume.
+    void show_objective();
     void set_gp_buttons_active(bool active);
     // The root of the selected level, or nullptr when the number names none.
     platform::SceneObject* level_root() const;
@@ -155,7 +157,7 @@ private:
     bool completion_shown_ = false;
     // "Next" has asked for the next scene.
     bool next_pressed_ = false;
-    // The pause hid the objective dialog, over a vehicle that was held or not.
+    // The objective dialog waits under the pause dialog; the vehicle was held before the pause.
     bool objective_under_pause_ = false;
-    bool truck_held_under_objective_ = false;
+    bool truck_held_before_pause_ = false;
 };

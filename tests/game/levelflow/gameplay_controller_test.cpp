@@ -485,6 +485,17 @@ TEST_F(GameplayControllerTest, PauseOverTheObjectiveHidesItAndResumeBringsItBack
         (controller().*r.resume)();
         EXPECT_FALSE(active("Canvas/ObjectiveDialog"));
         EXPECT_FALSE(body("Truck").is_kinematic);
+
+        // An objective that opens while paused, as a sequence ending in the pause's frame does,
+        // waits for the resume.
+        click("Canvas/PauseButton");
+        controller().display_objective_dailoug_InGame("Now drive to the second bay!");
+        EXPECT_FALSE(active("Canvas/ObjectiveDialog"));
+        (controller().*r.resume)();
+        EXPECT_TRUE(active("Canvas/ObjectiveDialog"));
+        EXPECT_EQ(text_of("Canvas/ObjectiveDialog/Panel/ObjectiveText"),
+                  "Now drive to the second bay!");
+        EXPECT_FALSE(body("Truck").is_kinematic) << "as it was before the pause";
     }
 }
 
