@@ -17,8 +17,7 @@ constexpr float kKmhPerMetreASecond = 3.6f;
 }  // namespace
 
 std::string Speedometer::reading(float metres_per_second) {
-    return std::to_string(std::lround(std::abs(metres_per_second) * kKmhPerMetreASecond)) +
-           " km/h";
+    return std::to_string(std::lround(std::abs(metres_per_second) * kKmhPerMetreASecond)) + " km/h";
 }
 
 void Speedometer::on_physics_step() {

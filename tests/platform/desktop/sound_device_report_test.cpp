@@ -47,8 +47,8 @@ TEST(SoundDeviceReport, NoDeviceIsOneLineAndTheSoundLibrariesSayNothing) {
     std::vector<std::string> reported;
     std::unique_ptr<AudioBackend> backend;
     const std::string written = standard_error_of([&] {
-        backend = make_desktop_audio_backend(
-            [&](std::string_view line) { reported.emplace_back(line); });
+        backend =
+            make_desktop_audio_backend([&](std::string_view line) { reported.emplace_back(line); });
     });
     EXPECT_EQ(written, "");
     ASSERT_EQ(reported.size(), 1u);
