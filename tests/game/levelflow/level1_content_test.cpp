@@ -102,6 +102,17 @@ protected:
             }
         }
     }
+    // Level `level` from its load to its objective confirmed, 9 s in, which covers every
+    // opening; then `settle` seconds more.
+    void play_level(int level, double settle) {
+        engine.store().set_int(keys::Selected_level, level);
+        ASSERT_TRUE(load_scene("Level1"));
+        advance(9.0);
+        const std::string ok = kCanvas + "ObjectiveDialog/Panel/OK";
+        ASSERT_TRUE(active(ok));
+        touch(ok, true, true);
+        advance(settle);
+    }
     platform::SceneObject* radar_centre() {
         return find("GameplayHUD/Radar").require_component<RadarSystem>().Player.get();
     }
@@ -217,14 +228,10 @@ class Level1Flight : public Level1Scene, public ::testing::WithParamInterface<Fl
 // at the start is terrain, so neither fails the level.
 TEST_P(Level1Flight, TheHelicopterLiftsOffItsPadOnThePanelsUpButtonWithoutACrash) {
     const Flight& c = GetParam();
-    engine.store().set_int(keys::Selected_level, c.level);
-    ASSERT_TRUE(load_scene("Level1"));
+    play_level(c.level, 0.0);
     auto& architecture =
         find("Levels/Level" + std::to_string(c.level)).require_component<LevelsArchitecture>();
     const std::string ok = kCanvas + "ObjectiveDialog/Panel/OK";
-    advance(9.0);
-    ASSERT_TRUE(active(ok));
-    touch(ok, true, true);
     if (c.after_first_bay) {
         advance(1.0);
         architecture.Parking_Done(false);
@@ -277,11 +284,7 @@ class Level1Views : public Level1Scene, public ::testing::WithParamInterface<Vie
 // camera somewhere else about the vehicle, and the third step comes back to the first.
 TEST_P(Level1Views, EachViewOfTheCameraButtonMovesTheDrivingCamera) {
     const View& c = GetParam();
-    engine.store().set_int(keys::Selected_level, c.level);
-    ASSERT_TRUE(load_scene("Level1"));
-    advance(9.0);
-    touch(kCanvas + "ObjectiveDialog/Panel/OK", true, true);
-    advance(2.0);
+    play_level(c.level, 2.0);
     platform::SceneObject& camera = find(c.camera);
     ASSERT_TRUE(camera.active_in_hierarchy());
     const platform::Transform& vehicle = find(c.vehicle).transform();
@@ -331,11 +334,7 @@ class Level1Speedometer : public Level1Scene, public ::testing::WithParamInterfa
 // The HUD reads the driven vehicle's speed: what it covers over the last tenth of a second.
 TEST_P(Level1Speedometer, ReadsTheSpeedOfTheVehicleBeingDriven) {
     const Drive& c = GetParam();
-    engine.store().set_int(keys::Selected_level, c.level);
-    ASSERT_TRUE(load_scene("Level1"));
-    advance(9.0);
-    touch(kCanvas + "ObjectiveDialog/Panel/OK", true, true);
-    advance(2.0);
+    play_level(c.level, 2.0);
     const auto& shown = find(kCanvas + "Speedometer/Value").require_component<platform::Text>();
     EXPECT_EQ(shown.text(), "0 km/h");
 
@@ -381,11 +380,7 @@ class Level1Obstacle : public Level1Scene, public ::testing::WithParamInterface<
 // the prop's face, stopped or turned aside, not through it.
 TEST_P(Level1Obstacle, AVehicleDrivenIntoASolidPropDoesNotPassThroughIt) {
     const Obstacle& c = GetParam();
-    engine.store().set_int(keys::Selected_level, c.level);
-    ASSERT_TRUE(load_scene("Level1"));
-    advance(9.0);
-    touch(kCanvas + "ObjectiveDialog/Panel/OK", true, true);
-    advance(1.0);
+    play_level(c.level, 1.0);
     const std::string root = "Levels/Level" + std::to_string(c.level) + "/";
     const platform::Transform& prop = find(root + c.prop).transform();
     const platform::Vec3 target = prop.position() + prop.right() * c.x;
