@@ -73,6 +73,8 @@ public:
             scale(scaled.button.x, scaled.button.y);
         } else if (event.type == SDL_MOUSEMOTION) {
             scale(scaled.motion.x, scaled.motion.y);
+        } else if (event.type == SDL_MOUSEWHEEL) {
+            scale(scaled.wheel.mouseX, scaled.wheel.mouseY);
         }
         return input_.handle(scaled);
     }

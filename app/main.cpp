@@ -99,98 +99,91 @@ int main(int argc, char** argv) {
     no_vsync_flag->excludes(list_flag);
     no_vsync_flag->excludes(dump_presets_flag);
 
-    const auto headless_option = [&](CLI::Option* option) {
-#ifndef ARMY_DESKTOP
-        option->needs(headless_flag);
-#endif
-        return option;
-    };
-    auto* scene_option = headless_option(app.add_option(
-        "--scene", scene, "Scene to start with, by build-list name or index (default 0)"));
-    headless_option(
-        app.add_option("--script", script, "Scenario script to run")->check(CLI::ExistingFile));
-    auto* seconds_option = headless_option(
+    auto* scene_option = app.add_option(
+        "--scene", scene, "Scene to start with, by build-list name or index (default 0)");
+
+    app.add_option("--script", script, "Scenario script to run")->check(CLI::ExistingFile);
+    auto* seconds_option =
         app.add_option("--seconds", seconds, "Seconds to run without a script (default 10)")
-            ->type_name("SECONDS"));
-    auto* fps_option = headless_option(
+            ->type_name("SECONDS");
+    auto* fps_option =
         app.add_option("--fps", fps,
                        "Frames per second: of the fixed step headless; in a window the frame cap "
                        "when vsync is off or refused, and the fixed step of a recorded run "
                        "(default 60)")
-            ->type_name("1.." + std::to_string(platform::kMaxRunFps)));
-    auto* data_dir_option =
-        headless_option(app.add_option("--data-dir", data_dir,
-                                       "Folder of the stored values (default: the user's data "
-                                       "folder)"));
-    auto* seed_option = headless_option(
+            ->type_name("1.." + std::to_string(platform::kMaxRunFps));
+    auto* data_dir_option = app.add_option("--data-dir", data_dir,
+                                           "Folder of the stored values (default: the user's data "
+                                           "folder)");
+    auto* seed_option =
         app.add_option("--seed", seed, "Seed of the random numbers (default: a new one, printed)")
-            ->type_name("UINT"));
-    headless_option(app.add_option("--content", content_dir, "Content folder")
-                        ->check(CLI::ExistingDirectory)
-                        ->capture_default_str());
-    headless_option(app.add_option("--build-list", build_list,
-                                   "Build list file (default: CONTENT/scenes/build_list.json)")
-                        ->check(CLI::ExistingFile));
+            ->type_name("UINT");
+    app.add_option("--content", content_dir, "Content folder")
+        ->check(CLI::ExistingDirectory)
+        ->capture_default_str();
+    app.add_option("--build-list", build_list,
+                   "Build list file (default: CONTENT/scenes/build_list.json)")
+        ->check(CLI::ExistingFile);
     seconds_option->excludes("--script");
-    auto* ads_latency_option = headless_option(
+    auto* ads_latency_option =
         app.add_option("--ads-latency", ads_latency,
                        "Seconds until the ad simulator finishes initialising or loading an ad")
             ->type_name("SECONDS")
-            ->capture_default_str());
-    auto* ads_fill_option = headless_option(
+            ->capture_default_str();
+    auto* ads_fill_option =
         app.add_option("--ads-fill", ads_fill, "Share of ad loads that fill, 0 to 1; 0 never fills")
             ->type_name("0..1")
-            ->capture_default_str());
-    auto* ads_show_option = headless_option(
+            ->capture_default_str();
+    auto* ads_show_option =
         app.add_option("--ads-show-seconds", ads_show_seconds,
                        "Seconds of a rewarded video's countdown to its reward, and how long a "
                        "shown ad stays up before it closes itself")
             ->type_name("SECONDS")
-            ->capture_default_str());
-    headless_option(app.add_flag("--ads-wait-for-close", options.ads_wait_for_close,
-                                 "Shown ads stay up until their close button is clicked (a "
-                                 "window always waits)"));
+            ->capture_default_str();
+    app.add_flag("--ads-wait-for-close", options.ads_wait_for_close,
+                 "Shown ads stay up until their close button is clicked (a "
+                 "window always waits)");
 
     int device_memory = 0;
     int graphics_memory = 0;
     std::string refresh_rates;
     double low_memory_at = 0.0;
     auto* device_memory_option =
-        headless_option(app.add_option("--device-memory", device_memory,
-                                       "Memory of the simulated device (default: this machine's)")
-                            ->type_name("MB"));
+        app.add_option("--device-memory", device_memory,
+                       "Memory of the simulated device (default: this machine's)")
+            ->type_name("MB");
     auto* graphics_memory_option =
-        headless_option(app.add_option("--graphics-memory", graphics_memory,
-                                       "Graphics memory of the simulated device (default 1024)")
-                            ->type_name("MB"));
-    auto* refresh_rates_option = headless_option(
+        app.add_option("--graphics-memory", graphics_memory,
+                       "Graphics memory of the simulated device (default 1024)")
+            ->type_name("MB");
+    auto* refresh_rates_option =
         app.add_option("--refresh-rates", refresh_rates,
                        "Refresh rates the simulated display can switch to, or none for a display "
                        "without a variable refresh rate (the default)")
-            ->type_name("60,90,120|none"));
-    headless_option(app.add_flag("--refuse-refresh-rate", options.display.refuse_refresh_rate,
-                                 "The simulated display refuses every change of refresh rate"));
-    auto* low_memory_option = headless_option(
+            ->type_name("60,90,120|none");
+    app.add_flag("--refuse-refresh-rate", options.display.refuse_refresh_rate,
+                 "The simulated display refuses every change of refresh rate");
+    auto* low_memory_option =
         app.add_option("--low-memory-at", low_memory_at,
                        "Seconds after the start at which the simulated device warns that memory "
                        "is short")
-            ->type_name("SECONDS"));
+            ->type_name("SECONDS");
     bool autopilot = false;
     std::string autopilot_fail;
     std::string autopilot_levels = "1";
-    auto* autopilot_flag = headless_option(app.add_flag(
+    auto* autopilot_flag = app.add_flag(
         "--autopilot", autopilot,
         "Play from the menu like a player: the highest open level, then \"Next\" for each "
-        "further level asked for"));
+        "further level asked for");
     autopilot_flag->excludes("--script");
-    headless_option(app.add_option("--autopilot-fail", autopilot_fail,
-                                   "Provoke this failure on the first level that offers it")
-                        ->check(CLI::IsMember({"cargo", "water", "hits", "timeout", "crash"}))
-                        ->needs(autopilot_flag));
-    auto* autopilot_levels_option = headless_option(
+    app.add_option("--autopilot-fail", autopilot_fail,
+                   "Provoke this failure on the first level that offers it")
+        ->check(CLI::IsMember({"cargo", "water", "hits", "timeout", "crash"}))
+        ->needs(autopilot_flag);
+    auto* autopilot_levels_option =
         app.add_option("--autopilot-levels", autopilot_levels, "Levels to complete (default 1)")
             ->type_name("1..100")
-            ->needs(autopilot_flag));
+            ->needs(autopilot_flag);
 
     try {
         app.parse(argc, argv);

@@ -158,6 +158,19 @@ void add_controls(ScriptCommands& commands) {
                                    }
                                }
                            }});
+    // The mouse wheel over a scroll view: UP notches away from the player (negative towards),
+    // RIGHT notches of a tilt.
+    commands.add("scroll", {"PATH UP [RIGHT]", 2, 3, [](ScriptRunner& runner, const Args& args) {
+                                const float up = ScriptRunner::float_argument(args[1]);
+                                const float right =
+                                    args.size() > 2 ? ScriptRunner::float_argument(args[2]) : 0.0f;
+                                for (const Handle<Component>& handle : controls<WheelControl>(
+                                         runner, args[0], "scroll", "scroll view")) {
+                                    if (WheelControl* view = control<WheelControl>(handle)) {
+                                        view->turn_wheel(right, up);
+                                    }
+                                }
+                            }});
     commands.add("toggle",
                  {"PATH on|off", 2, 2, [](ScriptRunner& runner, const Args& args) {
                       if (args[1] != "on" && args[1] != "off") {

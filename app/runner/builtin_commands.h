@@ -3,7 +3,7 @@
 // The runner's own script commands:
 //   scene NAME|INDEX            advance SECONDS            frames N
 //   click PATH   press PATH   release PATH   slide PATH VALUE   toggle PATH on|off
-//   stick PATH H V              key NAME   hold NAME   let NAME
+//   stick PATH H V              scroll PATH UP [RIGHT]     key NAME   hold NAME   let NAME
 //   call PATH TYPE OPERATION [ARG]        place PATH X Y Z [YAW]
 //   set int|float|string KEY VALUE        delete KEY
 //   expect log TEXT   expect no-log TEXT   expect int|float|string KEY VALUE   expect absent KEY

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <sstream>
+#include <string>
 
 #include "game/ads/AppOpenAdManager.h"
 #include "game/ads/GameSettings.h"
@@ -30,6 +31,8 @@ const auto registration =
         .field("aboutus", &Menus_Script_Handler::aboutus)
         .field("RateusDialoge", &Menus_Script_Handler::RateusDialoge)
         .field("videoNotAvailable", &Menus_Script_Handler::videoNotAvailable)
+        .field("levelLocked", &Menus_Script_Handler::levelLocked)
+        .field("levelLockedText", &Menus_Script_Handler::levelLockedText)
         .field("PlayIcon", &Menus_Script_Handler::PlayIcon)
         .field("duration", &Menus_Script_Handler::duration)
         .field("ease", &Menus_Script_Handler::ease)
@@ -47,9 +50,13 @@ const auto registration =
         .operation("MoreGames", &Menus_Script_Handler::MoreGames)
         .operation("PolicyButton", &Menus_Script_Handler::PolicyButton)
         .operation("PlayWatchVideoLevel", &Menus_Script_Handler::PlayWatchVideoLevel)
-        .operation("VideoNotAvailable", &Menus_Script_Handler::VideoNotAvailable);
+        .operation("VideoNotAvailable", &Menus_Script_Handler::VideoNotAvailable)
+        .operation("LockedLevelTapped", &Menus_Script_Handler::LockedLevelTapped);
 
 constexpr float kPlayIconStartDelay = 1.0f;
+// The lock of a tapped locked level shakes this long, this far (canvas units).
+constexpr float kLockShakeSeconds = 0.4f;
+constexpr float kLockShakeStrength = 8.0f;
 constexpr float kScrollSeconds = 1.0f;
 // An async load stands at this progress while its activation is held.
 constexpr float kHeldLoadProgress = 0.9f;
@@ -193,6 +200,42 @@ void Menus_Script_Handler::VideoNotAvailable() {
 platform::Sequence Menus_Script_Handler::HideVideoNotAvailable() {
     co_await platform::wait_seconds(kNoVideoNoticeSeconds);
     videoNotAvailable->set_active(false);
+}
+
+void Menus_Script_Handler::LockedLevelTapped(int levelNumber) {
+    soundManagerGamePlayhandler->playButtonClickedSound();
+    if (levelNumber >= 1 && static_cast<std::size_t>(levelNumber) <= level.size()) {
+        platform::SceneObject& button = *level[static_cast<std::size_t>(levelNumber) - 1];
+        auto* lock = button.child_count() > 0
+                         ? button.child(0).get_component<platform::RectTransform>()
+                         : nullptr;
+        if (lock != nullptr) {
+            // A shake rests where it began: the one before ends first, back at its rest point.
+            lock_shake_.kill(true);
+            lock_shake_ = platform::tweens(engine()).shake_anchored(*lock, kLockShakeSeconds,
+                                                                    kLockShakeStrength);
+        }
+    }
+    if (!levelLocked) {
+        return;
+    }
+    if (levelLockedText) {
+        const std::string how =
+            levelNumber > 1
+                ? "Finish level " + std::to_string(levelNumber - 1) + " or watch a video."
+                : "Watch a video to play it.";
+        levelLockedText->set_text("Level " + std::to_string(levelNumber) + " is locked. " + how);
+    }
+    levelLocked->set_active(true);
+    locked_taps_ += 1;
+    start_sequence(HideLevelLocked(locked_taps_));
+}
+
+platform::Sequence Menus_Script_Handler::HideLevelLocked(int tap) {
+    co_await platform::wait_seconds(kNoVideoNoticeSeconds);
+    if (tap == locked_taps_) {
+        levelLocked->set_active(false);
+    }
 }
 
 void Menus_Script_Handler::ButtonTruckSelection() {

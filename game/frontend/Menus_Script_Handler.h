@@ -19,9 +19,11 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/sequence.h"
 #include "platform/packages/tween/ease.h"
+#include "platform/packages/tween/tween.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/text.h"
 
 class Menus_Script_Handler : public platform::Component {
 public:
@@ -40,6 +42,9 @@ public:
     platform::Handle<platform::SceneObject> aboutus;
     platform::Handle<platform::SceneObject> RateusDialoge;
     platform::Handle<platform::SceneObject> videoNotAvailable;
+    // Optional: the notice a tap on a locked level shows, and its text.
+    platform::Handle<platform::SceneObject> levelLocked;
+    platform::Handle<platform::Text> levelLockedText;
     platform::Handle<platform::Image> PlayIcon;
     // Seconds of one sweep of the play icon's fill.
     float duration = 1.0f;
@@ -68,6 +73,9 @@ public:
     void PolicyButton();
     void PlayWatchVideoLevel();
     void VideoNotAvailable();
+    // A tap on the button of a level that is still locked: a click, the level's lock shakes and
+    // the notice says how to open the level, for as long as the no-video notice stays.
+    void LockedLevelTapped(int levelNumber);
 
     void level_selection_initaliztion();
     void levelCheck();
@@ -78,8 +86,12 @@ public:
 
     platform::Sequence LoadingAsyncScene(std::string sceneName);
     platform::Sequence HideVideoNotAvailable();
+    platform::Sequence HideLevelLocked(int tap);
 
 private:
     std::shared_ptr<platform::AsyncSceneLoad> loading_;
     double loading_since_ = 0.0;
+    // Taps on locked levels so far: a notice is hidden only by the sequence of the latest.
+    int locked_taps_ = 0;
+    platform::Tween lock_shake_;
 };

@@ -143,6 +143,11 @@ void Gameplay_Script_Handler::on_frame() {
     if (engine().input().key_down(platform::Key::kEscape)) {
         pause_game_play();
     }
+    // The camera key does what the camera button does, while the button is there to press.
+    if (engine().input().key_down(platform::Key::kC) && gp_2->active_in_hierarchy() &&
+        !pause_dailoug->active_self()) {
+        change_camera_prespective();
+    }
     if (level_complete_test) {
         level_complete_test = false;
         level_complete_dailoug();
@@ -175,7 +180,7 @@ void Gameplay_Script_Handler::gettingAllCameras_AudioListeners() {
 }
 
 void Gameplay_Script_Handler::display_objective_dailoug() {
-    objective_dailoug->set_active(true);
+    show_objective();
     if (const char* text = objective_text_for(selectedLevel_Prefs)) {
         objective_text_InGame(text);
     }
@@ -183,8 +188,16 @@ void Gameplay_Script_Handler::display_objective_dailoug() {
 
 void Gameplay_Script_Handler::display_objective_dailoug_InGame(std::string text) {
     countdown().Stop = true;
-    objective_dailoug->set_active(true);
+    show_objective();
     objective_text_InGame(std::move(text));
+}
+
+void Gameplay_Script_Handler::show_objective() {
+    if (pause_dailoug->active_self()) {
+        objective_under_pause_ = true;
+        return;
+    }
+    objective_dailoug->set_active(true);
 }
 
 void Gameplay_Script_Handler::objective_text_InGame(std::string text) {
@@ -282,6 +295,14 @@ void Gameplay_Script_Handler::pause_game_play() {
     ZumoAdsManager::HideBannerAd(engine());
     play_click();
     isCameraGet = false;
+    if (!pause_dailoug->active_self()) {
+        const auto* body = Truck->get_component<platform::Rigidbody>();
+        truck_held_before_pause_ = body != nullptr && body->is_kinematic;
+    }
+    if (objective_dailoug->active_self()) {
+        objective_dailoug->set_active(false);
+        objective_under_pause_ = true;
+    }
     set_truck_kinematic(true);
     soundManagerGamePlayHandler->playGp(false);
     set_listeners_enabled(false);
@@ -300,7 +321,7 @@ void Gameplay_Script_Handler::resume_game_play() {
         lifted.y += 70.0f * engine().time().delta();
         Drv_maincamera->transform().set_local_position(lifted);
     }
-    set_truck_kinematic(false);
+    release_truck_or_bring_back_objective();
     set_listeners_enabled(true);
     soundManagerGamePlayHandler->playGp(true);
     if (hides_fourth_button(selectedLevel_Prefs)) {
@@ -317,7 +338,17 @@ void Gameplay_Script_Handler::resume_on_settings() {
     soundManagerGamePlayHandler->playGp(true);
     engine().time().set_time_scale(1.0f);
     pause_dailoug->set_active(false);
-    set_truck_kinematic(false);
+    release_truck_or_bring_back_objective();
+}
+
+void Gameplay_Script_Handler::release_truck_or_bring_back_objective() {
+    if (!objective_under_pause_) {
+        set_truck_kinematic(false);
+        return;
+    }
+    objective_under_pause_ = false;
+    set_truck_kinematic(truck_held_before_pause_);
+    objective_dailoug->set_active(true);
 }
 
 void Gameplay_Script_Handler::level_complete_dailoug() {

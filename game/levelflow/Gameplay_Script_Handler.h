@@ -33,7 +33,8 @@ public:
     platform::Handle<platform::SceneObject> gp_2;
     platform::Handle<platform::SceneObject> gp_3;
     platform::Handle<platform::SceneObject> gp_4;
-    // The three views the camera button cycles through; each carries an audio listener.
+    // The three views the camera button (and the C key) cycles through; each carries an audio
+    // listener, and what a view shows comes with it (CameraView).
     platform::Handle<platform::SceneObject> main_camera;
     platform::Handle<platform::SceneObject> second_camera;
     platform::Handle<platform::SceneObject> third_camera;
@@ -100,7 +101,9 @@ public:
     void show_all_game_play_buttons();
 
     void Ok_dailoug_pressed();
-    // No guard: a second press while paused runs the whole pause again.
+    // No guard: a second press while paused runs the whole pause again. An objective dialog
+    // that is up, or that opens while paused, waits under the pause dialog and comes up with
+    // either resume, the vehicle held as it was before the pause until it is confirmed.
     void pause_game_play();
     void resume_game_play();
     // Resumes but leaves camera tracking off and `gp_4` as it is.
@@ -139,6 +142,11 @@ private:
     void play_click();
     // The first step of both resumes: the banner comes back once this run's app-open ad showed.
     void show_banner_after_app_open_ad();
+    // Where both resumes release the vehicle: unless the objective dialog that the pause hid
+    // comes up, and then the vehicle is held as it was before the pause.
+    void release_truck_or_bring_back_objective();
+    // Opens the objective dialog, or while paused leaves it to the resume.
+    void show_objective();
     void set_gp_buttons_active(bool active);
     // The root of the selected level, or nullptr when the number names none.
     platform::SceneObject* level_root() const;
@@ -149,4 +157,7 @@ private:
     bool completion_shown_ = false;
     // "Next" has asked for the next scene.
     bool next_pressed_ = false;
+    // The objective dialog waits under the pause dialog; the vehicle was held before the pause.
+    bool objective_under_pause_ = false;
+    bool truck_held_before_pause_ = false;
 };

@@ -43,6 +43,14 @@ public:
     virtual void deflect(float horizontal, float vertical) = 0;
 };
 
+// Scroll views: turned by a mouse wheel, in notches: `right` of a tilt or a sideways wheel,
+// `up` away from the player (negative towards).
+class WheelControl {
+public:
+    virtual ~WheelControl() = default;
+    virtual void turn_wheel(float right, float up) = 0;
+};
+
 // Anything that shows a text.
 class TextDisplay {
 public:

@@ -169,6 +169,18 @@ void Canvas::clear_hover() {
     hover(nullptr);
 }
 
+bool Canvas::pointer_wheel(Vec2 screen_point, float right, float up) {
+    SceneObject* hit = raycast(screen_point);
+    if (hit == nullptr) {
+        return false;
+    }
+    if (SceneObject* turned = nearest_with<WheelControl>(hit, object())) {
+        dynamic_cast<WheelControl*>(live_implementation<WheelControl>(*turned))
+            ->turn_wheel(right, up);
+    }
+    return true;
+}
+
 void Canvas::hover(SceneObject* over) {
     if (hovered_.get() != over) {
         if (SceneObject* left = hovered_.get()) {
@@ -378,6 +390,11 @@ bool route_pointer_hover(Engine& engine, Vec2 screen_point) {
         }
     }
     return taken;
+}
+
+bool route_pointer_wheel(Engine& engine, Vec2 screen_point, float right, float up) {
+    return offer_topmost_first(engine,
+                               [&](Canvas& c) { return c.pointer_wheel(screen_point, right, up); });
 }
 
 const bool Canvas::registered_ = [] {

@@ -77,6 +77,10 @@ public:
     bool pointer_hover(Vec2 screen_point);
     // The mouse went elsewhere: nothing of this canvas is highlighted.
     void clear_hover();
+    // A mouse wheel turned over a screen point (notches, controls.h): the nearest wheel control
+    // up the chain from the raycast target there turns. Returns whether the point is over one of
+    // the canvas's raycast targets, so that a canvas above takes the wheel from those below.
+    bool pointer_wheel(Vec2 screen_point, float right, float up);
 
     // Held pointers are released, outside, when the canvas is disabled.
     void on_disable() override;
@@ -115,5 +119,7 @@ bool route_pointer_move(Engine& engine, int pointer, Vec2 screen_point);
 bool route_pointer_up(Engine& engine, int pointer, Vec2 screen_point);
 // The mouse, no button held: the topmost canvas under it highlights, the others let go.
 bool route_pointer_hover(Engine& engine, Vec2 screen_point);
+// The mouse wheel, to the topmost canvas under the mouse.
+bool route_pointer_wheel(Engine& engine, Vec2 screen_point, float right, float up);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ui/scroll_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/component_registry.h"
 #include "platform/core/scene_object.h"
@@ -139,6 +140,22 @@ void ScrollView::drag_move(Vec2 canvas_point) {
         if (axis == 0 ? horizontal_ : vertical_) {
             drag_content(axis, along(moved, axis));
         }
+    }
+}
+
+void ScrollView::turn_wheel(float right, float up) {
+    if (!is_active_and_enabled()) {
+        return;
+    }
+    float across = right;
+    if (horizontal_ && !vertical_ && std::abs(up) > std::abs(right)) {
+        across = -up;
+    }
+    if (horizontal_) {
+        drag_content(0, -across * kWheelStep);
+    }
+    if (vertical_) {
+        drag_content(1, -up * kWheelStep);
     }
 }
 

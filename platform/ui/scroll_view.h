@@ -10,11 +10,15 @@
 // at its ends. Content no larger than the viewport on an axis does not move on it. The viewport is
 // the `viewport` rect transform, or the scroll view's own when that is not set; nothing inside the
 // scroll view is hit by a pointer outside it. Enabling the scroll view places the content at the
-// position it holds on the axes that scroll.
+// position it holds on the axes that scroll. A mouse wheel moves the content kWheelStep canvas
+// units a notch, stopping at its ends: up shows what lies above, a tilt right what lies to the
+// right, and on a view that scrolls only sideways the wheel turned towards the player shows what
+// lies further along the row.
 
 #include <optional>
 
 #include "platform/core/component.h"
+#include "platform/core/controls.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/ui/pointer_drag_target.h"
@@ -25,8 +29,10 @@ namespace platform {
 
 class RectTransform;
 
-class ScrollView : public Component, public PointerDragTarget {
+class ScrollView : public Component, public PointerDragTarget, public WheelControl {
 public:
+    static constexpr float kWheelStep = 100.0f;
+
     bool horizontal() const { return horizontal_; }
     void set_horizontal(bool scrolls) { horizontal_ = scrolls; }
     bool vertical() const { return vertical_; }
@@ -55,6 +61,8 @@ public:
     void drag_begin(Vec2 canvas_point) override;
     void drag_move(Vec2 canvas_point) override;
     void drag_end(Vec2 /*canvas_point*/) override {}
+
+    void turn_wheel(float right, float up) override;
 
     void on_enable() override { place_content(); }
 

@@ -493,7 +493,7 @@ TEST_P(HudLayout, EveryControlIsOnScreenAndApart) {
     };
     const std::vector<std::string> always = {"PauseButton", "CameraButton", "ResetButton",
                                              "HornButton",  "TimerText",    "HitCountBox",
-                                             "WatchVideo",  "ParkingBar"};
+                                             "WatchVideo",  "ParkingBar",   "Speedometer"};
     const std::vector<std::vector<std::string>> sets = {
         {"Drvcontrol/Race", "Drvcontrol/Brake", "Drvcontrol/Left", "Drvcontrol/Right",
          "Drvcontrol/HandBrake"},

@@ -8,6 +8,7 @@ TIME_SCRIPT = 12       # its TimeScript, the countdown
 
 RESET_BUTTON = 204
 PARKING_BAR = 260
+SPEEDOMETER = 280
 
 DRV_CONTROL = 300
 PEDAL_ANIMATION = 301  # carcontrolbuttonsanim, on DRV_CONTROL

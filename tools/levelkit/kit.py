@@ -201,14 +201,19 @@ def bay_marking():
     return m
 
 
+# Across the checkpost: the frame's posts and the bollards either side of the barrier.
+CHECKPOST_POSTS = (-6.5, 6.5)
+CHECKPOST_BOLLARDS = (-3.8, 3.8)
+
+
 def checkpost():
     m = Mesh()
     m.box((-5.2, 1.6, 0), (2.2, 3.2, 2.2), CONCRETE)
     m.box((-5.2, 1.8, 1.12), (1.2, 0.9, 0.04), GLASS)
     m.prism((-5.2, 3.2, 0), 1.8, 0.8, 4, DARK_OLIVE, top_radius=0)
-    m.box((-3.8, 0.6, 0), (0.4, 1.2, 0.4), WHITE)
-    m.box((3.8, 0.6, 0), (0.4, 1.2, 0.4), WHITE)
-    for x in (-6.5, 6.5):
+    for x in CHECKPOST_BOLLARDS:
+        m.box((x, 0.6, 0), (0.4, 1.2, 0.4), WHITE)
+    for x in CHECKPOST_POSTS:
         m.box((x, 2.5, 0), (0.5, 5.0, 0.5), DARK_OLIVE)
     m.box((0, 5.2, 0), (13.5, 0.6, 0.6), OLIVE)
     return m
@@ -460,20 +465,23 @@ def write_special_prefabs(out):
             renderer(ids, "meshes/kit/bay_marking.json")]), radar_mark(ids)])})
 
     # A checkpost: the gate house and frame, a barrier arm hinged at the left post that the
-    # zone opens for the player.
+    # zone opens for the player. The house, the frame's posts and the bollards are solid.
     ids = Ids()
     arm = ids()
+    root = ids()
+    house = [renderer(ids, "meshes/kit/checkpost.json"),
+             box_collider(ids, (2.2, 3.2, 2.2), (-5.2, 1.6, 0))]
+    children = [
+        game_object(arm, "Arm", {"position": [-3.8, 1.1, 0]}, components=[
+            renderer(ids, "meshes/kit/checkpost_arm.json"),
+            component(ids(), "Animation", {"clips": ["CheckpostAnim", "ChekpostCloseAnim"]})]),
+        game_object(ids(), "OpenZone", components=[
+            box_collider(ids, (7.0, 4.0, 24.0), (0, 2.0, 0), trigger=True),
+            component(ids(), "CheckpostTrigger", {"CheckpostTriger": ref(arm)})])]
+    frame = [box_collider(ids, (0.5, 5.0, 0.5), (x, 2.5, 0)) for x in CHECKPOST_POSTS]
+    frame += [box_collider(ids, (0.4, 1.2, 0.4), (x, 0.6, 0)) for x in CHECKPOST_BOLLARDS]
     out("prefabs/kit/checkpost_gate.json", {"object": game_object(
-        ids(), "checkpost_gate", components=[
-            renderer(ids, "meshes/kit/checkpost.json"),
-            box_collider(ids, (2.2, 3.2, 2.2), (-5.2, 1.6, 0))],
-        children=[
-            game_object(arm, "Arm", {"position": [-3.8, 1.1, 0]}, components=[
-                renderer(ids, "meshes/kit/checkpost_arm.json"),
-                component(ids(), "Animation", {"clips": ["CheckpostAnim", "ChekpostCloseAnim"]})]),
-            game_object(ids(), "OpenZone", components=[
-                box_collider(ids, (7.0, 4.0, 24.0), (0, 2.0, 0), trigger=True),
-                component(ids(), "CheckpostTrigger", {"CheckpostTriger": ref(arm)})])])})
+        root, "checkpost_gate", components=house + frame, children=children)})
 
     # A ring of the ship's chain: it goes when the ship passes through.
     ids = Ids()

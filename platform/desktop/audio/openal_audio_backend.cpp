@@ -3,11 +3,14 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -55,6 +58,22 @@ ALenum format_of(int channels) {
 void upload(ALuint buffer, const std::vector<std::int16_t>& pcm, int channels, int rate) {
     alBufferData(buffer, format_of(channels), pcm.data(),
                  static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), rate);
+}
+
+// ALSA's own diagnostics, which it writes to the standard error whatever the program does with
+// them (a machine without a sound card gets eight lines of them as OpenAL looks for a device).
+void discard_alsa_message(const char* /*file*/, int /*line*/, const char* /*function*/,
+                          int /*error*/, const char* /*format*/, ...) {}
+
+// Whatever goes wrong with the sound device reaches the player as the backend's one report, so
+// the sound libraries keep quiet: ALSA from now on, and OpenAL Soft unless its log level is
+// asked for, which it reads the first time it is called.
+void quiet_sound_libraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        snd_lib_error_set_handler(&discard_alsa_message);
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+    });
 }
 
 }  // namespace
@@ -114,6 +133,7 @@ struct OpenAlAudioBackend::Voice {
 };
 
 Result<std::unique_ptr<OpenAlAudioBackend>> OpenAlAudioBackend::open_device(Report report) {
+    quiet_sound_libraries();
     auto device = std::make_unique<Device>();
     device->device = alcOpenDevice(nullptr);
     if (device->device == nullptr) {

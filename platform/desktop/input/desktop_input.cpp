@@ -165,6 +165,18 @@ bool DesktopInput::handle(const SDL_Event& event) {
             pointer(0, false, false, static_cast<float>(event.motion.x),
                     static_cast<float>(event.motion.y));
             return true;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) {
+                return false;
+            }
+            const float turn = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            route_pointer_wheel(
+                engine_,
+                {static_cast<float>(event.wheel.mouseX),
+                 static_cast<float>(height_) - static_cast<float>(event.wheel.mouseY)},
+                turn * event.wheel.preciseX, turn * event.wheel.preciseY);
+            return true;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {

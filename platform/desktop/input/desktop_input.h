@@ -6,7 +6,8 @@
 // as they are. Game controllers are opened when SDL reports them, at start-up and when plugged
 // in later, and closed when unplugged; every open one adds to the actions. The mouse (pointer
 // 0) and fingers (pointers 1 and up) become the UI model's pointer events, y flipped to grow
-// upwards, and a press also skips a full-screen video that allows it. The gamepads' analog
+// upwards, and a press also skips a full-screen video that allows it; the mouse wheel turns the
+// scroll view under the mouse. The gamepads' analog
 // controls (triggers and the stick's sideways travel, past their dead zones) also set the
 // engine's analog axes, so a vehicle drives at their deflection. Main thread only.
 

@@ -15,6 +15,7 @@
 #include "game/frontend/rateUs.h"
 #include "game/levelflow/GameConstants.h"
 #include "game/levelflow/StoredKeys.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/controls.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -22,8 +23,11 @@
 #include "platform/services/ads/ad_simulator.h"
 #include "platform/services/analytics/analytics_sink.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/text.h"
 #include "tests/game/frontend/menu_engine.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/game_services.h"
@@ -56,6 +60,15 @@ protected:
             }
         }
         FAIL() << path << " has no pointer control";
+    }
+    // A tap as a finger gives it: down and up at the middle of the object, through the canvases.
+    void tap(const std::string& path) {
+        const auto& rect = *find(path).get_component<platform::RectTransform>();
+        const auto corners = rect.canvas_corners();
+        const platform::Vec2 middle = (corners[0] + corners[2]) * 0.5f;
+        const platform::Vec2 at = middle * rect.canvas()->scale_factor();
+        ASSERT_TRUE(platform::route_pointer_down(engine, 1, at)) << path;
+        ASSERT_TRUE(platform::route_pointer_up(engine, 1, at)) << path;
     }
     // A level button is playable when its button reacts and neither lock image shows.
     bool playable(int level) {
@@ -187,6 +200,41 @@ TEST_F(MenuTest, NoRewardedVideoShowsTheNoticeForOneAndAHalfSecondsAndChangesNot
     EXPECT_FALSE(active("Canvas/VideoNotAvailable"));
     EXPECT_EQ(engine.store().get_int(keys::unlockLevel, 0), 3);
     EXPECT_FALSE(active("Canvas/Loading"));
+}
+
+TEST_F(MenuTest, ATapOnALockedLevelShakesItsLockAndSaysHowToOpenIt) {
+    engine.store().set_int(keys::unlockLevel, 3);
+    open_menu();
+    click("Canvas/MainMenu/Play");
+    advance(1.1);
+    auto& lock = *find(kLevels + "5/Lock").get_component<platform::RectTransform>();
+    const platform::Vec2 home = lock.anchored_position();
+    auto& click_sound = *find("Sound/Click").get_component<platform::AudioSource>();
+    click_sound.stop();
+
+    tap(kLevels + "5");
+    EXPECT_TRUE(click_sound.is_playing());
+    EXPECT_TRUE(active("Canvas/LevelLocked"));
+    EXPECT_EQ(find("Canvas/LevelLocked/Label").get_component<platform::Text>()->text(),
+              "Level 5 is locked. Finish level 4 or watch a video.");
+    advance(0.1);
+    EXPECT_GT((lock.anchored_position() - home).length(), 0.5f) << "the lock does not shake";
+    tap(kLevels + "5");
+    advance(0.5);
+    EXPECT_EQ(lock.anchored_position(), home);
+    EXPECT_FALSE(active("Canvas/Loading"));
+    EXPECT_EQ(engine.store().get_int(keys::Selected_level, 0), 0);
+    // Shown 1.5 s from the last tap.
+    advance(0.95);
+    EXPECT_TRUE(active("Canvas/LevelLocked"));
+    advance(0.1);
+    EXPECT_FALSE(active("Canvas/LevelLocked"));
+
+    // An open level starts, with nothing said.
+    tap(kLevels + "3");
+    EXPECT_FALSE(active("Canvas/LevelLocked"));
+    EXPECT_TRUE(active("Canvas/Loading"));
+    EXPECT_EQ(engine.store().get_int(keys::Selected_level, 0), 3);
 }
 
 TEST_F(MenuTest, SettingsAskForAnInterstitialEachTimeAndAboutNever) {

@@ -1,5 +1,6 @@
 // The vehicle-selection panel as shipped, in a small scene with a stand-in main menu.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/render/camera.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/game_services.h"
@@ -174,6 +176,41 @@ TEST_F(VehicleSelection, NextShowsTheNewTruckOneSecondLaterAndKeepsBackUsable) {
     advance(0.1);
     EXPECT_TRUE(active("VehicleSelection/Trucks/Truck 1"));
     EXPECT_FALSE(active("VehicleSelection/Trucks/Truck 0"));
+}
+
+TEST_F(VehicleSelection, AnArrowLooksGreyedForAsLongAsItIgnoresPresses) {
+    const auto drawn = [&](const char* arrow) {
+        return find(kPanel + arrow).require_component<platform::Image>().drawn_color();
+    };
+    // How far from grey: 0 for a grey, 1 for a pure hue.
+    const auto saturation = [](platform::Color c) {
+        const float high = std::max({c.r, c.g, c.b});
+        const float low = std::min({c.r, c.g, c.b});
+        return high > 0.0f ? (high - low) / high : 0.0f;
+    };
+    open(0);
+    const platform::Color usable = drawn("Next");
+    EXPECT_GT(saturation(usable), 0.5f);
+    EXPECT_FLOAT_EQ(usable.a, 1.0f);
+
+    panel().OnNextButton();
+    const platform::Color ignoring = drawn("Next");
+    EXPECT_LT(saturation(ignoring), 0.05f);
+    EXPECT_LE(ignoring.a, 0.7f);
+    EXPECT_EQ(drawn("Previous"), usable) << "the other arrow still takes presses";
+    advance(1.95);
+    EXPECT_EQ(drawn("Next"), ignoring);
+    advance(0.1);
+    EXPECT_EQ(drawn("Next"), usable);
+
+    panel().OnNextButton();
+    advance(2.05);
+    panel().OnBackButton();
+    EXPECT_EQ(drawn("Next"), ignoring);
+    EXPECT_EQ(drawn("Previous"), ignoring);
+    advance(2.05);
+    EXPECT_EQ(drawn("Next"), usable);
+    EXPECT_EQ(drawn("Previous"), usable);
 }
 
 TEST_F(VehicleSelection, SelectStoresTheTruckPlaysTheClickTwiceAndLoadsLevel1) {

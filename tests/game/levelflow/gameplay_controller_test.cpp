@@ -450,6 +450,55 @@ TEST_F(GameplayControllerTest, BackKeyPausesAndPausesAgainWhilePaused) {
     EXPECT_FLOAT_EQ(engine.time().time_scale(), 0.0001f);
 }
 
+TEST_F(GameplayControllerTest, PauseOverTheObjectiveHidesItAndResumeBringsItBack) {
+    const struct {
+        const char* name;
+        void (Gameplay_Script_Handler::*resume)();
+    } resumes[] = {{"resume", &Gameplay_Script_Handler::resume_game_play},
+                   {"resume_on_settings", &Gameplay_Script_Handler::resume_on_settings}};
+    for (const auto& r : resumes) {
+        SCOPED_TRACE(r.name);
+        start_level(2);
+        advance(kLevel2Opening);
+        ASSERT_TRUE(active("Canvas/ObjectiveDialog"));
+        // Held, as an opening holds its vehicle until the objective is confirmed.
+        body("Truck").is_kinematic = true;
+
+        click("Canvas/PauseButton");
+        EXPECT_TRUE(active("Canvas/PauseDialog"));
+        EXPECT_FALSE(active("Canvas/ObjectiveDialog"));
+        // Paused again over its own dialog: the objective is still owed.
+        engine.input().tap_key(platform::Key::kEscape);
+        frames(1);
+        EXPECT_FALSE(active("Canvas/ObjectiveDialog"));
+
+        (controller().*r.resume)();
+        EXPECT_FALSE(active("Canvas/PauseDialog"));
+        EXPECT_TRUE(active("Canvas/ObjectiveDialog"));
+        EXPECT_TRUE(body("Truck").is_kinematic) << "released before the objective is confirmed";
+        confirm_objective();
+        frames(1);
+        EXPECT_FALSE(body("Truck").is_kinematic);
+
+        // A pause in play has no objective to bring back.
+        click("Canvas/PauseButton");
+        (controller().*r.resume)();
+        EXPECT_FALSE(active("Canvas/ObjectiveDialog"));
+        EXPECT_FALSE(body("Truck").is_kinematic);
+
+        // An objective that opens while paused, as a sequence ending in the pause's frame does,
+        // waits for the resume.
+        click("Canvas/PauseButton");
+        controller().display_objective_dailoug_InGame("Now drive to the second bay!");
+        EXPECT_FALSE(active("Canvas/ObjectiveDialog"));
+        (controller().*r.resume)();
+        EXPECT_TRUE(active("Canvas/ObjectiveDialog"));
+        EXPECT_EQ(text_of("Canvas/ObjectiveDialog/Panel/ObjectiveText"),
+                  "Now drive to the second bay!");
+        EXPECT_FALSE(body("Truck").is_kinematic) << "as it was before the pause";
+    }
+}
+
 TEST_F(GameplayControllerTest, PauseAndResumeSwitchOnlyTheListenersWithASlot) {
     start_level(2);
     find("ThirdView").set_active(true);

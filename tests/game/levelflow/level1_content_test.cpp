@@ -23,6 +23,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
+#include "platform/packages/joystick/joystick.h"
 #include "platform/packages/vehicle/vehicle_camera.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -108,6 +109,17 @@ protected:
                 pointer->pointer_up(true);
             }
         }
+    }
+    // Level `level` from its load to its objective confirmed, 9 s in, which covers every
+    // opening; then `settle` seconds more.
+    void play_level(int level, double settle) {
+        engine.store().set_int(keys::Selected_level, level);
+        ASSERT_TRUE(load_scene("Level1"));
+        advance(9.0);
+        const std::string ok = kCanvas + "ObjectiveDialog/Panel/OK";
+        ASSERT_TRUE(active(ok));
+        touch(ok, true, true);
+        advance(settle);
     }
     // The vehicle whose radar is on screen; there must be exactly one, centred on its vehicle.
     platform::SceneObject* radar_centre() {
@@ -356,14 +368,10 @@ class Level1Flight : public Level1Scene, public ::testing::WithParamInterface<Fl
 // at the start is terrain, so neither fails the level.
 TEST_P(Level1Flight, TheHelicopterLiftsOffItsPadOnThePanelsUpButtonWithoutACrash) {
     const Flight& c = GetParam();
-    engine.store().set_int(keys::Selected_level, c.level);
-    ASSERT_TRUE(load_scene("Level1"));
+    play_level(c.level, 0.0);
     auto& architecture =
         find("Levels/Level" + std::to_string(c.level)).require_component<LevelsArchitecture>();
     const std::string ok = kCanvas + "ObjectiveDialog/Panel/OK";
-    advance(9.0);
-    ASSERT_TRUE(active(ok));
-    touch(ok, true, true);
     if (c.after_first_bay) {
         advance(1.0);
         architecture.Parking_Done(false);
@@ -401,6 +409,142 @@ TEST_P(Level1Flight, TheHelicopterLiftsOffItsPadOnThePanelsUpButtonWithoutACrash
 
 INSTANTIATE_TEST_SUITE_P(Levels, Level1Flight,
                          ::testing::Values(Flight{"level_4", 4, false}, Flight{"level_7", 7, true}),
+                         test_support::CaseName{});
+
+struct View {
+    std::string name;
+    int level;
+    std::string vehicle;
+    std::string camera;
+};
+
+class Level1Views : public Level1Scene, public ::testing::WithParamInterface<View> {};
+
+// The camera button, and then the C key, step through the three views: each puts the driving
+// camera somewhere else about the vehicle, and the third step comes back to the first.
+TEST_P(Level1Views, EachViewOfTheCameraButtonMovesTheDrivingCamera) {
+    const View& c = GetParam();
+    play_level(c.level, 2.0);
+    platform::SceneObject& camera = find(c.camera);
+    ASSERT_TRUE(camera.active_in_hierarchy());
+    const platform::Transform& vehicle = find(c.vehicle).transform();
+    // Where the camera stands from the vehicle: how far back and how high.
+    const auto pose = [&] {
+        const platform::Vec3 d = camera.transform().position() - vehicle.position();
+        return platform::Vec2{std::hypot(d.x, d.z), d.y};
+    };
+    const platform::Vec2 first = pose();
+    std::vector<platform::Vec2> seen = {first};
+    for (int step = 0; step < 3; ++step) {
+        if (step == 0) {
+            touch(kCanvas + "CameraButton", true, true);
+        } else {
+            engine.input().tap_key(platform::Key::kC);
+        }
+        advance(2.5);
+        seen.push_back(pose());
+    }
+    for (std::size_t i = 1; i < 3; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_GT((seen[i] - seen[j]).length(), 2.0f)
+                << "views " << j << " and " << i << " put the camera at " << seen[j].x << ", "
+                << seen[j].y << " and " << seen[i].x << ", " << seen[i].y;
+        }
+    }
+    EXPECT_LT((seen[3] - first).length(), 0.5f) << "the third step is back at the first view";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, Level1Views,
+    ::testing::Values(View{"truck", 2, "Vehicles/Truck", "VhMainCam/Pivot/RigCamera"},
+                      View{"helicopter", 4, "HelicopterData/HeliModal", "HeliCameraRig/HeliCamera"},
+                      View{"ship", 5, "Vehicles/Ship", "Vehicles/Ship/ShipCamera"}),
+    test_support::CaseName{});
+
+struct Drive {
+    std::string name;
+    int level;
+    std::string vehicle;
+    // What the player holds: a key, or the ship's stick pushed ahead.
+    bool stick;
+};
+
+class Level1Speedometer : public Level1Scene, public ::testing::WithParamInterface<Drive> {};
+
+// The HUD reads the driven vehicle's speed: what it covers over the last tenth of a second.
+TEST_P(Level1Speedometer, ReadsTheSpeedOfTheVehicleBeingDriven) {
+    const Drive& c = GetParam();
+    play_level(c.level, 2.0);
+    const auto& shown = find(kCanvas + "Speedometer/Value").require_component<platform::Text>();
+    EXPECT_EQ(shown.text(), "0 km/h");
+
+    platform::SceneObject& vehicle = find("Vehicles/" + c.vehicle);
+    auto* stick = find(kCanvas + "SubmarineControls/Joystick").get_component<platform::Joystick>();
+    if (c.stick) {
+        ASSERT_NE(stick, nullptr);
+        stick->deflect(0.0f, 1.0f);
+    } else {
+        engine.input().queue_key(platform::Key::kW, true);
+    }
+    advance(3.0);
+    const platform::Vec3 from = vehicle.transform().position();
+    advance(0.1);
+    const float kmh = (vehicle.transform().position() - from).length() / 0.1f * 3.6f;
+    ASSERT_GT(kmh, 10.0f) << "the vehicle does not drive";
+    const std::string& text = shown.text();
+    ASSERT_GT(text.size(), 5u);
+    EXPECT_EQ(text.substr(text.size() - 5), " km/h");
+    EXPECT_NEAR(std::stof(text), kmh, 1.5f) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Level1Speedometer,
+                         ::testing::Values(Drive{"bike", 1, "Bike", false},
+                                           Drive{"truck", 2, "Truck", false},
+                                           Drive{"ship", 5, "Ship", true}),
+                         test_support::CaseName{});
+
+struct Obstacle {
+    std::string name;
+    int level;
+    std::string vehicle;
+    // The prop under the level root, and the point of it driven at, in its own frame.
+    std::string prop;
+    float x;
+    // How far from that point, along the prop's z, the side driven at stands.
+    float face;
+};
+
+class Level1Obstacle : public Level1Scene, public ::testing::WithParamInterface<Obstacle> {};
+
+// Driven at full throttle from 12 m out, straight along the prop's z, a vehicle ends up before
+// the prop's face, stopped or turned aside, not through it.
+TEST_P(Level1Obstacle, AVehicleDrivenIntoASolidPropDoesNotPassThroughIt) {
+    const Obstacle& c = GetParam();
+    play_level(c.level, 1.0);
+    const std::string root = "Levels/Level" + std::to_string(c.level) + "/";
+    const platform::Transform& prop = find(root + c.prop).transform();
+    const platform::Vec3 target = prop.position() + prop.right() * c.x;
+    const platform::Vec3 ahead = prop.forward();
+    platform::SceneObject& vehicle = find("Vehicles/" + c.vehicle);
+    ASSERT_TRUE(vehicle.active_in_hierarchy());
+    vehicle.transform().set_position(target - ahead * 12.0f + platform::Vec3{0.0f, 1.0f, 0.0f});
+    vehicle.transform().set_rotation(prop.rotation());
+    engine.notify_teleport(vehicle);
+    advance(1.0);
+
+    engine.input().queue_key(platform::Key::kW, true);
+    advance(5.0);
+    engine.input().queue_key(platform::Key::kW, false);
+    const platform::Vec3 at = vehicle.transform().position() - target;
+    const float along = at.x * ahead.x + at.z * ahead.z;
+    EXPECT_LT(along, -c.face) << "the vehicle ended " << along << " m past the point driven at";
+    EXPECT_GT(along, -12.5f) << "the vehicle did not drive";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Level1Obstacle,
+                         ::testing::Values(Obstacle{"tent", 1, "Bike", "Props/tent", 0.0f, 3.5f},
+                                           Obstacle{"checkpost_bollard", 3, "Jeep", "Checkpost0",
+                                                    3.8f, 0.2f}),
                          test_support::CaseName{});
 
 }  // namespace

@@ -296,6 +296,10 @@ TEST_F(LevelsArchitectureTest, BikePickUpTakesSixRealSecondsEvenWhilePaused) {
     EXPECT_TRUE(active("PassengerInBike"));
     EXPECT_FALSE(active("Canvas/ObjectiveDialog"));
     advance(1.0);
+    // The objective is due; it waits under the pause dialog, the countdown held already.
+    EXPECT_FALSE(active("Canvas/ObjectiveDialog"));
+    EXPECT_TRUE(countdown().Stop);
+    controller().resume_game_play();
     EXPECT_TRUE(active("Canvas/ObjectiveDialog"));
     EXPECT_EQ(text_of("Canvas/ObjectiveDialog/Panel/ObjectiveText"),
               "Now drive to the second bay!");

@@ -8,6 +8,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_view.h"
 
 namespace platform {
 namespace {
@@ -269,6 +273,48 @@ TEST(DesktopInput, TwoDevicesOnOneActionReleaseOnlyWhenBothLetGo) {
     run.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
     run.frame();
     EXPECT_FALSE(run.engine.input().key(Key::kUp));
+}
+
+TEST(DesktopInput, TheMouseWheelScrollsTheRowUnderTheMouse) {
+    Disk disk;
+    GameRun run(disk);
+    run.input->set_window_size(960, 640);
+    // A row 960 wide over content twice as wide, in the lower half of the window.
+    SceneObject& canvas_object = run.engine.create_object("Canvas");
+    canvas_object.add_component<Canvas>().set_reference_resolution({960.0f, 640.0f});
+    canvas_object.add_component<RectTransform>();
+    SceneObject& row = run.engine.create_object("Row", &canvas_object);
+    const auto place = [](SceneObject& object, Vec2 size) -> RectTransform& {
+        auto& rect = object.add_component<RectTransform>();
+        rect.set_anchor_min({0.0f, 0.0f});
+        rect.set_anchor_max({0.0f, 0.0f});
+        rect.set_pivot({0.0f, 0.0f});
+        rect.set_size_delta(size);
+        return rect;
+    };
+    place(row, {960.0f, 320.0f});
+    row.add_component<Image>();
+    auto& view = row.add_component<ScrollView>();
+    SceneObject& content = run.engine.create_object("Content", &row);
+    view.set_content(&place(content, {1920.0f, 320.0f}));
+
+    const auto wheel = [&](int x, int y, float up, Uint32 direction) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.mouseX = x;
+        e.wheel.mouseY = y;
+        e.wheel.preciseY = up;
+        e.wheel.y = static_cast<Sint32>(up);
+        e.wheel.direction = direction;
+        EXPECT_TRUE(run.input->handle(e));
+    };
+    // Window y grows downwards: 500 is in the lower half, over the row.
+    wheel(100, 500, -2.0f, SDL_MOUSEWHEEL_NORMAL);
+    EXPECT_FLOAT_EQ(view.horizontal_normalized_position(), 2.0f * ScrollView::kWheelStep / 960.0f);
+    wheel(100, 500, -2.0f, SDL_MOUSEWHEEL_FLIPPED);
+    EXPECT_FLOAT_EQ(view.horizontal_normalized_position(), 0.0f);
+    wheel(100, 100, -2.0f, SDL_MOUSEWHEEL_NORMAL);
+    EXPECT_FLOAT_EQ(view.horizontal_normalized_position(), 0.0f) << "the mouse is above the row";
 }
 
 }  // namespace

@@ -287,6 +287,33 @@ TEST_F(LevelRow, LevelsScrolledOutOfTheViewportAreNotHit) {
     EXPECT_EQ(clicked, (std::vector<int>{3}));
 }
 
+TEST_F(LevelRow, TheMouseWheelOverTheRowScrollsItAndStopsAtItsEnds) {
+    // Hidden: 800 units; a notch moves 100.
+    struct Turn {
+        Vec2 at;
+        float right;
+        float up;
+        float position;
+    };
+    const Turn turns[] = {
+        {{150, 150}, 0, -1, 0.125f},  // towards the player: further along the row
+        {{450, 250}, 0, -3, 0.5f},    // over the row's background, not a level
+        {{150, 150}, 0, 1, 0.375f},   // away: back towards the start
+        {{150, 150}, 2, 0, 0.625f},   // a tilt to the right
+        {{150, 150}, 0, -20, 1.0f},   // stops at the end
+        {{150, 150}, 0, 20, 0.0f},    // and at the start
+        {{700, 150}, 0, -1, 0.0f},    // outside the row
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(testing::Message()
+                     << t.at.x << "," << t.at.y << " " << t.right << " " << t.up);
+        route_pointer_wheel(engine, t.at, t.right, t.up);
+        EXPECT_FLOAT_EQ(view->horizontal_normalized_position(), t.position);
+        EXPECT_NEAR(content->rect().min.x, 100.0f - t.position * 800.0f, 1e-3f);
+    }
+    EXPECT_TRUE(clicked.empty());
+}
+
 TEST_F(LevelRow, TheViewportClipsTheContentsDrawing) {
     const Image* level = engine.find("Canvas/Scroll/Content/Level1")->get_component<Image>();
     EXPECT_EQ(level->clip_rect(), (Rect{{100, 100}, {400, 200}}));
