@@ -509,7 +509,7 @@ const auto registration =
         .field("RateUsDialogue", &Gameplay_Script_Handler::RateUsDialogue)
         .field("LevelFailText", &Gameplay_Script_Handler::LevelFailText)
         .field("HitCountBox", &Gameplay_Script_Handler::HitCountBox)
-        .field("totalLevels", &Gameplay_Script_Handler::totalLevels)
+        .optional_field("totalLevels", &Gameplay_Script_Handler::totalLevels)
         .field("LevelProps", &Gameplay_Script_Handler::LevelProps)
         .field("totalCamerasUsed_MainCameras",
                &Gameplay_Script_Handler::totalCamerasUsed_MainCameras, 0, 3)
