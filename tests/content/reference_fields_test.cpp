@@ -43,8 +43,7 @@ void collect_empty(const platform::SceneObject& object, const std::string& where
         for (const platform::FieldInfo* field : type->all_fields()) {
             if (field->empty_references && !field->optional &&
                 field->empty_references(component) > 0) {
-                out.push_back(where + ": " + object.path() + ": " + type->name + "." +
-                              field->name);
+                out.push_back(where + ": " + object.path() + ": " + type->name + "." + field->name);
             }
         }
     }
