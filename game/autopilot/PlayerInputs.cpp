@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/adview/ad_presenter.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/controls.h"
 #include "platform/packages/joystick/joystick.h"
@@ -56,12 +57,18 @@ platform::Component* bound_control(SceneObject& root, std::string_view operation
 
 PlayerInputs::PlayerInputs(platform::Engine& engine) : engine_(engine) {}
 
+bool PlayerInputs::ad_covers() const {
+    const platform::AdPresenter* ads = platform::AdPresenter::of(engine_);
+    return ads != nullptr && ads->covering();
+}
+
 bool PlayerInputs::tap_due() {
     return engine_.time().real_time() - last_click_ >= kClickInterval;
 }
 
 bool PlayerInputs::click(SceneObject& root, std::string_view operation) {
-    if (!tap_due()) {
+    // A tap there would land on the ad.
+    if (!tap_due() || ad_covers()) {
         return false;
     }
     platform::Component* component = bound_control(root, operation);

@@ -18,8 +18,8 @@ class PlayerInputs {
 public:
     explicit PlayerInputs(platform::Engine& engine);
 
-    // Taps the active button under `root` that calls `operation`; false when there is none or
-    // the last tap was too recent for a player.
+    // Taps the active button under `root` that calls `operation`; false when there is none, a
+    // full-screen ad covers the game, or the last tap was too recent for a player.
     bool click(platform::SceneObject& root, std::string_view operation);
     // Taps the screen where `target` is drawn, the way a finger does (device_pointer.h): the
     // topmost control there takes it. False when it is not on a canvas or the last tap was too
@@ -35,6 +35,7 @@ public:
 private:
     platform::Engine& engine_;
     bool tap_due();
+    bool ad_covers() const;
 
     double last_click_ = -1.0;
     std::vector<platform::Key> held_keys_;
