@@ -19,6 +19,7 @@ const auto registration =
         .field("objDialogue", &soundManagerGamePlay::objDialogue)
         .field("levelComplete", &soundManagerGamePlay::levelComplete)
         .field("levelFail", &soundManagerGamePlay::levelFail)
+        // Read in the menu only; the gameplay scene has no volume sliders.
         .optional_field("musicBar", &soundManagerGamePlay::musicBar)
         .optional_field("soundBar", &soundManagerGamePlay::soundBar)
         .operation("musicValueChanged", &soundManagerGamePlay::musicValueChanged)

@@ -509,6 +509,7 @@ const auto registration =
         .field("RateUsDialogue", &Gameplay_Script_Handler::RateUsDialogue)
         .field("LevelFailText", &Gameplay_Script_Handler::LevelFailText)
         .field("HitCountBox", &Gameplay_Script_Handler::HitCountBox)
+        // Entry 0 stands empty: levels count from 1.
         .optional_field("totalLevels", &Gameplay_Script_Handler::totalLevels)
         .field("LevelProps", &Gameplay_Script_Handler::LevelProps)
         .field("totalCamerasUsed_MainCameras",

@@ -59,6 +59,24 @@ void push_key(SDL_Scancode code, bool down) {
     SDL_PushEvent(&event);
 }
 
+// A short drive's keys, at its frames counted from its start: the throttle held for two seconds,
+// steering right for half a second in the middle of them.
+void push_drive_keys(int frame) {
+    const struct {
+        int at;
+        SDL_Scancode code;
+        bool down;
+    } presses[] = {{0, SDL_SCANCODE_W, true},
+                   {60, SDL_SCANCODE_D, true},
+                   {90, SDL_SCANCODE_D, false},
+                   {120, SDL_SCANCODE_W, false}};
+    for (const auto& p : presses) {
+        if (frame == p.at) {
+            push_key(p.code, p.down);
+        }
+    }
+}
+
 TEST(RecordAndReplay, ADriveRecordedOffscreenReplaysHeadlessToTheSamePlace) {
     test_support::TempDir dir;
     const std::filesystem::path recording = dir.path() / "drive.script";
@@ -70,20 +88,7 @@ TEST(RecordAndReplay, ADriveRecordedOffscreenReplaysHeadlessToTheSamePlace) {
     played.clock = &clock;
     int frame = 0;
     played.keep_running = [&frame] {
-        const struct {
-            int at;
-            SDL_Scancode code;
-            bool down;
-        } presses[] = {{30, SDL_SCANCODE_W, true},
-                       {90, SDL_SCANCODE_D, true},
-                       {120, SDL_SCANCODE_D, false},
-                       {150, SDL_SCANCODE_W, false}};
-        for (const auto& p : presses) {
-            if (frame == p.at) {
-                push_key(p.code, p.down);
-            }
-        }
-        ++frame;
+        push_drive_keys(frame++ - 30);
         return true;
     };
     std::optional<Vec3> played_at;
@@ -255,20 +260,7 @@ public:
                 const Place start = place_of(engine);
                 drive_start_ = start.vehicles.empty() ? Vec3{} : start.vehicles[0].second;
             }
-            // The drive: throttle for three seconds, steering right for the middle one.
-            const struct {
-                int at;
-                SDL_Scancode code;
-                bool down;
-            } keys[] = {{0, SDL_SCANCODE_W, true},
-                        {60, SDL_SCANCODE_D, true},
-                        {120, SDL_SCANCODE_D, false},
-                        {180, SDL_SCANCODE_W, false}};
-            for (const auto& key : keys) {
-                if (drive_frame_ == key.at) {
-                    push_key(key.code, key.down);
-                }
-            }
+            push_drive_keys(drive_frame_);
             return ++drive_frame_ < 240;
         }
         return true;
