@@ -350,16 +350,21 @@ std::size_t count_of(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The shipped game with ads that wait for the player to close them, as a window's do.
+GameRunOptions shipped_options(const std::filesystem::path& data) {
+    GameRunOptions options;
+    options.content_dir = kShippedContent;
+    options.data_dir = data;
+    options.seed = 7;
+    options.fps = 60;
+    options.ads_wait_for_close = true;
+    return options;
+}
+
 TEST(RecordAndReplay, ASessionOfClicksAndTouchesReplaysHeadlessToTheSamePlace) {
     test_support::TempDir dir;
     const std::filesystem::path recording = dir.path() / "session.script";
-    GameRunOptions played;
-    played.content_dir = kShippedContent;
-    played.data_dir = dir.path() / "played";
-    played.seed = 7;
-    played.fps = 60;
-    // As a window does: the player closes the ads.
-    played.ads_wait_for_close = true;
+    GameRunOptions played = shipped_options(dir.path() / "played");
     TestClock clock;
     played.clock = &clock;
     Engine* engine = nullptr;
@@ -397,12 +402,7 @@ TEST(RecordAndReplay, ASessionOfClicksAndTouchesReplaysHeadlessToTheSamePlace) {
     EXPECT_EQ(count_of(script, "\npointer move "), mouse_taps);
 
     // From the data folder as it was when the session began: a fresh one.
-    GameRunOptions replayed;
-    replayed.content_dir = kShippedContent;
-    replayed.data_dir = dir.path() / "replayed";
-    replayed.seed = 7;
-    replayed.fps = 60;
-    replayed.ads_wait_for_close = true;
+    GameRunOptions replayed = shipped_options(dir.path() / "replayed");
     replayed.script = recording;
     Place replayed_end;
     replayed.finished = [&replayed_end](Engine& e) { replayed_end = place_of(e); };
