@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/runner/frame_window.h"
 #include "app/runner/script_recorder.h"
@@ -31,16 +33,22 @@ constexpr double kRumbleSeconds = 0.25;
 // (the frame is stretched over the whole window), so they are scaled on the way. Once a
 // frame's events are handled the sink queues its actions for the next frame; the recorder is
 // told the frame is done before any of them, so it writes each change before the frame that
-// samples it.
+// samples it. Pointer events reach the UI as they come, between frames, and are written there,
+// each after the screen's size it was scaled to.
 class InputEvents : public EventSink {
 public:
     InputEvents(Engine& engine, DesktopWindow& window, ScriptRecorder* recorder)
         : engine_(engine), window_(window), input_(engine), recorder_(recorder) {
         window_.add_event_sink(*this);
         if (recorder_ != nullptr) {
+            record_screen();
             input_.set_key_observer([this](Key key, bool down) { recorder_->key(key, down); });
             input_.set_axis_observer(
                 [this](Axis axis, float value) { recorder_->axis(axis, value); });
+            input_.set_pointer_observer([this](PointerPhase phase, int pointer, Vec2 at) {
+                record_screen();
+                recorder_->pointer(phase, pointer, at);
+            });
         }
     }
     ~InputEvents() override { window_.remove_event_sink(*this); }
@@ -80,6 +88,9 @@ public:
     }
 
     void events_end() override {
+        if (recorder_ != nullptr) {
+            record_screen();
+        }
         input_.update();
         // Closing the window ends the run as the game's own quit would, scripted runs too.
         if (window_.quit_requested()) {
@@ -88,6 +99,11 @@ public:
     }
 
 private:
+    void record_screen() {
+        const Screen& screen = Screen::of(engine_);
+        recorder_->screen(screen.width(), screen.height());
+    }
+
     Engine& engine_;
     DesktopWindow& window_;
     DesktopInput input_;
@@ -105,6 +121,37 @@ public:
 private:
     DesktopWindow& window_;
 };
+
+std::string number_word(double value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return {text, written.ptr};
+}
+
+// The options of a recorded run's replay beyond seed, frame rate, data folder and scene: the ad
+// simulator's, where they are not the runner's defaults. A window waits for the player to close
+// ads, and so must the replay.
+std::vector<std::string> replay_options(const GameRunOptions& options, bool offscreen) {
+    const GameRunOptions defaults;
+    std::vector<std::string> words;
+    const struct {
+        const char* option;
+        double value;
+        double default_value;
+    } numbers[] = {{"--ads-latency", options.ads_latency, defaults.ads_latency},
+                   {"--ads-fill", options.ads_fill, defaults.ads_fill},
+                   {"--ads-show-seconds", options.ads_show_seconds, defaults.ads_show_seconds}};
+    for (const auto& number : numbers) {
+        if (number.value != number.default_value) {
+            words.emplace_back(number.option);
+            words.push_back(number_word(number.value));
+        }
+    }
+    if (options.ads_wait_for_close || !offscreen) {
+        words.emplace_back("--ads-wait-for-close");
+    }
+    return words;
+}
 
 }  // namespace
 
@@ -135,6 +182,7 @@ int run_desktop(GameRunOptions options, bool offscreen, std::ostream& out, std::
         header.data_dir = options.data_dir.empty() ? default_data_dir() : options.data_dir;
         header.scene = options.scene;
         header.fps = options.fps;
+        header.options = replay_options(options, offscreen);
         recorder.emplace(header);
     }
 

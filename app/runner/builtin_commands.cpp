@@ -16,6 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/frame_capture.h"
 #include "platform/services/screen.h"
+#include "platform/ui/device_pointer.h"
 
 namespace platform {
 
@@ -199,6 +200,23 @@ void add_controls(ScriptCommands& commands) {
                           }
                       }
                   }});
+    // A pointer at a screen point, as the desktop's mouse and touches reach the game: what a
+    // recording writes for them.
+    commands.add(
+        "pointer",
+        {"down|move|up POINTER X Y", 4, 4, [](ScriptRunner& runner, const Args& args) {
+             const std::optional<PointerPhase> phase = pointer_phase_from_name(args[0]);
+             if (!phase) {
+                 throw ScriptError("expected down, move or up, found " + in_quotes(args[0]));
+             }
+             const int pointer = ScriptRunner::int_argument(args[1]);
+             if (pointer < 0) {
+                 throw ScriptError("a pointer is 0 (the mouse) or more, not " + args[1]);
+             }
+             const Vec2 at{ScriptRunner::float_argument(args[2]),
+                           ScriptRunner::float_argument(args[3])};
+             device_pointer(runner.engine(), *phase, pointer, at);
+         }});
     commands.add("key", {"NAME", 1, 1, [](ScriptRunner& runner, const Args& args) {
                              runner.engine().input().tap_key(ScriptRunner::key_argument(args[0]));
                          }});
@@ -316,6 +334,23 @@ void add_objects(ScriptCommands& commands) {
                                }
                                runner.engine().notify_teleport(object);
                            }});
+}
+
+void add_screen(ScriptCommands& commands) {
+    // The screen's size as a window sets it, its full-screen flag kept.
+    commands.add(
+        "set resolution",
+        {"WIDTH HEIGHT", 2, 2, [](ScriptRunner& runner, const Args& args) {
+             const int width = ScriptRunner::int_argument(args[0]);
+             const int height = ScriptRunner::int_argument(args[1]);
+             const auto fits = [](int side) { return side >= 1 && side <= Screen::kMaxResolution; };
+             if (!fits(width) || !fits(height)) {
+                 throw ScriptError("a screen is 1 to " + std::to_string(Screen::kMaxResolution) +
+                                   " pixels on each side, not " + args[0] + " x " + args[1]);
+             }
+             Screen& screen = Screen::of(runner.engine());
+             screen.set_resolution(width, height, screen.full_screen());
+         }});
 }
 
 void add_store(ScriptCommands& commands) {
@@ -524,6 +559,7 @@ void add_builtin_commands(ScriptCommands& commands) {
     add_time_and_scene(commands);
     add_controls(commands);
     add_objects(commands);
+    add_screen(commands);
     add_store(commands);
     add_expectations(commands);
     add_dumps(commands);

@@ -89,6 +89,7 @@ bool Autopilot::before_frame() {
     }
     frame_seconds_ = last_frame_at_ < 0.0 ? 0.0 : now() - last_frame_at_;
     last_frame_at_ = now();
+    menus_.close_ad();
     if (Gameplay_Script_Handler::gsh &&
         Gameplay_Script_Handler::gsh->object().active_in_hierarchy()) {
         play_level(*Gameplay_Script_Handler::gsh);

@@ -7,6 +7,7 @@
 #include "game/frontend/Menus_Script_Handler.h"
 #include "game/levelflow/Gameplay_Script_Handler.h"
 #include "game/levelflow/StoredKeys.h"
+#include "platform/adview/ad_presenter.h"
 
 using autopilot::shown;
 
@@ -15,6 +16,15 @@ MenuBot::MenuBot(platform::Engine& engine, PlayerInputs& inputs)
 
 MenuBot::Tap MenuBot::tap(platform::SceneObject& root, std::string_view operation) {
     return inputs_.click(root, operation) ? Tap::kTapped : Tap::kWaiting;
+}
+
+MenuBot::Tap MenuBot::close_ad() {
+    const platform::AdPresenter* ads = platform::AdPresenter::of(engine_);
+    if (ads == nullptr || !ads->covering()) {
+        return Tap::kNotUp;
+    }
+    const platform::SceneObject* close = ads->close_button();
+    return close != nullptr && inputs_.tap_on_screen(*close) ? Tap::kTapped : Tap::kWaiting;
 }
 
 MenuBot::LevelChoice MenuBot::play_front_end() {

@@ -1,9 +1,10 @@
 #pragma once
 
-// The autopilot's way through the screens between the drives, with a player's taps: out of a
-// level the consent dialog, the main menu and the level selection; in a level the rate-us
-// prompt, the objective, the pause dialog and the completion dialog's "Next". Each call looks at
-// one screen or dialog and taps at most one button there, through PlayerInputs. Main thread only.
+// The autopilot's way through the screens between the drives, with a player's taps: a
+// full-screen ad's close button wherever one covers the game; out of a level the consent
+// dialog, the main menu and the level selection; in a level the rate-us prompt, the objective,
+// the pause dialog and the completion dialog's "Next". Each call looks at one screen or dialog
+// and taps at most one button there, through PlayerInputs. Main thread only.
 
 #include <string_view>
 
@@ -33,6 +34,11 @@ public:
         int level = 0;
     };
     LevelChoice play_front_end();
+
+    // A full-screen ad covers everything, so it comes first: its close button is tapped on the
+    // screen, as a player's finger would, once it has appeared. kNotUp when no ad covers the
+    // game.
+    Tap close_ad();
 
     // In a level. The objective and the pause dialog, when up, have the driving controls let go
     // first.

@@ -1,11 +1,14 @@
 #include "game/autopilot/PlayerInputs.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "platform/adview/ad_presenter.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/controls.h"
 #include "platform/packages/joystick/joystick.h"
 #include "platform/ui/button.h"
+#include "platform/ui/device_pointer.h"
 #include "platform/ui/pointer_events.h"
 
 namespace {
@@ -14,6 +17,8 @@ using platform::SceneObject;
 
 // A player needs a moment between two taps; the same button is never hammered every frame.
 constexpr double kClickInterval = 0.4;
+// The pointer of the bot's taps on the screen: a finger, not the mouse.
+constexpr int kFinger = 1;
 
 bool binds(const platform::Event& event, std::string_view operation) {
     return std::any_of(event.bindings().begin(), event.bindings().end(), [&](const auto& binding) {
@@ -52,9 +57,18 @@ platform::Component* bound_control(SceneObject& root, std::string_view operation
 
 PlayerInputs::PlayerInputs(platform::Engine& engine) : engine_(engine) {}
 
+bool PlayerInputs::ad_covers() const {
+    const platform::AdPresenter* ads = platform::AdPresenter::of(engine_);
+    return ads != nullptr && ads->covering();
+}
+
+bool PlayerInputs::tap_due() {
+    return engine_.time().real_time() - last_click_ >= kClickInterval;
+}
+
 bool PlayerInputs::click(SceneObject& root, std::string_view operation) {
-    const double now = engine_.time().real_time();
-    if (now - last_click_ < kClickInterval) {
+    // A tap there would land on the ad.
+    if (!tap_due() || ad_covers()) {
         return false;
     }
     platform::Component* component = bound_control(root, operation);
@@ -63,11 +77,22 @@ bool PlayerInputs::click(SceneObject& root, std::string_view operation) {
         return false;
     }
     const platform::Handle<platform::Component> handle(component);
-    last_click_ = now;
+    last_click_ = engine_.time().real_time();
     pointer->pointer_down();
     if (auto* still = dynamic_cast<platform::PointerControl*>(handle.get())) {
         still->pointer_up(true);
     }
+    return true;
+}
+
+bool PlayerInputs::tap_on_screen(const SceneObject& target) {
+    const std::optional<platform::Vec2> at = platform::screen_centre(target);
+    if (!at || !tap_due()) {
+        return false;
+    }
+    last_click_ = engine_.time().real_time();
+    platform::device_pointer(engine_, platform::PointerPhase::kDown, kFinger, *at);
+    platform::device_pointer(engine_, platform::PointerPhase::kUp, kFinger, *at);
     return true;
 }
 

@@ -19,8 +19,9 @@ const auto registration =
         .field("objDialogue", &soundManagerGamePlay::objDialogue)
         .field("levelComplete", &soundManagerGamePlay::levelComplete)
         .field("levelFail", &soundManagerGamePlay::levelFail)
-        .field("musicBar", &soundManagerGamePlay::musicBar)
-        .field("soundBar", &soundManagerGamePlay::soundBar)
+        // Read in the menu only; the gameplay scene has no volume sliders.
+        .optional_field("musicBar", &soundManagerGamePlay::musicBar)
+        .optional_field("soundBar", &soundManagerGamePlay::soundBar)
         .operation("musicValueChanged", &soundManagerGamePlay::musicValueChanged)
         .operation("soundValueChanged", &soundManagerGamePlay::soundValueChanged)
         .operation("PlayMainMenuMusic", &soundManagerGamePlay::PlayMainMenuMusic)

@@ -5,10 +5,10 @@
 namespace {
 
 const auto registration = platform::register_component<CameraView>("CameraView")
-                              .field("rig", &CameraView::rig)
+                              .optional_field("rig", &CameraView::rig)
                               .field("distance", &CameraView::distance)
                               .field("height", &CameraView::height)
-                              .field("mounted", &CameraView::mounted)
+                              .optional_field("mounted", &CameraView::mounted)
                               .field("mounted_position", &CameraView::mounted_position);
 
 }  // namespace

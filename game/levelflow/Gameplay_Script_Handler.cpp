@@ -540,11 +540,12 @@ const auto registration =
         .field("RateUsDialogue", &Gameplay_Script_Handler::RateUsDialogue)
         .field("LevelFailText", &Gameplay_Script_Handler::LevelFailText)
         .field("HitCountBox", &Gameplay_Script_Handler::HitCountBox)
-        .field("totalLevels", &Gameplay_Script_Handler::totalLevels)
+        // Entry 0 stands empty: levels count from 1.
+        .optional_field("totalLevels", &Gameplay_Script_Handler::totalLevels)
         .field("LevelProps", &Gameplay_Script_Handler::LevelProps)
         .field("totalCamerasUsed_MainCameras",
                &Gameplay_Script_Handler::totalCamerasUsed_MainCameras, 0, 3)
-        .field("lts", &Gameplay_Script_Handler::lts)
+        .optional_field("lts", &Gameplay_Script_Handler::lts)
         .field("HornSound", &Gameplay_Script_Handler::HornSound)
         .field("Truck", &Gameplay_Script_Handler::Truck)
         .field("camPos", &Gameplay_Script_Handler::camPos)

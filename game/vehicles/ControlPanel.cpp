@@ -12,7 +12,8 @@ const auto registration =
     platform::register_component<ControlPanel>("ControlPanel")
         .field("joystickValue", &CP::joystickValue)
         .field("LiftInput_Joystick", &CP::LiftInput_Joystick)
-        .field("LiftUPDown_Silder", &CP::LiftUPDown_Silder)
+        // Read only by the slider's own press, and the HUD has no lift slider.
+        .optional_field("LiftUPDown_Silder", &CP::LiftUPDown_Silder)
         .field("IsSliderPressed", &CP::IsSliderPressed)
         .field("SilderValue", &CP::SilderValue)
         .field("MusicSound", &CP::MusicSound)

@@ -25,7 +25,7 @@ const auto registration = platform::register_component<RadarSystem>("RadarSystem
                               .field("MapRotation", &RadarSystem::MapRotation)
                               .field("Show", &RadarSystem::Show)
                               .field("ColorMult", &RadarSystem::ColorMult)
-                              .field("Player", &RadarSystem::Player)
+                              .optional_field("Player", &RadarSystem::Player)
                               .field("EnemyTag", &RadarSystem::EnemyTag)
                               .field("Navtexture", &RadarSystem::Navtexture)
                               .field("NavBG", &RadarSystem::NavBG)

@@ -18,7 +18,7 @@ const auto registration =
     platform::register_component<MirrorReflection>("MirrorReflection")
         .field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers)
         .field("oceanMaterial", &MirrorReflection::oceanMaterial)
-        .field("cam", &MirrorReflection::cam)
+        .optional_field("cam", &MirrorReflection::cam)
         .field("enableMirrorReflection", &MirrorReflection::enableMirrorReflection)
         .field("alpha", &MirrorReflection::alpha);
 

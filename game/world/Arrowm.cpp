@@ -7,7 +7,7 @@
 namespace {
 
 const auto registration =
-    platform::register_component<Arrowm>("Arrowm").field("target", &Arrowm::target);
+    platform::register_component<Arrowm>("Arrowm").optional_field("target", &Arrowm::target);
 
 }  // namespace
 

@@ -7,7 +7,7 @@ namespace {
 
 const auto registration = platform::register_component<CheckpostTrigger>("CheckpostTrigger")
                               .field("CheckpostTriger", &CheckpostTrigger::CheckpostTriger)
-                              .field("Anim", &CheckpostTrigger::Anim);
+                              .optional_field("Anim", &CheckpostTrigger::Anim);
 
 }  // namespace
 

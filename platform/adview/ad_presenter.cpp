@@ -281,6 +281,19 @@ bool AdPresenter::close(Engine& engine) {
     return true;
 }
 
+SceneObject* AdPresenter::close_button() const {
+    if (!covering_) {
+        return nullptr;
+    }
+    for (const FullScreen& screen : full_screens_) {
+        if (screen.object && screen.object->active_self() && screen.close &&
+            screen.close->object().active_self()) {
+            return &screen.close->object();
+        }
+    }
+    return nullptr;
+}
+
 AdPresenter& install_ad_presenter(Engine& engine) {
     if (AdPresenter* existing = AdPresenter::of(engine)) {
         return *existing;

@@ -58,6 +58,9 @@ public:
 
     // Whether a full-screen ad covers the game.
     bool covering() const { return covering_; }
+    // The Close of the full-screen ad that is up, once it has appeared: what a player taps to
+    // close it. nullptr otherwise.
+    SceneObject* close_button() const;
 
 private:
     struct FullScreen {

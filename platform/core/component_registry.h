@@ -8,7 +8,8 @@
 //     const auto registration =
 //         platform::register_component<Door>("Door")
 //             .field("speed", &Door::speed)
-//             .field("lamp", &Door::lamp)            // Handle<SceneObject>
+//             .field("lamp", &Door::lamp)            // Handle<SceneObject>, must be set
+//             .optional_field("bell", &Door::bell)   // may be left empty
 //             .operation("open", &Door::open)        // void open()
 //             .operation("open_to", &Door::open_to); // void open_to(float)
 //     }
@@ -24,6 +25,7 @@
 //                                                       &GameConstants::vehicleNo);
 
 #include <concepts>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +38,7 @@
 #include "platform/core/argument.h"
 #include "platform/core/component.h"
 #include "platform/core/field_codec.h"
+#include "platform/core/handle.h"
 #include "platform/core/result.h"
 
 namespace platform {
@@ -58,6 +61,12 @@ struct FieldInfo {
     // and writes that back: a given value in the form `write` gives the current one.
     std::function<Result<std::string>(const FieldValue& value, LoadContext& context)> rewrite;
     PathStrings paths = PathStrings::kNone;
+    // For a reference field (a handle, or a list of handles): how many of its references are
+    // empty in `component`. Null for every other field.
+    std::function<std::size_t(const Component& component)> empty_references;
+    // The component copes with this reference left empty (it looks before it uses it, or never
+    // reads it), so content may leave it unset; every other reference field is meant to be set.
+    bool optional = false;
 };
 
 // A process-wide value, as a field of no component.
@@ -139,6 +148,27 @@ template <typename T>
 struct PathStringsOf<std::vector<T>> : PathStringsOf<T> {};
 
 template <typename V>
+struct References {
+    static constexpr bool kAny = false;
+};
+template <typename T>
+struct References<Handle<T>> {
+    static constexpr bool kAny = true;
+    static std::size_t empty(const Handle<T>& handle) { return handle ? 0 : 1; }
+};
+template <typename T>
+struct References<std::vector<Handle<T>>> {
+    static constexpr bool kAny = true;
+    static std::size_t empty(const std::vector<Handle<T>>& handles) {
+        std::size_t count = 0;
+        for (const Handle<T>& handle : handles) {
+            count += handle ? 0 : 1;
+        }
+        return count;
+    }
+};
+
+template <typename V>
 concept writable_field = requires(const V& v) {
     { FieldCodec<V>::write(v) } -> std::convertible_to<std::string>;
 };
@@ -202,6 +232,21 @@ public:
         }
         info.rewrite = &detail::rewrite_as<V>;
         info.paths = detail::PathStringsOf<V>::value;
+        if constexpr (detail::References<V>::kAny) {
+            info.empty_references = [member](const Component& c) {
+                return detail::References<V>::empty(static_cast<const T&>(c).*member);
+            };
+        }
+        return *this;
+    }
+
+    // A reference field (a handle or a list of handles) that the component copes without:
+    // content may leave it, or some of its entries, empty.
+    template <typename V>
+    requires detail::References<V>::kAny ComponentRegistration& optional_field(std::string name,
+                                                                               V T::*member) {
+        field(std::move(name), member);
+        type_->fields.back().optional = true;
         return *this;
     }
 

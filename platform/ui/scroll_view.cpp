@@ -164,7 +164,7 @@ const bool ScrollView::registered_ = [] {
         .field("horizontal", &ScrollView::horizontal_)
         .field("vertical", &ScrollView::vertical_)
         .field("content", &ScrollView::content_)
-        .field("viewport", &ScrollView::viewport_)
+        .optional_field("viewport", &ScrollView::viewport_)
         .field("horizontal_normalized_position", &ScrollView::horizontal_position_)
         .field("vertical_normalized_position", &ScrollView::vertical_position_)
         .operation("set_horizontal_normalized_position",

@@ -129,8 +129,8 @@ const bool Slider::registered_ = [] {
         .field("interactable", &Slider::interactable_)
         .field("value", &Slider::value_)
         .field("on_value_changed", &Slider::on_value_changed_)
-        .field("fill_rect", &Slider::fill_rect_)
-        .field("handle_rect", &Slider::handle_rect_)
+        .optional_field("fill_rect", &Slider::fill_rect_)
+        .optional_field("handle_rect", &Slider::handle_rect_)
         .operation("set_value", &Slider::set_value)
         .operation("set_value_without_notify", &Slider::set_value_without_notify)
         .operation("set_interactable", &Slider::set_interactable);

@@ -65,7 +65,7 @@ const bool Toggle::registered_ = [] {
         .field("is_on", &Toggle::is_on_)
         .field("interactable", &Toggle::interactable_)
         .field("on_value_changed", &Toggle::on_value_changed_)
-        .field("checkmark", &Toggle::checkmark_)
+        .optional_field("checkmark", &Toggle::checkmark_)
         .operation("set_is_on", &Toggle::set_is_on)
         .operation("set_without_notify", &Toggle::set_without_notify)
         .operation("set_interactable", &Toggle::set_interactable);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/runner/script.h"
+#include "tests/support/case_name.h"
 #include "tests/support/status.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,7 +17,11 @@ namespace platform {
 namespace {
 
 TEST(ScriptRecorder, KeysLandAtTheirFramesUnderTheReplayCommandLine) {
-    ScriptRecorder recorder({.seed = 42, .data_dir = "/tmp/my data", .scene = "Level1", .fps = 60});
+    ScriptRecorder recorder({.seed = 42,
+                             .data_dir = "/tmp/my data",
+                             .scene = "Level1",
+                             .fps = 60,
+                             .options = {"--ads-wait-for-close"}});
     recorder.key(Key::kUp, true);
     for (int i = 0; i < 90; ++i) {
         recorder.frame_done();
@@ -28,9 +33,10 @@ TEST(ScriptRecorder, KeysLandAtTheirFramesUnderTheReplayCommandLine) {
     recorder.frame_done();
     recorder.frame_done();
     EXPECT_EQ(recorder.text(),
-              "# A recorded run. Replay it with:\n"
+              "# A recorded run. Replay it, from the data folder as it was when the run began, "
+              "with:\n"
               "#   army-transport --headless --seed 42 --fps 60 --data-dir '/tmp/my data' "
-              "--scene Level1 --script THIS_FILE\n"
+              "--scene Level1 --ads-wait-for-close --script THIS_FILE\n"
               "\n"
               "hold Up\n"
               "frames 90\n"
@@ -61,6 +67,73 @@ TEST(ScriptRecorder, AxisChangesReplayTheExactValueTheyWereSetTo) {
     EXPECT_EQ(std::stof(line[2]), steer) << line[2];
     EXPECT_EQ(parsed.value().lines[2].words[2], "1");
 }
+
+TEST(ScriptRecorder, PointersLandBetweenTheFramesTheyCameInAfterTheScreenTheyWereScaledTo) {
+    ScriptRecorder recorder({});
+    recorder.screen(1280, 720);
+    recorder.frame_done();
+    recorder.frame_done();
+    recorder.pointer(PointerPhase::kDown, 0, {640.0f, 360.5f});
+    recorder.screen(1280, 720);
+    recorder.frame_done();
+    recorder.pointer(PointerPhase::kMove, 3, {0.1f, 719.0f});
+    recorder.pointer(PointerPhase::kUp, 0, {641.0f, 360.0f});
+    recorder.screen(1024, 768);
+    recorder.frame_done();
+    const std::string text = recorder.text();
+    EXPECT_EQ(text.substr(text.find("\n\n") + 2),
+              "set resolution 1280 720\n"
+              "frames 2\n"
+              "pointer down 0 640 360.5\n"
+              "frames 1\n"
+              "pointer move 3 0.100000001 719\n"
+              "pointer up 0 641 360\n"
+              "set resolution 1024 768\n"
+              "frames 1\n");
+    const Result<Script> parsed = parse_script(text);
+    ASSERT_TRUE(test_support::succeeded(parsed));
+    EXPECT_EQ(std::stof(parsed.value().lines[4].words[3]), 0.1f) << "the exact float";
+}
+
+struct FolderCase {
+    const char* name;
+    const char* folder;
+    // As the header's command line gives it.
+    const char* word;
+};
+
+const FolderCase kFolderCases[] = {
+    {"plain", "/home/me/.local/share/army", "/home/me/.local/share/army"},
+    {"space", "/tmp/my data", "'/tmp/my data'"},
+    {"quote", "/tmp/it's", "'/tmp/it'\\''s'"},
+    {"shell_characters", "/tmp/a;b|c&$(d)", "'/tmp/a;b|c&$(d)'"},
+    {"line_break_with_a_command", "/tmp/x\nscene Level1\nexpect scene Level1",
+     "$'/tmp/x\\nscene Level1\\nexpect scene Level1'"},
+    {"carriage_return_tab_and_quote", "/tmp/a\r\tb'c", "$'/tmp/a\\r\\tb\\'c'"},
+    {"other_control_characters", "/tmp/\x01\x1b[2J\x7f\\", "$'/tmp/\\x01\\x1b[2J\\x7f\\\\'"},
+};
+
+class RecordingFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(RecordingFolder, StaysOneWordOfTheHeaderAndAddsNoCommand) {
+    const FolderCase& c = GetParam();
+    ScriptRecorder recorder(
+        {.seed = 3, .data_dir = c.folder, .scene = {}, .fps = 60, .options = {}});
+    recorder.key(Key::kUp, true);
+    recorder.frame_done();
+    const std::string text = recorder.text();
+    EXPECT_NE(text.find(std::string(" --data-dir ") + c.word + " --script THIS_FILE\n\n"),
+              std::string::npos)
+        << text;
+    const Result<Script> parsed = parse_script(text);
+    ASSERT_TRUE(test_support::succeeded(parsed)) << text;
+    ASSERT_EQ(parsed.value().lines.size(), 2u) << text;
+    EXPECT_EQ(parsed.value().lines[0].words, (std::vector<std::string>{"hold", "Up"}));
+    EXPECT_EQ(parsed.value().lines[1].words, (std::vector<std::string>{"frames", "1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, RecordingFolder, ::testing::ValuesIn(kFolderCases),
+                         test_support::CaseName{});
 
 TEST(ScriptRecorder, AMissingFolderIsMadeAndAnUnwritableFileIsAnErrorNamingIt) {
     test_support::TempDir dir;

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/runtime.h"
+#include "platform/services/screen.h"
+#include "platform/ui/button.h"
 #include "runner_test_support.h"
+#include "tests/platform/ui/ui_test_support.h"
 #include "tests/support/case_name.h"
 
 namespace platform {
@@ -94,6 +98,37 @@ TEST_F(InCodeRunner, PlaceMovesInTheWorldAndTellsTheSystems) {
     EXPECT_NEAR(p.z, 3.0f, 1e-4f);
     EXPECT_NEAR(truck.transform().local_position().x, -99.0f, 1e-3f);
     EXPECT_NEAR(truck.transform().euler_angles().y, 90.0f, 1e-3f);
+}
+
+// The runtime's services: a screen, and a video player that a press skips.
+class RuntimeRunner : public InCodeRunner {
+protected:
+    RuntimeRunner() { install_runtime(engine); }
+};
+
+TEST_F(RuntimeRunner, PointerLinesPressWhereTheyPointOnTheScreenTheyAreGiven) {
+    Canvas& canvas = test::make_canvas(engine, {400.0f, 200.0f});
+    SceneObject& box =
+        test::make_box(engine, canvas.object(), "Play", {300.0f, 150.0f}, {100.0f, 50.0f});
+    int clicks = 0;
+    box.add_component<Button>().on_click().add_listener([&clicks](const Argument&) { ++clicks; });
+
+    // At 800 x 400 the box covers 600..800 x 300..400 of the screen.
+    ASSERT_EQ(run("set resolution 800 400\n"
+                  "pointer down 0 700 350\n"
+                  "frames 1\n"
+                  "pointer move 0 650 320\n"
+                  "pointer up 0 650 320\n"
+                  "pointer down 2 700 100\n"
+                  "pointer up 2 700 100\n"
+                  "pointer down 1 790 390\n"
+                  "pointer move 1 100 100\n"
+                  "pointer up 1 100 100\n")
+                  .error,
+              "");
+    EXPECT_EQ(Screen::of(engine).width(), 800);
+    EXPECT_EQ(Screen::of(engine).height(), 400);
+    EXPECT_EQ(clicks, 1) << "one press and release over the box; one below it, one dragged off";
 }
 
 TEST_F(InCodeRunner, AddedCommandsRunWithTheWordsAfterTheirName) {
@@ -238,7 +273,16 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"ObjectArgument", "call Probe TestProbe hide Nowhere",
                  "script:2: call: no object at \"Nowhere\" in scene \"Runner_Menu\""},
         StopCase{"SceneNotInList", "scene Harbour",
-                 "script:2: scene: scene Harbour is not in the build list"}),
+                 "script:2: scene: scene Harbour is not in the build list"},
+        StopCase{"PointerPhase", "pointer tap 0 10 10",
+                 "script:2: pointer: expected down, move or up, found \"tap\""},
+        StopCase{"PointerId", "pointer down -1 10 10",
+                 "script:2: pointer: a pointer is 0 (the mouse) or more, not -1"},
+        StopCase{"PointerWhere", "pointer up 0 10",
+                 "script:2: pointer: expected down|move|up POINTER X Y, found 3 arguments"},
+        StopCase{"ResolutionRange", "set resolution 1280 0",
+                 "script:2: set resolution: a screen is 1 to 16384 pixels on each side, not "
+                 "1280 x 0"}),
     test_support::CaseName{});
 
 TEST(ScriptStop, AMissingQuoteStopsBeforeAnythingRuns) {

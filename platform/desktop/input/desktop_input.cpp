@@ -5,7 +5,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
-#include "platform/services/video_player.h"
 #include "platform/ui/canvas.h"
 
 namespace platform {
@@ -155,14 +154,14 @@ bool DesktopInput::handle(const SDL_Event& event) {
             if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) {
                 return false;
             }
-            pointer(0, event.type == SDL_MOUSEBUTTONDOWN, event.type == SDL_MOUSEBUTTONUP,
+            pointer(0, event.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::kDown : PointerPhase::kUp,
                     static_cast<float>(event.button.x), static_cast<float>(event.button.y));
             return true;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) {
                 return false;
             }
-            pointer(0, false, false, static_cast<float>(event.motion.x),
+            pointer(0, PointerPhase::kMove, static_cast<float>(event.motion.x),
                     static_cast<float>(event.motion.y));
             return true;
         case SDL_MOUSEWHEEL: {
@@ -182,10 +181,12 @@ bool DesktopInput::handle(const SDL_Event& event) {
         case SDL_FINGERMOTION: {
             // Finger ids are arbitrary 64-bit numbers; pointers 1.. keep them apart well enough
             // for the few fingers a screen carries.
-            const int id =
-                1 + static_cast<int>(static_cast<std::uint64_t>(event.tfinger.fingerId) % 16);
-            pointer(id, event.type == SDL_FINGERDOWN, event.type == SDL_FINGERUP,
-                    event.tfinger.x * static_cast<float>(width_),
+            const int id = 1 + static_cast<int>(static_cast<std::uint64_t>(event.tfinger.fingerId) %
+                                                (kPointerCount - 1));
+            const PointerPhase phase = event.type == SDL_FINGERDOWN ? PointerPhase::kDown
+                                       : event.type == SDL_FINGERUP ? PointerPhase::kUp
+                                                                    : PointerPhase::kMove;
+            pointer(id, phase, event.tfinger.x * static_cast<float>(width_),
                     event.tfinger.y * static_cast<float>(height_));
             return true;
         }
@@ -194,22 +195,19 @@ bool DesktopInput::handle(const SDL_Event& event) {
     }
 }
 
-void DesktopInput::pointer(int id, bool down, bool up, float x, float y) {
+void DesktopInput::pointer(int id, PointerPhase phase, float x, float y) {
     const Vec2 at{x, static_cast<float>(height_) - y};
-    if (down) {
-        // Engines built without device services (some tests) have no video to skip.
-        if (VideoPlayer* video = VideoPlayer::find(engine_);
-            video != nullptr && video->now_playing()) {
-            video->touch();
-        }
-        route_pointer_down(engine_, id, at);
-    } else if (up) {
-        route_pointer_up(engine_, id, at);
-    } else {
-        route_pointer_move(engine_, id, at);
-        if (id == 0) {
-            route_pointer_hover(engine_, at);
-        }
+    bool& held = pointer_held_[static_cast<std::size_t>(id)];
+    const bool was_held = held;
+    if (phase != PointerPhase::kMove) {
+        held = phase == PointerPhase::kDown;
+    }
+    if (pointer_observer_ && (phase != PointerPhase::kMove || was_held)) {
+        pointer_observer_(phase, id, at);
+    }
+    device_pointer(engine_, phase, id, at);
+    if (phase == PointerPhase::kMove && id == 0) {
+        route_pointer_hover(engine_, at);
     }
 }
 

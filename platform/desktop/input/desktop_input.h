@@ -5,9 +5,9 @@
 // press the key the action drives (action_bindings.h); keys bound to nothing reach the engine
 // as they are. Game controllers are opened when SDL reports them, at start-up and when plugged
 // in later, and closed when unplugged; every open one adds to the actions. The mouse (pointer
-// 0) and fingers (pointers 1 and up) become the UI model's pointer events, y flipped to grow
-// upwards, and a press also skips a full-screen video that allows it; the mouse wheel turns the
-// scroll view under the mouse. The gamepads' analog
+// 0) and fingers (pointers 1 and up) become the UI model's pointer events (device_pointer.h), y
+// flipped to grow upwards, and a press also skips a full-screen video that allows it; the mouse
+// wheel turns the scroll view under the mouse. The gamepads' analog
 // controls (triggers and the stick's sideways travel, past their dead zones) also set the
 // engine's analog axes, so a vehicle drives at their deflection. Main thread only.
 
@@ -17,7 +17,9 @@
 #include <functional>
 #include <map>
 
+#include "platform/core/math.h"
 #include "platform/desktop/input/action_bindings.h"
+#include "platform/ui/device_pointer.h"
 
 namespace platform {
 
@@ -25,6 +27,9 @@ class Engine;
 
 class DesktopInput {
 public:
+    // The mouse and 16 fingers.
+    static constexpr std::size_t kPointerCount = 17;
+
     // Loads the stored remapping from the engine's store; a bad stored value is logged.
     explicit DesktopInput(Engine& engine);
     ~DesktopInput();
@@ -53,6 +58,11 @@ public:
     using AxisObserver = std::function<void(Axis axis, float value)>;
     void set_axis_observer(AxisObserver observer) { axis_observer_ = std::move(observer); }
 
+    // Likewise for every pointer event this sink hands the UI: presses, releases, and the moves
+    // of a pointer that is held down, at the screen point the UI got.
+    using PointerObserver = std::function<void(PointerPhase phase, int pointer, Vec2 at)>;
+    void set_pointer_observer(PointerObserver observer) { pointer_observer_ = std::move(observer); }
+
     // A short rumble on every open gamepad that has a motor; `seconds` of it at full strength.
     void rumble(double seconds);
 
@@ -69,7 +79,7 @@ private:
     // The strongest deflection of the action's analog gamepad controls; keys not counted.
     float analog_value(Action action) const;
     void set_axis(Axis axis, float value);
-    void pointer(int id, bool down, bool up, float x, float y);
+    void pointer(int id, PointerPhase phase, float x, float y);
 
     Engine& engine_;
     ActionBindings bindings_;
@@ -82,6 +92,9 @@ private:
     int height_ = 1;
     KeyObserver observer_;
     AxisObserver axis_observer_;
+    PointerObserver pointer_observer_;
+    // The mouse and the fingers' pointers, by id, that are down.
+    std::array<bool, kPointerCount> pointer_held_{};
     std::array<float, static_cast<std::size_t>(Axis::kCount)> axes_{};
 };
 

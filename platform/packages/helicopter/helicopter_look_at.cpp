@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 const auto registration = register_component<HelicopterLookAt>("HelicopterLookAt")
-                              .field("target", &HelicopterLookAt::target)
+                              .optional_field("target", &HelicopterLookAt::target)
                               .field("turn_speed", &HelicopterLookAt::turn_speed)
                               .operation("set_target", &HelicopterLookAt::set_target);
 }

@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 const auto registration = register_component<VehicleCamera>("VehicleCamera")
-                              .field("target", &VehicleCamera::target)
+                              .optional_field("target", &VehicleCamera::target)
                               .field("distance", &VehicleCamera::distance)
                               .field("height", &VehicleCamera::height)
                               .field("damping", &VehicleCamera::damping)

@@ -19,9 +19,10 @@
 //
 // Clocks: with AdClock::kEngine the simulator follows the engine's real time, advanced once a
 // frame in step 7 (systems' animate), and waits there until every event that has come due has
-// been delivered: a headless run is the same every time. With kManual a test moves time with
-// advance(), which returns once everything due has been delivered. With kWall the workers follow
-// the steady clock, as an interactive game does.
+// been delivered, those a call raised at once (a show, a close) included, which wait for it: a
+// headless run is the same every time. With kManual a test moves time with advance(), which
+// returns once everything due has been delivered, and settle() delivers what is due now. With
+// kWall the workers follow the steady clock, as an interactive game does.
 
 #include <cstdint>
 #include <map>

@@ -106,7 +106,7 @@ const auto probe_registration = register_component<TestProbe>("TestProbe")
                                     .field("tint", &TestProbe::tint)
                                     .field("lamp", &TestProbe::lamp)
                                     .field("partner", &TestProbe::partner)
-                                    .field("stops", &TestProbe::stops)
+                                    .optional_field("stops", &TestProbe::stops)
                                     .field("on_press", &TestProbe::on_press)
                                     .field("fuse", &TestProbe::fuse);
 
@@ -618,6 +618,32 @@ TEST(ComponentRegistry, InheritedFieldsAndOperationsComeAfterOwnOnes) {
     ASSERT_NE(dynamic_cast<TestProbeDerived*>(c), nullptr);
     EXPECT_EQ(c->type(), derived);
     EXPECT_EQ(add_component_by_name(o, "NoSuchType"), nullptr);
+}
+
+TEST(ComponentRegistry, CountsTheEmptyReferencesOfAFieldAndKnowsWhichMayStayEmpty) {
+    Engine engine;
+    SceneObject& o = engine.create_object("o");
+    SceneObject& stop = engine.create_object("stop");
+    auto& probe = o.add_component<TestProbe>();
+    probe.lamp = Handle<SceneObject>(&stop);
+    probe.stops = {Handle<SceneObject>(&stop), Handle<SceneObject>(), Handle<SceneObject>()};
+    const ComponentType* type = ComponentRegistry::global().find("TestProbe");
+    ASSERT_NE(type, nullptr);
+    const struct {
+        const char* field;
+        std::size_t empty;
+        bool optional;
+    } cases[] = {{"lamp", 0, false}, {"partner", 1, false}, {"stops", 2, true}};
+    for (const auto& c : cases) {
+        const FieldInfo* field = type->field(c.field);
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->empty_references) << c.field;
+        EXPECT_EQ(field->empty_references(probe), c.empty) << c.field;
+        EXPECT_EQ(field->optional, c.optional) << c.field;
+    }
+    EXPECT_FALSE(type->field("count")->empty_references) << "not a reference";
+    EXPECT_FALSE(type->field("on_press")->empty_references) << "an event's targets are checked "
+                                                               "when the file is read";
 }
 
 TEST(ComponentRegistry, RefusesADuplicateNameAndSurvivesBasesThatLoop) {

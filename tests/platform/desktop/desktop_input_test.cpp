@@ -4,6 +4,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/key_value_store.h"
@@ -259,6 +261,52 @@ TEST(DesktopInput, DefaultKeysDriveTheKeysTheVehiclesRead) {
         run.frame();
         EXPECT_TRUE(run.engine.input().key(c.drives)) << SDL_GetScancodeName(c.code);
     }
+}
+
+TEST(DesktopInput, TellsOfPressesReleasesAndTheMovesOfAHeldPointerAtTheirScreenPoints) {
+    Disk disk;
+    GameRun run(disk);
+    run.input->set_window_size(200, 100);
+    std::vector<std::string> seen;
+    run.input->set_pointer_observer([&seen](PointerPhase phase, int pointer, Vec2 at) {
+        seen.push_back(std::string(pointer_phase_name(phase)) + " " + std::to_string(pointer) +
+                       " " + std::to_string(static_cast<int>(at.x)) + " " +
+                       std::to_string(static_cast<int>(at.y)));
+    });
+    const auto mouse = [&run](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        run.input->handle(e);
+    };
+    const auto finger = [&run](Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = 3;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        run.input->handle(e);
+    };
+    mouse(SDL_MOUSEMOTION, 10, 10);
+    mouse(SDL_MOUSEBUTTONDOWN, 20, 30);
+    mouse(SDL_MOUSEMOTION, 25, 30);
+    finger(SDL_FINGERMOTION, 0.5f, 0.5f);
+    finger(SDL_FINGERDOWN, 0.5f, 0.25f);
+    finger(SDL_FINGERMOTION, 0.75f, 0.25f);
+    mouse(SDL_MOUSEBUTTONUP, 25, 30);
+    finger(SDL_FINGERUP, 0.75f, 0.25f);
+    mouse(SDL_MOUSEMOTION, 40, 40);
+    finger(SDL_FINGERMOTION, 0.5f, 0.5f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 0 20 70", "move 0 25 70", "down 4 100 75",
+                                              "move 4 150 75", "up 0 25 70", "up 4 150 75"}))
+        << "y grows upwards; moves count only while held";
 }
 
 TEST(DesktopInput, TwoDevicesOnOneActionReleaseOnlyWhenBothLetGo) {

@@ -60,9 +60,10 @@ void AdWorkers::schedule(double delay, std::uint64_t strand, std::function<void(
     const double due = now_locked() + delay;
     const auto placed =
         queue_.emplace(std::make_pair(due, next_sequence_++), Task{strand, std::move(run)}).first;
-    // A worker is needed at once only for a task that is due; on the wall clock a new earliest
-    // task also moves the time the idle workers sleep until.
-    const bool wake = delay <= 0.0 || (clock_ == AdClock::kWall && placed == queue_.begin());
+    // A worker is needed at once only for a task that is due and may run; on the wall clock a
+    // new earliest task also moves the time the idle workers sleep until.
+    const bool wake = (delay <= 0.0 && delivering_locked()) ||
+                      (clock_ == AdClock::kWall && placed == queue_.begin());
     lock.unlock();
     if (wake) {
         woken_.notify_all();
@@ -71,6 +72,7 @@ void AdWorkers::schedule(double delay, std::uint64_t strand, std::function<void(
 
 void AdWorkers::advance_to(double seconds) {
     std::unique_lock lock(mutex_);
+    ++delivering_;
     // Step from one due time to the next, so that what a task schedules is timed from when that
     // task was due, not from the end of the step.
     while (!stopping_ && !queue_.empty() && queue_.begin()->first.first <= seconds) {
@@ -79,14 +81,18 @@ void AdWorkers::advance_to(double seconds) {
         wait_until_quiet(lock);
     }
     manual_now_ = std::max(manual_now_, seconds);
-    // Nothing has come due, so no worker is woken; a task queued with no delay from another
-    // thread may still be running.
+    // Nothing has come due, so no worker is woken; on the wall clock a task queued with no
+    // delay from another thread may still be running.
     wait_until_quiet(lock);
+    --delivering_;
 }
 
 void AdWorkers::settle() {
     std::unique_lock lock(mutex_);
+    ++delivering_;
+    woken_.notify_all();
     wait_until_quiet(lock);
+    --delivering_;
 }
 
 void AdWorkers::wait_until_quiet(std::unique_lock<std::mutex>& lock) {
@@ -103,7 +109,7 @@ void AdWorkers::work() {
                busy_strands_.count(next->second.strand) != 0) {
             ++next;
         }
-        if (next != queue_.end() && next->first.first <= now) {
+        if (next != queue_.end() && next->first.first <= now && delivering_locked()) {
             Task task = std::move(next->second);
             queue_.erase(next);
             const std::uint64_t strand = task.strand;
@@ -121,7 +127,7 @@ void AdWorkers::work() {
             lock.lock();
             busy_strands_.erase(strand);
             --running_;
-            if (due_locked()) {
+            if (due_locked() && delivering_locked()) {
                 // A due task may have waited for this strand, or for a second worker.
                 woken_.notify_all();
             } else if (running_ == 0) {

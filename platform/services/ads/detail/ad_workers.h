@@ -9,7 +9,10 @@
 //
 // Tasks are queued with a delay on the clock and run on a worker once due, in order of due time
 // and then of queueing. Tasks of one strand run one at a time, in that order; tasks of different
-// strands may run at the same time on different workers. Every member may be called from any
+// strands may run at the same time on different workers. On the wall clock a task runs as soon as
+// it is due; on the engine's and the manual clock only inside advance_to() and settle(), which
+// wait for them, so that a task queued with no delay runs at a known point (the next advance or
+// settle) and not alongside whatever the caller does next. Every member may be called from any
 // thread, from a task too, except stop(), advance_to() and settle(), which wait for tasks.
 
 #include <chrono>
@@ -60,6 +63,8 @@ private:
 
     double now_locked() const;
     bool due_locked() const;
+    // Whether workers may run due tasks now.
+    bool delivering_locked() const { return clock_ == AdClock::kWall || delivering_ > 0; }
     void wait_until_quiet(std::unique_lock<std::mutex>& lock);
     void work();
 
@@ -75,6 +80,8 @@ private:
     int running_ = 0;
     bool stopping_ = false;
     double manual_now_ = 0.0;
+    // advance_to() and settle() calls under way.
+    int delivering_ = 0;
     std::uint64_t next_sequence_ = 1;
     std::vector<std::thread> workers_;
 };
