@@ -380,6 +380,20 @@ bool route_pointer_hover(Engine& engine, Vec2 screen_point) {
     return taken;
 }
 
+void click(SceneObject& object) {
+    const std::vector<Handle<Component>> controls = pointer_controls(&object);
+    for (const Handle<Component>& handle : controls) {
+        if (PointerControl* control = accepting(handle)) {
+            control->pointer_down();
+        }
+    }
+    for (const Handle<Component>& handle : controls) {
+        if (PointerControl* control = accepting(handle)) {
+            control->pointer_up(true);
+        }
+    }
+}
+
 const bool Canvas::registered_ = [] {
     register_component<Canvas>("Canvas")
         .field("reference_resolution", &Canvas::reference_resolution_)

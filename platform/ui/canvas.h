@@ -116,4 +116,8 @@ bool route_pointer_up(Engine& engine, int pointer, Vec2 screen_point);
 // The mouse, no button held: the topmost canvas under it highlights, the others let go.
 bool route_pointer_hover(Engine& engine, Vec2 screen_point);
 
+// What a press released over `object` does, wherever it is: its enabled pointer controls that
+// accept pointers get pointer_down, then pointer_up over it.
+void click(SceneObject& object);
+
 }  // namespace platform
