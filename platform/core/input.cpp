@@ -145,9 +145,10 @@ void Input::sample_actions() {
     for (std::size_t i = 0; i < kActions; ++i) {
         const bool was = action_held_[i];
         const bool now = any_of_keys(held_, action_keys_[i]) || device_held_[i];
-        // A press and its release queued for the same frame still count as a press.
-        const bool pressed =
-            !was && (now || any_of_keys(went_down_, action_keys_[i]) || device_went_down[i]);
+        // A key or device that went down in this frame presses the action even when it was
+        // let go and pressed again in the frame, or let go again before its end.
+        const bool pressed = (!was && now) || any_of_keys(went_down_, action_keys_[i]) ||
+                             device_went_down[i];
         action_went_down_[i] = pressed;
         action_went_up_[i] = (was || pressed) && !now;
         action_held_[i] = now;
