@@ -6,9 +6,9 @@
 // of its colour block, which tints its target graphic, the graphic on its own object unless
 // set; highlighted means a mouse pointer hovers over it (Canvas::pointer_hover).
 //
-// The keys and a gamepad reach it (focus_navigator.h) unless it is not `navigable`, as the
-// HUD's buttons are, which have keys of their own while the arrows drive; a button marked
-// `back` is what the back action presses on its screen.
+// The keys and a gamepad reach it (focus_navigator.h) unless it is not `navigable` (the HUD's
+// buttons, up while the arrows drive); a button marked `back` is what the back action presses
+// on its screen.
 
 #include "platform/core/component.h"
 #include "platform/core/controls.h"
