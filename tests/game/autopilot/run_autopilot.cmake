@@ -1,6 +1,7 @@
 # Plays the autopilot from a fresh data folder and checks what the levels left behind.
 #   cmake -DGAME=... -DCONTENT=... -DBUILD_LIST=... -DDATA_DIR=... -DLEVELS=N -DCOMPLETED=N
-#         [-DFAIL=KIND -DFAIL_LEVEL=N -DCAUSE=TEXT] -P run_autopilot.cmake
+#         [-DFAIL=KIND -DFAIL_LEVEL=N -DCAUSE=TEXT] [-DKEYS=ON] -P run_autopilot.cmake
+# KEYS: the screens' and dialogs' buttons pressed by the keys, never tapped.
 # Levels 1 to COMPLETED must each complete exactly once, XP growing by 500 and unlockLevel by
 # one each time; with FAIL, level FAIL_LEVEL must then end in one failure dialog of that kind,
 # one Level_Fail event with its number, the one log line "Level failed: TEXT" and neither XP nor
@@ -10,6 +11,9 @@ set(command "${GAME}" --headless --autopilot --autopilot-levels ${LEVELS} --seed
     --content "${CONTENT}" --build-list "${BUILD_LIST}" --data-dir "${DATA_DIR}")
 if(FAIL)
   list(APPEND command --autopilot-fail ${FAIL})
+endif()
+if(KEYS)
+  list(APPEND command --autopilot-keys)
 endif()
 execute_process(COMMAND ${command} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REGEX MATCHALL "autopilot: [^\n]*" progress "${out}")
