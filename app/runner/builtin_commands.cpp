@@ -199,17 +199,17 @@ void add_controls(ScriptCommands& commands) {
                                                                false);
                          }});
     // Down in the next frame and up in the one after, as a gamepad's button presses it.
-    commands.add("action",
-                 {"Confirm|Back|FocusUp|FocusDown|FocusLeft|FocusRight", 1, 1,
-                  [](ScriptRunner& runner, const Args& args) {
-                      const std::optional<Action> action = action_from_name(args[0]);
-                      if (!action) {
-                          throw ScriptError("expected Confirm, Back, FocusUp, FocusDown, "
-                                            "FocusLeft or FocusRight, found " +
-                                            in_quotes(args[0]));
-                      }
-                      runner.engine().input().tap_action(*action);
-                  }});
+    commands.add("action", {"Confirm|Back|FocusUp|FocusDown|FocusLeft|FocusRight", 1, 1,
+                            [](ScriptRunner& runner, const Args& args) {
+                                const std::optional<Action> action = action_from_name(args[0]);
+                                if (!action) {
+                                    throw ScriptError(
+                                        "expected Confirm, Back, FocusUp, FocusDown, "
+                                        "FocusLeft or FocusRight, found " +
+                                        in_quotes(args[0]));
+                                }
+                                runner.engine().input().tap_action(*action);
+                            }});
     // An analog control as a gamepad sets it, read from the next frame on.
     commands.add("axis",
                  {"Throttle|Brake|Steer VALUE", 2, 2, [](ScriptRunner& runner, const Args& args) {

@@ -85,7 +85,8 @@ bool PlayerInputs::press_by_keys(SceneObject& button) {
         engine_.input().tap_key(platform::Key::kEnter);
         return true;
     }
-    const std::optional<platform::Rect> from = at != nullptr ? platform::screen_rect(*at) : std::nullopt;
+    const std::optional<platform::Rect> from =
+        at != nullptr ? platform::screen_rect(*at) : std::nullopt;
     const std::optional<platform::Rect> to = platform::screen_rect(button);
     if (!from || !to) {
         return false;

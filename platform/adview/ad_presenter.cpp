@@ -172,12 +172,11 @@ AdPresenter::BannerSlot& AdPresenter::banner_slot(Engine& engine, std::size_t in
         const std::size_t slot = banners_.size();
         Button& tap = object.add_component<Button>();
         tap.set_navigable(false);
-        tap.on_click().add_listener(
-            [this, &engine, slot](const Argument&) {
-                if (AdSimulator* sim = engine.system<AdSimulator>()) {
-                    sim->tap_banner(banners_[slot].ad_id);
-                }
-            });
+        tap.on_click().add_listener([this, &engine, slot](const Argument&) {
+            if (AdSimulator* sim = engine.system<AdSimulator>()) {
+                sim->tap_banner(banners_[slot].ad_id);
+            }
+        });
         banners_.push_back({Handle<SceneObject>(&object), 0});
     }
     return banners_[index];

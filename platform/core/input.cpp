@@ -25,8 +25,8 @@ struct ActionRow {
     Key key;
 };
 constexpr ActionRow kActionRows[] = {
-    {"Confirm", Key::kEnter},      {"Back", Key::kEscape},     {"FocusUp", Key::kUp},
-    {"FocusDown", Key::kDown},     {"FocusLeft", Key::kLeft},  {"FocusRight", Key::kRight},
+    {"Confirm", Key::kEnter},  {"Back", Key::kEscape},    {"FocusUp", Key::kUp},
+    {"FocusDown", Key::kDown}, {"FocusLeft", Key::kLeft}, {"FocusRight", Key::kRight},
 };
 static_assert(std::size(kActionRows) == static_cast<std::size_t>(Action::kCount));
 
@@ -147,8 +147,8 @@ void Input::sample_actions() {
         const bool now = any_of_keys(held_, action_keys_[i]) || device_held_[i];
         // A key or device that went down in this frame presses the action even when it was
         // let go and pressed again in the frame, or let go again before its end.
-        const bool pressed = (!was && now) || any_of_keys(went_down_, action_keys_[i]) ||
-                             device_went_down[i];
+        const bool pressed =
+            (!was && now) || any_of_keys(went_down_, action_keys_[i]) || device_went_down[i];
         action_went_down_[i] = pressed;
         action_went_up_[i] = (was || pressed) && !now;
         action_held_[i] = now;

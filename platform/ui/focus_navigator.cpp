@@ -172,9 +172,8 @@ void FocusNavigator::take(const Candidate& candidate) {
 
 void FocusNavigator::settle(const std::vector<Candidate>& found) {
     const auto find = [&found](const SceneObject* object) {
-        return std::find_if(found.begin(), found.end(), [object](const Candidate& c) {
-            return c.object.get() == object;
-        });
+        return std::find_if(found.begin(), found.end(),
+                            [object](const Candidate& c) { return c.object.get() == object; });
     };
     SceneObject* now = focused_.get();
     if (now != nullptr && find(now) != found.end()) {
@@ -210,8 +209,8 @@ bool FocusNavigator::move(FocusMove move, const std::vector<Candidate>& found) {
     if (from == found.end()) {
         return false;
     }
-    if (Focusable* control = focusable(from->control); control != nullptr &&
-                                                       control->take_move(move)) {
+    if (Focusable* control = focusable(from->control);
+        control != nullptr && control->take_move(move)) {
         return true;
     }
     const Vec2 ahead = direction(move);

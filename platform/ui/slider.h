@@ -24,10 +24,7 @@ namespace platform {
 
 class RectTransform;
 
-class Slider : public Component,
-               public ValueControl,
-               public PointerDragTarget,
-               public Focusable {
+class Slider : public Component, public ValueControl, public PointerDragTarget, public Focusable {
 public:
     float min_value() const { return min_value_; }
     void set_min_value(float value);

@@ -90,8 +90,7 @@ protected:
     platform::Engine engine{platform::EngineConfig{3, kContentDir}};
 };
 
-class EveryShippedScene : public ShippedScene,
-                          public ::testing::WithParamInterface<std::string> {};
+class EveryShippedScene : public ShippedScene, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(EveryShippedScene, HasOneEnabledListenerWhenItPlaysSound) {
     run(GetParam(), 1.0f);

@@ -63,8 +63,8 @@ std::optional<std::vector<Key>> read_keys(const std::string& store_key, const st
         if (const std::optional<Key> k = key_from_name(word)) {
             keys.push_back(*k);
         } else {
-            errors.push_back("input: " + store_key + " = \"" + value + "\" names no key \"" +
-                             word + "\"; keeping the default keys of " + std::string(action));
+            errors.push_back("input: " + store_key + " = \"" + value + "\" names no key \"" + word +
+                             "\"; keeping the default keys of " + std::string(action));
             return std::nullopt;
         }
     }

@@ -4,12 +4,12 @@
 // update() once before each engine frame. Keys bound to a vehicle action and the gamepad
 // controls of one press the key the action drives (action_bindings.h); keys bound to nothing
 // reach the engine as they are, and so feed the engine's actions (Confirm, Back, the focus
-// moves), which the gamepads hold directly. Game controllers are opened when SDL reports them, at start-up and when plugged
-// in later, and closed when unplugged; every open one adds to the actions. The mouse (pointer
-// 0) and fingers (pointers 1 and up) become the UI model's pointer events, y flipped to grow
-// upwards, and a press also skips a full-screen video that allows it. The gamepads' analog
-// controls (triggers and the stick's sideways travel, past their dead zones) also set the
-// engine's analog axes, so a vehicle drives at their deflection. Main thread only.
+// moves), which the gamepads hold directly. Game controllers are opened when SDL reports them, at
+// start-up and when plugged in later, and closed when unplugged; every open one adds to the
+// actions. The mouse (pointer 0) and fingers (pointers 1 and up) become the UI model's pointer
+// events, y flipped to grow upwards, and a press also skips a full-screen video that allows it. The
+// gamepads' analog controls (triggers and the stick's sideways travel, past their dead zones) also
+// set the engine's analog axes, so a vehicle drives at their deflection. Main thread only.
 
 #include <SDL.h>
 

@@ -70,8 +70,8 @@ protected:
     }
 
     static inline const std::map<std::string, Vec2> kButtons = {
-        {"Play", {480, 440}},  {"Settings", {180, 290}}, {"About", {480, 290}},
-        {"Rate", {780, 290}},  {"More", {300, 140}},     {"Policy", {600, 140}},
+        {"Play", {480, 440}}, {"Settings", {180, 290}}, {"About", {480, 290}},
+        {"Rate", {780, 290}}, {"More", {300, 140}},     {"Policy", {600, 140}},
     };
 
     Engine engine;
@@ -101,19 +101,17 @@ TEST_P(MenuMoves, GoToTheNearestControlInThatDirection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MenuMoves,
-    ::testing::Values(MoveCase{"play_down_to_about", "Play", Action::kFocusDown, "About"},
-                      MoveCase{"settings_up_to_play", "Settings", Action::kFocusUp, "Play"},
-                      MoveCase{"settings_right_to_about", "Settings", Action::kFocusRight, "About"},
-                      MoveCase{"about_right_to_rate", "About", Action::kFocusRight, "Rate"},
-                      MoveCase{"about_down_to_the_nearer_policy", "About", Action::kFocusDown,
-                               "Policy"},
-                      MoveCase{"more_up_to_the_nearer_settings", "More", Action::kFocusUp,
-                               "Settings"},
-                      MoveCase{"policy_left_to_more", "Policy", Action::kFocusLeft, "More"},
-                      MoveCase{"nothing_above_play", "Play", Action::kFocusUp, "Play"},
-                      MoveCase{"nothing_right_of_rate", "Rate", Action::kFocusRight, "Rate"},
-                      MoveCase{"nothing_left_of_settings", "Settings", Action::kFocusLeft,
-                               "Settings"}),
+    ::testing::Values(
+        MoveCase{"play_down_to_about", "Play", Action::kFocusDown, "About"},
+        MoveCase{"settings_up_to_play", "Settings", Action::kFocusUp, "Play"},
+        MoveCase{"settings_right_to_about", "Settings", Action::kFocusRight, "About"},
+        MoveCase{"about_right_to_rate", "About", Action::kFocusRight, "Rate"},
+        MoveCase{"about_down_to_the_nearer_policy", "About", Action::kFocusDown, "Policy"},
+        MoveCase{"more_up_to_the_nearer_settings", "More", Action::kFocusUp, "Settings"},
+        MoveCase{"policy_left_to_more", "Policy", Action::kFocusLeft, "More"},
+        MoveCase{"nothing_above_play", "Play", Action::kFocusUp, "Play"},
+        MoveCase{"nothing_right_of_rate", "Rate", Action::kFocusRight, "Rate"},
+        MoveCase{"nothing_left_of_settings", "Settings", Action::kFocusLeft, "Settings"}),
     test_support::CaseName());
 
 TEST_F(Menu, ControlsThatCannotBePressedAreLeftOut) {
