@@ -124,14 +124,39 @@ FocusNavigator* FocusNavigator::of(Engine& engine) {
     return engine.system<FocusNavigator>();
 }
 
+std::vector<Canvas*> FocusNavigator::topmost_first(Engine& engine) {
+    std::vector<Canvas*> canvases = canvases_in_draw_order(engine);
+    std::reverse(canvases.begin(), canvases.end());
+    return canvases;
+}
+
 std::vector<FocusNavigator::Candidate> FocusNavigator::candidates(Engine& engine) const {
-    std::vector<Canvas*> topmost_first = canvases_in_draw_order(engine);
-    std::reverse(topmost_first.begin(), topmost_first.end());
+    const std::vector<Canvas*> canvases = topmost_first(engine);
     std::vector<Candidate> out;
-    for (const Canvas* canvas : topmost_first) {
-        collect(canvas->object(), *canvas, topmost_first, out);
+    for (const Canvas* canvas : canvases) {
+        collect(canvas->object(), *canvas, canvases, out);
     }
     return out;
+}
+
+std::optional<FocusNavigator::Candidate> FocusNavigator::candidate(
+    SceneObject& object, const Canvas& canvas, const std::vector<Canvas*>& topmost_first) {
+    const auto* rt = object.get_component<RectTransform>();
+    if (rt == nullptr) {
+        return std::nullopt;
+    }
+    for (Component* c : object.get_components<Component>()) {
+        const auto* control = dynamic_cast<const Focusable*>(c);
+        if (control != nullptr && control->takes_focus()) {
+            const float scale = canvas.scale_factor();
+            const Rect rect = scaled(rt->canvas_bounds(), scale);
+            if (!reachable(object, rect, scale, topmost_first)) {
+                return std::nullopt;
+            }
+            return Candidate{Handle<SceneObject>(&object), Handle<Component>(c), rect};
+        }
+    }
+    return std::nullopt;
 }
 
 void FocusNavigator::collect(SceneObject& object, const Canvas& canvas,
@@ -140,21 +165,19 @@ void FocusNavigator::collect(SceneObject& object, const Canvas& canvas,
     if (!object.active_self()) {
         return;
     }
-    const auto* rt = object.get_component<RectTransform>();
-    for (Component* c : object.get_components<Component>()) {
-        const auto* control = dynamic_cast<const Focusable*>(c);
-        if (rt != nullptr && control != nullptr && control->takes_focus()) {
-            const float scale = canvas.scale_factor();
-            const Rect rect = scaled(rt->canvas_bounds(), scale);
-            if (reachable(object, rect, scale, topmost_first)) {
-                out.push_back({Handle<SceneObject>(&object), Handle<Component>(c), rect});
-            }
-            break;
-        }
+    if (std::optional<Candidate> found = candidate(object, canvas, topmost_first)) {
+        out.push_back(std::move(*found));
     }
     for (std::size_t i = 0; i < object.child_count(); ++i) {
         collect(object.child(i), canvas, topmost_first, out);
     }
+}
+
+bool FocusNavigator::focus_can_stay(Engine& engine) const {
+    SceneObject* object = focused_.get();
+    const Canvas* canvas = object != nullptr ? drawing_canvas(*object) : nullptr;
+    return canvas != nullptr && object->active_in_hierarchy() &&
+           candidate(*object, *canvas, topmost_first(engine)).has_value();
 }
 
 void FocusNavigator::take(const Candidate& candidate) {
@@ -293,7 +316,9 @@ void FocusNavigator::handle_input(Engine& engine) {
 }
 
 void FocusNavigator::render(Engine& engine) {
-    settle(candidates(engine));
+    if (!focus_can_stay(engine)) {
+        settle(candidates(engine));
+    }
 }
 
 FocusNavigator& install_focus_navigator(Engine& engine) {

@@ -71,10 +71,16 @@ private:
         Rect rect;                  // screen pixels
     };
 
+    static std::vector<Canvas*> topmost_first(Engine& engine);
     // Topmost canvas first, each in tree order.
     std::vector<Candidate> candidates(Engine& engine) const;
+    // The object's control that takes the focus, when a press can reach it; `canvas` is the one
+    // it is drawn with.
+    static std::optional<Candidate> candidate(SceneObject& object, const Canvas& canvas,
+                                              const std::vector<Canvas*>& topmost_first);
     void collect(SceneObject& object, const Canvas& canvas,
                  const std::vector<Canvas*>& topmost_first, std::vector<Candidate>& out) const;
+    bool focus_can_stay(Engine& engine) const;
     // Keeps the focus where it is when it can stay, else finds it a place.
     void settle(const std::vector<Candidate>& found);
     void take(const Candidate& candidate);

@@ -26,6 +26,11 @@ constexpr float kFrame = 1.0f / 60.0f;
 //                 Play (480, 440)
 //   Settings (180, 290)   About (480, 290)   Rate (780, 290)
 //        More (300, 140)        Policy (600, 140)
+const std::map<std::string, Vec2> kButtons = {
+    {"Play", {480, 440}}, {"Settings", {180, 290}}, {"About", {480, 290}},
+    {"Rate", {780, 290}}, {"More", {300, 140}},     {"Policy", {600, 140}},
+};
+
 class Menu : public ::testing::Test {
 protected:
     Menu() : canvas(test::make_canvas(engine)) {
@@ -68,11 +73,6 @@ protected:
     Button& button(const std::string& path) {
         return *engine.find("Canvas/" + path)->get_component<Button>();
     }
-
-    static inline const std::map<std::string, Vec2> kButtons = {
-        {"Play", {480, 440}}, {"Settings", {180, 290}}, {"About", {480, 290}},
-        {"Rate", {780, 290}}, {"More", {300, 140}},     {"Policy", {600, 140}},
-    };
 
     Engine engine;
     Canvas& canvas;
