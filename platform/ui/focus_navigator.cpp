@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -237,7 +238,13 @@ bool FocusNavigator::move(FocusMove move, const std::vector<Candidate>& found) {
         return true;
     }
     const Vec2 ahead = direction(move);
+    const bool across_x = ahead.y != 0.0f;
+    const auto span = [across_x](const Rect& r) {
+        return across_x ? std::pair{r.min.x, r.max().x} : std::pair{r.min.y, r.max().y};
+    };
+    const auto [from_low, from_high] = span(from->rect);
     const Candidate* best = nullptr;
+    bool best_in_line = false;
     float best_score = 0.0f;
     for (const Candidate& c : found) {
         const Vec2 to = c.rect.center() - from->rect.center();
@@ -245,9 +252,13 @@ bool FocusNavigator::move(FocusMove move, const std::vector<Candidate>& found) {
         if (&c == &*from || along < kAhead) {
             continue;
         }
+        const auto [low, high] = span(c.rect);
+        const bool in_line = std::min(high, from_high) > std::max(low, from_low);
         const float score = along + kSideways * std::abs(to.x * ahead.y - to.y * ahead.x);
-        if (best == nullptr || score < best_score) {
+        if (best == nullptr || (in_line && !best_in_line) ||
+            (in_line == best_in_line && score < best_score)) {
             best = &c;
+            best_in_line = in_line;
             best_score = score;
         }
     }

@@ -16,9 +16,11 @@
 //    goes back to the latest control that lost it while covered and can take it again (a
 //    dialog closed), else to the first control there is, topmost canvas first, in tree order;
 //  - FocusUp, FocusDown, FocusLeft and FocusRight move it to the nearest control ahead in that
-//    direction, by the centres of their rectangles on the screen, a step sideways counting
-//    twice as much as a step ahead; the focused control may use the move itself (a slider
-//    steps its value). Nothing ahead: the focus stays;
+//    direction: of the controls whose centre lies ahead, those in line with the focused one
+//    (their rectangles overlap across the move) before the others, and the nearest by the
+//    centres of their rectangles on the screen, a step sideways counting twice as much as a
+//    step ahead. The focused control may use the move itself (a slider steps its value).
+//    Nothing ahead: the focus stays;
 //  - Confirm presses the focused control as a click would (canvas.h's click);
 //  - Back presses the first control that answers it (a button marked `back`), in the same
 //    order.

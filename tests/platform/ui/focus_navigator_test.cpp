@@ -1,6 +1,6 @@
-// The focus by keys: where it starts, the moves to the nearest control in each direction, the
-// controls it leaves out, a dialog over the screen and back, presses by confirm and back, a
-// slider's own steps and a scroll view brought to the focused control.
+// The focus by keys: where it starts, the moves to the nearest control in each direction (those
+// in line first), the controls it leaves out, a dialog over the screen and back, presses by confirm
+// and back, a slider's own steps and a scroll view brought to the focused control.
 
 #include "platform/ui/focus_navigator.h"
 
@@ -209,6 +209,26 @@ TEST_F(Menu, ASliderStepsAlongItsAxisAndLetsTheFocusGoAcross) {
     EXPECT_EQ(focused(), "Volume");
     press(Action::kFocusDown);
     EXPECT_EQ(focused(), "Play");
+}
+
+// A level tile, a small video button low on the next tile, and a wide button under the tile.
+TEST(FocusInLine, AControlInLineComesBeforeANearerOneBeside) {
+    Engine engine;
+    install_focus_navigator(engine);
+    Canvas& canvas = test::make_canvas(engine);
+    test::make_box(engine, canvas.object(), "Tile", {100, 300}, {200, 200}).add_component<Button>();
+    test::make_box(engine, canvas.object(), "Video", {420, 360}, {60, 20}).add_component<Button>();
+    test::make_box(engine, canvas.object(), "Back", {150, 50}, {350, 100}).add_component<Button>();
+    engine.run_frame(kFrame);
+    FocusNavigator& focus = *FocusNavigator::of(engine);
+    ASSERT_EQ(focus.focused()->name(), "Tile");
+    engine.input().tap_action(Action::kFocusDown);
+    engine.run_frame(kFrame);
+    EXPECT_EQ(focus.focused()->name(), "Back");
+    ASSERT_TRUE(focus.focus(engine, *engine.find("Canvas/Tile")));
+    engine.input().tap_action(Action::kFocusRight);
+    engine.run_frame(kFrame);
+    EXPECT_EQ(focus.focused()->name(), "Video") << "in line across, since it lies within the tile";
 }
 
 // A row of six levels, 200 wide each, in a scroll view 400 wide.
