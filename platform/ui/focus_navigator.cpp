@@ -167,7 +167,7 @@ void FocusNavigator::collect(SceneObject& object, const Canvas& canvas,
         return;
     }
     if (std::optional<Candidate> found = candidate(object, canvas, topmost_first)) {
-        out.push_back(std::move(*found));
+        out.push_back(*found);
     }
     for (std::size_t i = 0; i < object.child_count(); ++i) {
         collect(object.child(i), canvas, topmost_first, out);
