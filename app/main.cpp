@@ -180,6 +180,11 @@ int main(int argc, char** argv) {
                    "Provoke this failure on the first level that offers it")
         ->check(CLI::IsMember({"cargo", "water", "hits", "timeout", "crash"}))
         ->needs(autopilot_flag);
+    bool autopilot_keys = false;
+    app.add_flag("--autopilot-keys", autopilot_keys,
+                 "Press the screens' and dialogs' buttons with the keys (the arrows to the button, "
+                 "then Enter) instead of tapping them")
+        ->needs(autopilot_flag);
     auto* autopilot_levels_option =
         app.add_option("--autopilot-levels", autopilot_levels, "Levels to complete (default 1)")
             ->type_name("1..100")
@@ -282,6 +287,7 @@ int main(int argc, char** argv) {
             return usage(autopilot_levels_option, levels.error());
         }
         settings.levels = levels.value();
+        settings.buttons_by_keys = autopilot_keys;
         if (!autopilot_fail.empty()) {
             settings.fail = *autopilot_failure_named(autopilot_fail);
         }

@@ -17,6 +17,7 @@
 #include "platform/render/frame_capture.h"
 #include "platform/services/screen.h"
 #include "platform/ui/device_pointer.h"
+#include "platform/ui/focus_navigator.h"
 
 namespace platform {
 
@@ -228,6 +229,18 @@ void add_controls(ScriptCommands& commands) {
                              runner.engine().input().queue_key(ScriptRunner::key_argument(args[0]),
                                                                false);
                          }});
+    // Down in the next frame and up in the one after, as a gamepad's button presses it.
+    commands.add("action", {"Confirm|Back|FocusUp|FocusDown|FocusLeft|FocusRight", 1, 1,
+                            [](ScriptRunner& runner, const Args& args) {
+                                const std::optional<Action> action = action_from_name(args[0]);
+                                if (!action) {
+                                    throw ScriptError(
+                                        "expected Confirm, Back, FocusUp, FocusDown, "
+                                        "FocusLeft or FocusRight, found " +
+                                        in_quotes(args[0]));
+                                }
+                                runner.engine().input().tap_action(*action);
+                            }});
     // An analog control as a gamepad sets it, read from the next frame on.
     commands.add("axis",
                  {"Throttle|Brake|Steer VALUE", 2, 2, [](ScriptRunner& runner, const Args& args) {
@@ -470,6 +483,16 @@ void add_expectations(ScriptCommands& commands) {
                       runner.expect(shown == args[1], "expected " + args[0] + " to show " +
                                                           in_quotes(args[1]) + ", it shows " +
                                                           in_quotes(shown));
+                  }});
+    commands.add("expect focus",
+                 {"PATH|none", 1, 1, [](ScriptRunner& runner, const Args& args) {
+                      const FocusNavigator* focus = FocusNavigator::of(runner.engine());
+                      const SceneObject* focused = focus != nullptr ? focus->focused() : nullptr;
+                      const SceneObject* expected =
+                          args[0] == "none" ? nullptr : &runner.object(args[0]);
+                      runner.expect(focused == expected,
+                                    "expected the focus on " + args[0] + ", it is on " +
+                                        (focused != nullptr ? focused->path() : "nothing"));
                   }});
     commands.add("expect scene",
                  {"NAME", 1, 1, [](ScriptRunner& runner, const Args& args) {

@@ -28,6 +28,9 @@ using platform::Vec3;
 constexpr double kSettleSeconds = 3.0;
 // Seconds a button the bot needs may stay missing before it gives up.
 constexpr double kGiveUpOnButtonSeconds = 5.0;
+// Seconds from the start, or from a level's end, to the next level's start: the intro, ads,
+// the loading screen and every tap or key on the way fit well inside.
+constexpr double kFrontEndLimitSeconds = 120.0;
 
 std::string seconds_text(double seconds) {
     char text[32];
@@ -52,7 +55,7 @@ bool passed(const SceneObject& object, Vec3 point, std::optional<Vec3> next) {
 Autopilot::Autopilot(platform::Engine& engine, AutopilotSettings settings)
     : engine_(engine),
       settings_(settings),
-      inputs_(engine),
+      inputs_(engine, settings.buttons_by_keys),
       menus_(engine, inputs_),
       land_(engine, inputs_, handling_),
       ship_(inputs_),
@@ -95,7 +98,14 @@ bool Autopilot::before_frame() {
         play_level(*Gameplay_Script_Handler::gsh);
     } else {
         inputs_.release_all();
+        if (front_end_since_ < 0.0) {
+            front_end_since_ = now();
+        }
         play_menu();
+        if (!finished_ && now() - front_end_since_ > kFrontEndLimitSeconds) {
+            finish(false, "gave up in the front end after " +
+                              seconds_text(now() - front_end_since_) + " s: no level started");
+        }
     }
     return !finished_;
 }
@@ -111,6 +121,7 @@ void Autopilot::play_menu() {
 
 void Autopilot::start_level(Gameplay_Script_Handler& controller) {
     inputs_.release_all();
+    front_end_since_ = -1.0;
     controller_ = platform::Handle<Gameplay_Script_Handler>(&controller);
     level_ = controller.selectedLevel_Prefs;
     level_start_ = now();

@@ -42,6 +42,8 @@ struct AutopilotSettings {
     AutopilotFailure fail = AutopilotFailure::kNone;
     // Seconds of play a level may take before the bot gives up on it.
     double level_limit_seconds = 600.0;
+    // The screens' and dialogs' buttons by the keys (the focus moves and Enter), never a tap.
+    bool buttons_by_keys = false;
 };
 
 class Autopilot {
@@ -131,4 +133,6 @@ private:
 
     double frame_seconds_ = 0.0;
     double last_frame_at_ = -1.0;
+    // When the bot came to the front end; below 0 while a level is played.
+    double front_end_since_ = -1.0;
 };

@@ -1,6 +1,7 @@
 #include "game/autopilot/PlayerInputs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/adview/ad_presenter.h"
@@ -9,6 +10,7 @@
 #include "platform/packages/joystick/joystick.h"
 #include "platform/ui/button.h"
 #include "platform/ui/device_pointer.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/pointer_events.h"
 
 namespace {
@@ -55,7 +57,8 @@ platform::Component* bound_control(SceneObject& root, std::string_view operation
 
 }  // namespace
 
-PlayerInputs::PlayerInputs(platform::Engine& engine) : engine_(engine) {}
+PlayerInputs::PlayerInputs(platform::Engine& engine, bool buttons_by_keys)
+    : engine_(engine), by_keys_(buttons_by_keys) {}
 
 bool PlayerInputs::ad_covers() const {
     const platform::AdPresenter* ads = platform::AdPresenter::of(engine_);
@@ -76,8 +79,11 @@ bool PlayerInputs::click(SceneObject& root, std::string_view operation) {
     if (pointer == nullptr || !pointer->accepts_pointer()) {
         return false;
     }
-    const platform::Handle<platform::Component> handle(component);
     last_click_ = engine_.time().real_time();
+    if (by_keys_) {
+        return press_by_keys(component->object());
+    }
+    const platform::Handle<platform::Component> handle(component);
     pointer->pointer_down();
     if (auto* still = dynamic_cast<platform::PointerControl*>(handle.get())) {
         still->pointer_up(true);
@@ -94,6 +100,32 @@ bool PlayerInputs::tap_on_screen(const SceneObject& target) {
     platform::device_pointer(engine_, platform::PointerPhase::kDown, kFinger, *at);
     platform::device_pointer(engine_, platform::PointerPhase::kUp, kFinger, *at);
     return true;
+}
+
+bool PlayerInputs::press_by_keys(SceneObject& button) {
+    const platform::FocusNavigator* focus = platform::FocusNavigator::of(engine_);
+    SceneObject* at = focus != nullptr ? focus->focused() : nullptr;
+    if (at == &button) {
+        engine_.input().tap_key(platform::Key::kEnter);
+        return true;
+    }
+    const std::optional<platform::Rect> from =
+        at != nullptr ? platform::screen_rect(*at) : std::nullopt;
+    const std::optional<platform::Rect> to = platform::screen_rect(button);
+    if (!from || !to) {
+        return false;
+    }
+    const platform::Vec2 way = to->center() - from->center();
+    bool across = std::abs(way.x) >= std::abs(way.y);
+    if (arrow_from_.get() == at && arrow_across_ == across) {
+        across = !across;
+    }
+    using platform::Key;
+    engine_.input().tap_key(across ? (way.x > 0.0f ? Key::kRight : Key::kLeft)
+                                   : (way.y > 0.0f ? Key::kUp : Key::kDown));
+    arrow_from_ = platform::Handle<SceneObject>(at);
+    arrow_across_ = across;
+    return false;
 }
 
 void PlayerInputs::hold_button(SceneObject& root, std::string_view operation, bool held) {

@@ -140,7 +140,7 @@ void Gameplay_Script_Handler::on_frame() {
     if (isCameraGet && Drv_maincamera) {
         camPos->transform().set_local_position(Drv_maincamera->transform().local_position());
     }
-    if (engine().input().key_down(platform::Key::kEscape)) {
+    if (engine().input().action_down(platform::Action::kBack)) {
         pause_game_play();
     }
     // The camera key does what the camera button does, while the button is there to press.

@@ -87,9 +87,6 @@ AdPresenter* AdPresenter::of(Engine& engine) {
 }
 
 void AdPresenter::render(Engine& engine) {
-    if (covering_ && engine.input().captured_key_down(kBackKey)) {
-        close(engine);
-    }
     refresh(engine);
 }
 
@@ -144,6 +141,7 @@ void AdPresenter::build(Engine& engine) {
         RectTransform& close_rect = add_rect(close);
         close.add_component<Image>().set_color({0.9f, 0.9f, 0.86f, 0.92f});
         Button& button = close.add_component<Button>();
+        button.set_back(true);
         button.on_click().add_listener([this, &engine](const Argument&) { this->close(engine); });
         SceneObject& label = engine.create_object("Label", &close);
         add_text(label, "X", TextAlignment::kMiddleCenter, kInk);
@@ -172,12 +170,13 @@ AdPresenter::BannerSlot& AdPresenter::banner_slot(Engine& engine, std::size_t in
         stretch(*label.get_component<RectTransform>());
         text.set_horizontal_overflow(HorizontalOverflow::kOverflow);
         const std::size_t slot = banners_.size();
-        object.add_component<Button>().on_click().add_listener(
-            [this, &engine, slot](const Argument&) {
-                if (AdSimulator* sim = engine.system<AdSimulator>()) {
-                    sim->tap_banner(banners_[slot].ad_id);
-                }
-            });
+        Button& tap = object.add_component<Button>();
+        tap.set_navigable(false);
+        tap.on_click().add_listener([this, &engine, slot](const Argument&) {
+            if (AdSimulator* sim = engine.system<AdSimulator>()) {
+                sim->tap_banner(banners_[slot].ad_id);
+            }
+        });
         banners_.push_back({Handle<SceneObject>(&object), 0});
     }
     return banners_[index];

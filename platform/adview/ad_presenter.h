@@ -9,10 +9,11 @@
 //
 // Every frame (step 9, after the simulator has followed the clock in step 7) the objects follow
 // AdSimulator::house_ad() and banners(): a format's object is active while that ad is up, its
-// Close only once the ad says its close button has appeared. Clicking Close (a touch, a mouse
-// or a script's click), or the back key, closes the ad through AdSimulator::close_house_ad(),
-// so the SDK's events are the simulator's own: a rewarded video closed before its countdown
-// grants nothing. Clicking a banner taps it.
+// Close only once the ad says its close button has appeared. Clicking Close (a touch, a mouse,
+// a script's click, or the keys: Close takes the focus and answers the back action,
+// focus_navigator.h) closes the ad through AdSimulator::close_house_ad(), so the SDK's events
+// are the simulator's own: a rewarded video closed before its countdown grants nothing.
+// Clicking a banner taps it; the keys leave banners alone, which nothing needs to go on.
 //
 // While a full-screen ad is up the game gets no input and its sound is ducked: its backdrop
 // takes every press before the canvases below it, the keys are captured (Input::set_captured),
@@ -25,7 +26,6 @@
 
 #include "platform/core/engine_system.h"
 #include "platform/core/handle.h"
-#include "platform/core/input.h"
 #include "platform/services/ads/ad_types.h"
 
 namespace platform {
@@ -42,8 +42,6 @@ class AdPresenter : public EngineSystem {
 public:
     static constexpr int kSortOrder = 32000;
     static constexpr float kDuckedGain = 0.2f;
-    // The back action that closes a full-screen ad whose close button is there.
-    static constexpr Key kBackKey = Key::kEscape;
 
     // nullptr when the engine has none.
     static AdPresenter* of(Engine& engine);

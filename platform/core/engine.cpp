@@ -40,9 +40,10 @@ void Engine::run_frame(float unscaled_step) {
 
     scenes_->apply_pending();  // 1
     input_.sample();           // 2
-    run_first_frames();        // 3
-    run_physics();             // 4
-    run_first_frames();        // 5
+    call_systems("handle_input", [this](EngineSystem& s) { s.handle_input(*this); });
+    run_first_frames();  // 3
+    run_physics();       // 4
+    run_first_frames();  // 5
     call_list(kListFrame, "on_frame", [](Component& c) { c.on_frame(); });
     scheduler_->run_due();                                                                   // 6
     call_systems("animate", [this](EngineSystem& s) { s.animate(*this); });                  // 7

@@ -4,7 +4,7 @@
 //
 // One frame, run_frame(step), in this order:
 //   1. pending scene loads take effect;
-//   2. input is sampled;
+//   2. input is sampled, then systems' handle_input;
 //   3. first-frame hooks of newly enabled components;
 //   4. zero or more physics steps of time().physics_step() while scaled time allows, each:
 //      first-frame hooks of components enabled since, physics-step hooks, then every system's

@@ -14,6 +14,9 @@ class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
 
+    // Step 2, once the input is sampled: turn it into what the input means (the UI's focus
+    // moves and presses).
+    virtual void handle_input(Engine& /*engine*/) {}
     // Step 4, once per physics step after the components' physics-step hooks: simulate one
     // step of `seconds` and dispatch the contacts it found.
     virtual void physics_step(Engine& /*engine*/, float /*seconds*/) {}

@@ -20,6 +20,22 @@ static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::kCount));
 constexpr std::string_view kAxisNames[] = {"Throttle", "Brake", "Steer"};
 static_assert(std::size(kAxisNames) == static_cast<std::size_t>(Axis::kCount));
 
+struct ActionRow {
+    std::string_view name;
+    Key key;
+};
+constexpr ActionRow kActionRows[] = {
+    {"Confirm", Key::kEnter},  {"Back", Key::kEscape},    {"FocusUp", Key::kUp},
+    {"FocusDown", Key::kDown}, {"FocusLeft", Key::kLeft}, {"FocusRight", Key::kRight},
+};
+static_assert(std::size(kActionRows) == static_cast<std::size_t>(Action::kCount));
+
+template <std::size_t N>
+bool any_of_keys(const std::array<bool, N>& state, const std::vector<Key>& keys) {
+    return std::any_of(keys.begin(), keys.end(),
+                       [&state](Key k) { return state[static_cast<std::size_t>(k)]; });
+}
+
 }  // namespace
 
 std::optional<Key> key_from_name(std::string_view name) {
@@ -46,6 +62,34 @@ std::optional<Axis> axis_from_name(std::string_view name) {
 
 std::string_view axis_name(Axis axis) {
     return kAxisNames[static_cast<std::size_t>(axis)];
+}
+
+std::optional<Action> action_from_name(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(kActionRows); ++i) {
+        if (kActionRows[i].name == name) {
+            return static_cast<Action>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view action_name(Action action) {
+    return kActionRows[static_cast<std::size_t>(action)].name;
+}
+
+Input::Input() {
+    for (std::size_t i = 0; i < kActions; ++i) {
+        action_keys_[i] = {kActionRows[i].key};
+    }
+}
+
+void Input::bind_keys(Action a, std::vector<Key> keys) {
+    action_keys_[action_index(a)] = std::move(keys);
+}
+
+void Input::tap_action(Action a) {
+    queue_action(a, true);
+    release_actions_next_.push_back(a);
 }
 
 void Input::set_axis(Axis a, float value) {
@@ -79,6 +123,36 @@ void Input::sample() {
         queued_.push_back({k, false});
     }
     release_next_.clear();
+    sample_actions();
+}
+
+void Input::sample_actions() {
+    std::array<bool, kActions> device_went_down{};
+    std::vector<ActionChange> changes;
+    changes.swap(queued_actions_);
+    for (const ActionChange& c : changes) {
+        const std::size_t i = action_index(c.action);
+        if (c.down && !device_held_[i]) {
+            device_went_down[i] = true;
+        }
+        device_held_[i] = c.down;
+    }
+    for (Action a : release_actions_next_) {
+        queued_actions_.push_back({a, false});
+    }
+    release_actions_next_.clear();
+    consumed_.fill(false);
+    for (std::size_t i = 0; i < kActions; ++i) {
+        const bool was = action_held_[i];
+        const bool now = any_of_keys(held_, action_keys_[i]) || device_held_[i];
+        // A key or device that went down in this frame presses the action even when it was
+        // let go and pressed again in the frame, or let go again before its end.
+        const bool pressed =
+            (!was && now) || any_of_keys(went_down_, action_keys_[i]) || device_went_down[i];
+        action_went_down_[i] = pressed;
+        action_went_up_[i] = (was || pressed) && !now;
+        action_held_[i] = now;
+    }
 }
 
 }  // namespace platform

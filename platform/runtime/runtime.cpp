@@ -7,6 +7,7 @@
 #include "platform/packages/tween/tween_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/focus_navigator.h"
 
 namespace platform {
 
@@ -19,6 +20,8 @@ void install_runtime(Engine& engine, RuntimeSettings settings) {
     install_tweens(engine);
     install_gui(engine);
     install_ad_presenter(engine);
+    // After the ad presenter, so that the focus follows the ads it put up in the same frame.
+    install_focus_navigator(engine);
 }
 
 }  // namespace platform

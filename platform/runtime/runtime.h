@@ -2,9 +2,9 @@
 
 // Everything a game scene stands on, installed into an engine in one call by whoever builds the
 // engine (the runner, a test): device services, the render model, physics, audio, animation,
-// tweens, the immediate-mode GUI and the presenter that draws the ad simulator's ads over the
-// game. The ad SDK and analytics are installed separately, since their settings come from the
-// command line and their sinks need the data folder.
+// tweens, the immediate-mode GUI, the presenter that draws the ad simulator's ads over the game
+// and the UI's focus for keys and gamepads. The ad SDK and analytics are installed separately,
+// since their settings come from the command line and their sinks need the data folder.
 
 #include <memory>
 

@@ -125,6 +125,12 @@ void VideoPlayer::watch_keys() {
             return;
         }
     }
+    for (std::size_t a = 0; a < static_cast<std::size_t>(Action::kCount); ++a) {
+        if (input.action_down(static_cast<Action>(a))) {
+            touch();
+            return;
+        }
+    }
 }
 
 }  // namespace platform

@@ -123,7 +123,8 @@ public:
     std::shared_ptr<VideoPlayback> now_playing() const;
     // A touch or click anywhere on the screen.
     void touch();
-    // Once a frame: a key that went down this frame counts as a touch.
+    // Once a frame: a key or an action (a gamepad's button) that went down this frame counts
+    // as a touch.
     void watch_keys();
 
 private:

@@ -103,6 +103,8 @@ void Button::pointer_up(bool inside) {
 const bool Button::registered_ = [] {
     register_component<Button>("Button")
         .field("interactable", &Button::interactable_)
+        .field("navigable", &Button::navigable_)
+        .field("back", &Button::back_)
         .field("on_click", &Button::on_click_)
         .field("normal_color", &Button::normal_color_)
         .field("highlighted_color", &Button::highlighted_color_)

@@ -5,12 +5,17 @@
 // in progress. Its state (disabled over pressed over highlighted over normal) picks a colour
 // of its colour block, which tints its target graphic, the graphic on its own object unless
 // set; highlighted means a mouse pointer hovers over it (Canvas::pointer_hover).
+//
+// The keys and a gamepad reach it (focus_navigator.h) unless it is not `navigable` (the HUD's
+// buttons, up while the arrows drive); a button marked `back` is what the back action presses
+// on its screen.
 
 #include "platform/core/component.h"
 #include "platform/core/controls.h"
 #include "platform/core/event.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/ui/focusable.h"
 
 namespace platform {
 class Graphic;
@@ -28,7 +33,7 @@ struct ColorBlock {
     constexpr bool operator==(const ColorBlock&) const = default;
 };
 
-class Button : public Component, public PointerControl {
+class Button : public Component, public PointerControl, public Focusable {
 public:
     bool interactable() const { return interactable_; }
     void set_interactable(bool interactable);
@@ -51,6 +56,13 @@ public:
     void pointer_down() override;
     void pointer_up(bool inside) override;
 
+    bool navigable() const { return navigable_; }
+    void set_navigable(bool navigable) { navigable_ = navigable; }
+    void set_back(bool back) { back_ = back; }
+
+    bool takes_focus() const override { return navigable_ && accepts_pointer(); }
+    bool answers_back() const override { return back_; }
+
     void on_enable() override { apply_tint(); }
     void on_disable() override;
 
@@ -58,6 +70,8 @@ private:
     static const bool registered_;
 
     bool interactable_ = true;
+    bool navigable_ = true;
+    bool back_ = false;
     Event on_click_;
     bool pressed_ = false;
     bool highlighted_ = false;

@@ -397,6 +397,20 @@ bool route_pointer_wheel(Engine& engine, Vec2 screen_point, float right, float u
                                [&](Canvas& c) { return c.pointer_wheel(screen_point, right, up); });
 }
 
+void click(SceneObject& object) {
+    const std::vector<Handle<Component>> controls = pointer_controls(&object);
+    for (const Handle<Component>& handle : controls) {
+        if (PointerControl* control = accepting(handle)) {
+            control->pointer_down();
+        }
+    }
+    for (const Handle<Component>& handle : controls) {
+        if (PointerControl* control = accepting(handle)) {
+            control->pointer_up(true);
+        }
+    }
+}
+
 const bool Canvas::registered_ = [] {
     register_component<Canvas>("Canvas")
         .field("reference_resolution", &Canvas::reference_resolution_)

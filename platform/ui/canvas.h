@@ -122,4 +122,8 @@ bool route_pointer_hover(Engine& engine, Vec2 screen_point);
 // The mouse wheel, to the topmost canvas under the mouse.
 bool route_pointer_wheel(Engine& engine, Vec2 screen_point, float right, float up);
 
+// What a press released over `object` does, wherever it is: its enabled pointer controls that
+// accept pointers get pointer_down, then pointer_up over it.
+void click(SceneObject& object);
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/ui/rect_transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/component_registry.h"
@@ -107,6 +108,17 @@ Frame parent_frame(const SceneObject& object) {
 
 Rect RectTransform::rect() const {
     return frame_of(object()).rect;
+}
+
+Rect RectTransform::canvas_bounds() const {
+    const std::array<Vec2, 4> corners = canvas_corners();
+    Vec2 lo = corners[0];
+    Vec2 hi = corners[0];
+    for (const Vec2 c : corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return {lo, hi - lo};
 }
 
 std::array<Vec2, 4> RectTransform::canvas_corners() const {

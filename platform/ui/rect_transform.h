@@ -44,6 +44,9 @@ public:
     // The corners in canvas space, every rotation and scale up the chain applied: bottom-left,
     // top-left, top-right, bottom-right of the rectangle.
     std::array<Vec2, 4> canvas_corners() const;
+    // The box around canvas_corners(): the rectangle in canvas space while nothing up the chain
+    // is rotated.
+    Rect canvas_bounds() const;
     // A canvas point in the coordinates of rect(); nothing when the rectangle is turned edge-on
     // or scaled to nothing.
     std::optional<Vec2> canvas_to_rect_space(Vec2 canvas_point) const;

@@ -63,14 +63,30 @@ std::optional<Rect> ScrollView::clip_rect() const {
     if (view == nullptr) {
         return std::nullopt;
     }
-    const std::array<Vec2, 4> corners = view->canvas_corners();
-    Vec2 lo = corners[0];
-    Vec2 hi = corners[0];
-    for (const Vec2 c : corners) {
-        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
-        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    return view->canvas_bounds();
+}
+
+void ScrollView::show(const RectTransform& item) {
+    const std::optional<Rect> view = clip_rect();
+    if (!view) {
+        return;
     }
-    return Rect{lo, hi - lo};
+    const Rect box = item.canvas_bounds();
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!(axis == 0 ? horizontal_ : vertical_)) {
+            continue;
+        }
+        float by = 0.0f;
+        if (along(box.max(), axis) > along(view->max(), axis)) {
+            by = along(view->max(), axis) - along(box.max(), axis);
+        }
+        if (along(box.min, axis) + by < along(view->min, axis)) {
+            by = along(view->min, axis) - along(box.min, axis);
+        }
+        if (by != 0.0f) {
+            drag_content(axis, by);
+        }
+    }
 }
 
 void ScrollView::place_content() {

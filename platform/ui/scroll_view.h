@@ -55,6 +55,11 @@ public:
     // nothing up the chain is rotated); what a drawer clips the content to. nullopt when there
     // is no viewport.
     std::optional<Rect> clip_rect() const;
+    // Scrolls on the axes that scroll just far enough for `item`, a rect transform inside the
+    // content, to lie in the viewport (its start when it is the longer of the two); the
+    // position follows, the content stopping at its ends. In canvas units: for a scroll view
+    // that nothing up the chain rotates or scales.
+    void show(const RectTransform& item);
 
     bool accepts_drag() const override { return is_active_and_enabled(); }
     bool drags_at_once() const override { return false; }

@@ -72,6 +72,17 @@ void Slider::set_normalized_value(float fraction) {
     set_value(std::lerp(min_value_, max_value_, clamp_unit(fraction)));
 }
 
+bool Slider::take_move(FocusMove move) {
+    const bool ahead = vertical_ ? move == FocusMove::kUp : move == FocusMove::kRight;
+    const bool back = vertical_ ? move == FocusMove::kDown : move == FocusMove::kLeft;
+    if (!ahead && !back) {
+        return false;
+    }
+    const float step = whole_numbers_ ? 1.0f : (max_value_ - min_value_) / 10.0f;
+    drag_to(value() + (ahead ? step : -step));
+    return true;
+}
+
 void Slider::set_fill_rect(RectTransform* fill) {
     fill_rect_ = fill;
     update_visuals();

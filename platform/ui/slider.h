@@ -9,18 +9,22 @@
 // range or the rounding brings the value in line and tells the listeners if that changed it.
 // A slider that is not interactable cannot be dragged; code may still set it. When they are
 // set, the fill's right (or top) anchor and the handle's anchors follow the value.
+//
+// With the focus on it (focus_navigator.h), the focus moves along its axis step the value by a
+// tenth of the range (by 1 with whole numbers), as a drag would.
 
 #include "platform/core/component.h"
 #include "platform/core/controls.h"
 #include "platform/core/event.h"
 #include "platform/core/handle.h"
+#include "platform/ui/focusable.h"
 #include "platform/ui/pointer_drag_target.h"
 
 namespace platform {
 
 class RectTransform;
 
-class Slider : public Component, public ValueControl, public PointerDragTarget {
+class Slider : public Component, public ValueControl, public PointerDragTarget, public Focusable {
 public:
     float min_value() const { return min_value_; }
     void set_min_value(float value);
@@ -53,6 +57,9 @@ public:
     void drag_begin(Vec2 canvas_point) override { drag_move(canvas_point); }
     void drag_move(Vec2 canvas_point) override;
     void drag_end(Vec2 /*canvas_point*/) override {}
+
+    bool takes_focus() const override { return interactable_ && is_active_and_enabled(); }
+    bool take_move(FocusMove move) override;
 
     void on_enable() override { update_visuals(); }
 

@@ -8,12 +8,13 @@
 #include "platform/core/controls.h"
 #include "platform/core/event.h"
 #include "platform/core/handle.h"
+#include "platform/ui/focusable.h"
 
 namespace platform {
 
 class Image;
 
-class Toggle : public Component, public ToggleControl, public PointerControl {
+class Toggle : public Component, public ToggleControl, public PointerControl, public Focusable {
 public:
     bool is_on() const override { return is_on_; }
     void set_is_on(bool on);
@@ -29,6 +30,8 @@ public:
     bool accepts_pointer() const override { return interactable_ && is_active_and_enabled(); }
     void pointer_down() override;
     void pointer_up(bool inside) override;
+
+    bool takes_focus() const override { return accepts_pointer(); }
 
     void on_enable() override { show_state(); }
     void on_disable() override { pressed_ = false; }

@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"UnknownCommand", "jump 3", "script:2: unknown command \"jump\""},
         StopCase{"UnknownExpectation", "expect colour Title red",
                  "script:2: unknown command \"expect colour\" (expect takes one of: absent, "
-                 "active, constant, field, float, inactive, int, log, no-log, position, "
+                 "active, constant, field, float, focus, inactive, int, log, no-log, position, "
                  "refresh-rate, resolution, scene, string, text, timescale)"},
         StopCase{"BadCount", "frames x",
                  "script:2: frames: expected a count of 0 or more, found \"x\""},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop_fixture.h"
+#include "platform/ui/button.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text.h"
 #include "tests/platform/ui/ui_test_support.h"
@@ -131,6 +132,20 @@ TEST_F(UiDrawTest, ATintedImageIsDrawnInItsColourTimesTheTint) {
     image.set_tint({0.5f, 0.5f, 0.5f, 1});
     frame();
     EXPECT_TRUE(near_color(pixel(60, 60), {0.5f, 0.5f, 0.5f, 1}, 0.03f)) << pixel(60, 60);
+}
+
+TEST_F(UiDrawTest, TheFocusedControlIsFramedJustOutsideItsRectangle) {
+    SceneObject& box = white_box(canvas_object(), {60, 40}, {40, 30});
+    Button& button = box.add_component<Button>();
+    frame();
+    const Color band{1.0f, 0.84f, 0.15f, 1.0f};
+    EXPECT_TRUE(near_color(pixel(55, 55), band, 0.1f)) << "left of it: " << pixel(55, 55);
+    EXPECT_TRUE(near_color(pixel(80, 75), band, 0.1f)) << "above it: " << pixel(80, 75);
+    EXPECT_TRUE(near_color(pixel(80, 55), {1, 1, 1, 1}, 0.05f)) << "the control itself";
+    EXPECT_TRUE(near_color(pixel(30, 55), kBackground, 0.05f)) << pixel(30, 55);
+    button.set_interactable(false);
+    frame();
+    EXPECT_TRUE(near_color(pixel(55, 55), kBackground, 0.05f)) << "no focus, no frame";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/core/engine.h"
@@ -15,6 +16,7 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_system.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -25,6 +27,15 @@ namespace {
 
 // The size the font is rasterised at; other sizes scale it.
 constexpr float kFontPixels = 32.0f;
+
+// The frame around the control with the focus: a bright band between dark edges, so that it
+// shows on light and dark art alike; canvas units, outside the control's rectangle.
+constexpr Color kFocusBand{1.0f, 0.84f, 0.15f, 1.0f};
+constexpr Color kFocusEdge{0.05f, 0.06f, 0.04f, 0.9f};
+constexpr float kFocusGap = 3.0f;
+constexpr float kFocusBandWidth = 4.0f;
+constexpr float kFocusEdgeWidth = 1.5f;
+constexpr float kFocusRounding = 6.0f;
 
 ImU32 to_u32(Color c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
@@ -117,8 +128,14 @@ void UiDrawer::draw(Engine& engine, int width, int height) {
     list_->PushTextureID(io.Fonts->TexID);
 
     const float screen_height = static_cast<float>(height);
+    const FocusNavigator* focus = FocusNavigator::of(engine);
+    const std::optional<FocusFrame> frame = focus != nullptr ? focus->focus_frame() : std::nullopt;
     for (Canvas* canvas : canvases_in_draw_order(engine)) {
         draw_object(canvas->object(), canvas->scale_factor(), screen_height);
+        // Over the focused control's canvas, under the canvases above it.
+        if (frame && frame->canvas == canvas) {
+            draw_focus_frame(frame->rect, canvas->scale_factor(), screen_height);
+        }
     }
     if (GuiSystem* gui = engine.system<GuiSystem>()) {
         for (const GuiDrawCall& call : gui->gui().draw_calls()) {
@@ -129,6 +146,18 @@ void UiDrawer::draw(Engine& engine, int width, int height) {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     list_ = nullptr;
+}
+
+void UiDrawer::draw_focus_frame(const Rect& rect, float scale, float screen_height) {
+    const auto ring = [&](float out, float width, Color colour) {
+        const float grow = (kFocusGap + out) * scale;
+        const ImVec2 low(rect.min.x - grow, screen_height - rect.max().y - grow);
+        const ImVec2 high(rect.max().x + grow, screen_height - rect.min.y + grow);
+        list_->AddRect(low, high, to_u32(colour), (kFocusRounding + out) * scale, 0, width * scale);
+    };
+    ring(kFocusBandWidth + kFocusEdgeWidth * 0.5f, kFocusEdgeWidth, kFocusEdge);
+    ring(kFocusBandWidth * 0.5f, kFocusBandWidth, kFocusBand);
+    ring(-kFocusEdgeWidth * 0.5f, kFocusEdgeWidth, kFocusEdge);
 }
 
 void UiDrawer::draw_object(const SceneObject& object, float scale, float screen_height) {

@@ -2,8 +2,9 @@
 
 // Draws the UI model's canvases and the immediate-mode GUI pass's record through Dear ImGui's
 // draw lists, into the frame buffer bound when draw() is called, in screen pixels. Canvases go
-// first in their draw order, each object's graphics before its children's; the GUI record goes
-// on top. Texts use one TrueType font, scaled to each size. Needs a current context.
+// first in their draw order, each object's graphics before its children's, the focus frame around
+// the control with the keys' focus over its canvas (focus_navigator.h); the GUI record goes on
+// top. Texts use one TrueType font, scaled to each size. Needs a current context.
 
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@ struct ImGuiContext;
 namespace platform {
 
 class Engine;
+struct Rect;
 class Image;
 class SceneObject;
 class Text;
@@ -39,6 +41,8 @@ public:
 
 private:
     void draw_object(const SceneObject& object, float scale, float screen_height);
+    // `rect` in screen pixels, y up; `scale` the canvas's pixels per unit.
+    void draw_focus_frame(const Rect& rect, float scale, float screen_height);
     void draw_image(const Image& image, float scale, float screen_height);
     void draw_text(const Text& text, float scale, float screen_height);
     void draw_gui_call(const GuiDrawCall& call);

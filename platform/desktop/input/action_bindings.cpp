@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 struct ActionRow {
-    Action action;
+    VehicleAction action;
     std::string_view name;
     Key drives;
     std::vector<Key> keys;
@@ -20,40 +20,64 @@ struct ActionRow {
 
 const std::vector<ActionRow>& table() {
     using G = GamepadControl;
+    using V = VehicleAction;
     static const std::vector<ActionRow> rows = {
-        {Action::kThrottle, "Throttle", Key::kUp, {Key::kUp, Key::kW}, {G::kRightTrigger}},
-        {Action::kReverse, "Reverse", Key::kDown, {Key::kDown, Key::kS}, {G::kLeftTrigger}},
-        {Action::kSteerLeft, "SteerLeft", Key::kLeft, {Key::kLeft, Key::kA}, {G::kLeftStickLeft}},
-        {Action::kSteerRight,
-         "SteerRight",
-         Key::kRight,
-         {Key::kRight, Key::kD},
-         {G::kLeftStickRight}},
-        {Action::kBrake, "Brake", Key::kDown, {Key::kSpace}, {G::kX}},
-        {Action::kHandbrake,
-         "Handbrake",
-         Key::kSpace,
-         {Key::kLeftShift, Key::kRightShift},
-         {G::kY}},
-        {Action::kReset, "Reset", Key::kR, {Key::kR}, {G::kBack}},
-        {Action::kCamera, "Camera", Key::kC, {Key::kC}, {G::kRightShoulder}},
-        {Action::kBack, "Back", Key::kEscape, {Key::kEscape}, {G::kB, G::kStart}},
-        {Action::kConfirm, "Confirm", Key::kEnter, {Key::kEnter}, {G::kA}},
+        {V::kThrottle, "Throttle", Key::kUp, {Key::kUp, Key::kW}, {G::kRightTrigger}},
+        {V::kReverse, "Reverse", Key::kDown, {Key::kDown, Key::kS}, {G::kLeftTrigger}},
+        {V::kSteerLeft, "SteerLeft", Key::kLeft, {Key::kLeft, Key::kA}, {G::kLeftStickLeft}},
+        {V::kSteerRight, "SteerRight", Key::kRight, {Key::kRight, Key::kD}, {G::kLeftStickRight}},
+        {V::kBrake, "Brake", Key::kDown, {Key::kSpace}, {G::kX}},
+        {V::kHandbrake, "Handbrake", Key::kSpace, {Key::kLeftShift, Key::kRightShift}, {G::kY}},
+        {V::kReset, "Reset", Key::kR, {Key::kR}, {G::kBack}},
+        {V::kCamera, "Camera", Key::kC, {Key::kC}, {G::kRightShoulder}},
     };
     return rows;
 }
 
-const ActionRow& row(Action action) {
+// The gamepad controls of the engine's actions, in the order of Action.
+const std::array<std::vector<GamepadControl>, kEngineActionCount>& engine_pads() {
+    using G = GamepadControl;
+    static const std::array<std::vector<GamepadControl>, kEngineActionCount> pads = {{
+        {G::kA},
+        {G::kB, G::kStart},
+        {G::kDpadUp, G::kLeftStickUp},
+        {G::kDpadDown, G::kLeftStickDown},
+        {G::kDpadLeft, G::kLeftStickLeft},
+        {G::kDpadRight, G::kLeftStickRight},
+    }};
+    return pads;
+}
+
+const ActionRow& row(VehicleAction action) {
     return table()[static_cast<std::size_t>(action)];
+}
+
+// The keys a stored value names, or nullopt with a line in `errors` when one is no key.
+std::optional<std::vector<Key>> read_keys(const std::string& store_key, const std::string& value,
+                                          std::string_view action,
+                                          std::vector<std::string>& errors) {
+    std::istringstream words(value);
+    std::vector<Key> keys;
+    std::string word;
+    while (words >> word) {
+        if (const std::optional<Key> k = key_from_name(word)) {
+            keys.push_back(*k);
+        } else {
+            errors.push_back("input: " + store_key + " = \"" + value + "\" names no key \"" + word +
+                             "\"; keeping the default keys of " + std::string(action));
+            return std::nullopt;
+        }
+    }
+    return keys;
 }
 
 }  // namespace
 
-std::string_view action_name(Action action) {
+std::string_view vehicle_action_name(VehicleAction action) {
     return row(action).name;
 }
 
-std::optional<Action> action_from_name(std::string_view name) {
+std::optional<VehicleAction> vehicle_action_from_name(std::string_view name) {
     for (const ActionRow& r : table()) {
         if (r.name == name) {
             return r.action;
@@ -62,7 +86,7 @@ std::optional<Action> action_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-Key action_drives(Action action) {
+Key action_drives(VehicleAction action) {
     return row(action).drives;
 }
 
@@ -89,62 +113,62 @@ void ActionBindings::reset_to_defaults() {
         keys_[index(r.action)] = r.keys;
         pads_[index(r.action)] = r.pad;
     }
+    engine_keys_ = {};
 }
 
-std::vector<Action> ActionBindings::actions_of(Key key) const {
-    std::vector<Action> out;
-    for (std::size_t a = 0; a < kActionCount; ++a) {
+std::vector<VehicleAction> ActionBindings::actions_of(Key key) const {
+    std::vector<VehicleAction> out;
+    for (std::size_t a = 0; a < kVehicleActionCount; ++a) {
         if (std::find(keys_[a].begin(), keys_[a].end(), key) != keys_[a].end()) {
-            out.push_back(static_cast<Action>(a));
+            out.push_back(static_cast<VehicleAction>(a));
         }
     }
     return out;
 }
 
-void ActionBindings::set_keys(Action action, std::vector<Key> keys) {
+const std::vector<GamepadControl>& ActionBindings::gamepad(Action action) const {
+    return engine_pads()[static_cast<std::size_t>(action)];
+}
+
+void ActionBindings::set_keys(VehicleAction action, std::vector<Key> keys) {
     keys_[index(action)] = std::move(keys);
 }
 
-std::string ActionBindings::store_key(Action action) {
-    return "input.keys." + std::string(action_name(action));
+std::string ActionBindings::store_key(std::string_view action_name) {
+    return "input.keys." + std::string(action_name);
+}
+
+std::string ActionBindings::key_list(const std::vector<Key>& keys) {
+    std::string value;
+    for (const Key k : keys) {
+        value += (value.empty() ? "" : " ") + std::string(key_name(k));
+    }
+    return value;
 }
 
 void ActionBindings::save(KeyValueStore& store) const {
-    for (std::size_t a = 0; a < kActionCount; ++a) {
-        std::string value;
-        for (const Key k : keys_[a]) {
-            value += (value.empty() ? "" : " ") + std::string(key_name(k));
-        }
-        store.set_string(store_key(static_cast<Action>(a)), value);
+    for (std::size_t a = 0; a < kVehicleActionCount; ++a) {
+        store.set_string(store_key(vehicle_action_name(static_cast<VehicleAction>(a))),
+                         key_list(keys_[a]));
     }
 }
 
 ActionBindings ActionBindings::load(const KeyValueStore& store, std::vector<std::string>& errors) {
     ActionBindings bindings;
-    for (std::size_t a = 0; a < kActionCount; ++a) {
-        const std::string key = store_key(static_cast<Action>(a));
+    const auto stored = [&](std::string_view name) -> std::optional<std::vector<Key>> {
+        const std::string key = store_key(name);
         if (!store.has_key(key)) {
-            continue;
+            return std::nullopt;
         }
-        const std::string value = store.get_string(key);
-        std::istringstream words(value);
-        std::vector<Key> keys;
-        std::string word;
-        bool bad = false;
-        while (words >> word) {
-            if (const std::optional<Key> k = key_from_name(word)) {
-                keys.push_back(*k);
-            } else {
-                errors.push_back("input: " + key + " = \"" + value + "\" names no key \"" + word +
-                                 "\"; keeping the default keys of " +
-                                 std::string(action_name(static_cast<Action>(a))));
-                bad = true;
-                break;
-            }
+        return read_keys(key, store.get_string(key), name, errors);
+    };
+    for (std::size_t a = 0; a < kVehicleActionCount; ++a) {
+        if (auto keys = stored(vehicle_action_name(static_cast<VehicleAction>(a)))) {
+            bindings.keys_[a] = std::move(*keys);
         }
-        if (!bad) {
-            bindings.keys_[a] = std::move(keys);
-        }
+    }
+    for (std::size_t a = 0; a < kEngineActionCount; ++a) {
+        bindings.engine_keys_[a] = stored(action_name(static_cast<Action>(a)));
     }
     return bindings;
 }

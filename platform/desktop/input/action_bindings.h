@@ -1,8 +1,10 @@
 #pragma once
 
-// The one table of what the player can do, and what does it. Each action drives one engine key
-// (its `drives` key), the key game code already reads, so the game sees the same input whatever
-// the device: keyboard keys bound to it, gamepad controls, and scripts that press that key.
+// What the keyboard and the gamepads do, in two tables.
+//
+// The vehicle actions each drive one engine key (their `drives` key), the key the vehicles
+// already read, so they see the same input whatever the device: keyboard keys bound to the
+// action, gamepad controls, and scripts that press that key.
 //
 // | Action      | Keys by default   | Gamepad          | Drives   |
 // |-------------|-------------------|------------------|----------|
@@ -14,12 +16,24 @@
 // | Handbrake   | LeftShift, RightShift | Y            | Space    |
 // | Reset       | R                 | Back             | R        |
 // | Camera      | C                 | right shoulder   | C        |
-// | Back        | Escape            | B, Start         | Escape   |
-// | Confirm     | Enter             | A                | Enter    |
 //
 // The vehicles read Space as their handbrake and Down as brake-then-reverse, hence the keys
-// that Brake and Handbrake drive. A remapping replaces an action's keys and is kept in the
-// key-value store under "input.keys.ACTION" as key names separated by spaces.
+// that Brake and Handbrake drive.
+//
+// The engine's own actions (input.h: Confirm, Back and the focus moves) take their keys from
+// the engine's table and are held by these gamepad controls:
+//
+// | Action     | Gamepad                   |
+// |------------|---------------------------|
+// | Confirm    | A                         |
+// | Back       | B, Start                  |
+// | FocusUp    | d-pad up, left stick up   |
+// | FocusDown  | d-pad down, left stick down |
+// | FocusLeft  | d-pad left, left stick left |
+// | FocusRight | d-pad right, left stick right |
+//
+// A remapping replaces an action's keys, of either table, and is kept in the key-value store
+// under "input.keys.ACTION" as key names separated by spaces.
 
 #include <array>
 #include <optional>
@@ -33,7 +47,7 @@ namespace platform {
 
 class KeyValueStore;
 
-enum class Action {
+enum class VehicleAction {
     kThrottle,
     kReverse,
     kSteerLeft,
@@ -42,11 +56,10 @@ enum class Action {
     kHandbrake,
     kReset,
     kCamera,
-    kBack,
-    kConfirm,
     kCount
 };
-inline constexpr std::size_t kActionCount = static_cast<std::size_t>(Action::kCount);
+inline constexpr std::size_t kVehicleActionCount = static_cast<std::size_t>(VehicleAction::kCount);
+inline constexpr std::size_t kEngineActionCount = static_cast<std::size_t>(Action::kCount);
 
 enum class GamepadControl {
     kNone,
@@ -64,12 +77,16 @@ enum class GamepadControl {
     kBack,
     kLeftShoulder,
     kRightShoulder,
+    kDpadUp,
+    kDpadDown,
+    kDpadLeft,
+    kDpadRight,
 };
 
-std::string_view action_name(Action action);
-std::optional<Action> action_from_name(std::string_view name);
+std::string_view vehicle_action_name(VehicleAction action);
+std::optional<VehicleAction> vehicle_action_from_name(std::string_view name);
 // The engine key the action presses.
-Key action_drives(Action action);
+Key action_drives(VehicleAction action);
 
 // Within `dead_zone` of rest (0..1) an axis reads 0; beyond it the rest of the travel is
 // stretched to reach 1 at full deflection. `value` is -1..1 (clamped), the sign kept.
@@ -84,29 +101,39 @@ inline constexpr float kPressedAt = 0.5f;
 
 class ActionBindings {
 public:
-    // The defaults of the table above.
+    // The defaults of the tables above.
     ActionBindings();
 
-    const std::vector<Key>& keys(Action action) const { return keys_[index(action)]; }
-    const std::vector<GamepadControl>& gamepad(Action action) const { return pads_[index(action)]; }
-    // The actions a key is bound to (usually one).
-    std::vector<Action> actions_of(Key key) const;
+    const std::vector<Key>& keys(VehicleAction action) const { return keys_[index(action)]; }
+    const std::vector<GamepadControl>& gamepad(VehicleAction action) const {
+        return pads_[index(action)];
+    }
+    // The vehicle actions a key is bound to (usually one).
+    std::vector<VehicleAction> actions_of(Key key) const;
+    const std::vector<GamepadControl>& gamepad(Action action) const;
+    // The keys of an engine action as the store remaps them; nullopt when it does not.
+    const std::optional<std::vector<Key>>& stored_keys(Action action) const {
+        return engine_keys_[static_cast<std::size_t>(action)];
+    }
 
-    void set_keys(Action action, std::vector<Key> keys);
+    void set_keys(VehicleAction action, std::vector<Key> keys);
     void reset_to_defaults();
 
-    // Writes every action's keys.
+    // Writes every vehicle action's keys.
     void save(KeyValueStore& store) const;
     // The stored remapping over the defaults. A stored value naming a key that does not exist
     // keeps that action's defaults and adds one line to `errors` naming the store key and value.
     static ActionBindings load(const KeyValueStore& store, std::vector<std::string>& errors);
 
-    static std::string store_key(Action action);
+    static std::string store_key(std::string_view action_name);
+    // Key names separated by spaces, as the store keeps them.
+    static std::string key_list(const std::vector<Key>& keys);
 
 private:
-    static std::size_t index(Action a) { return static_cast<std::size_t>(a); }
-    std::array<std::vector<Key>, kActionCount> keys_;
-    std::array<std::vector<GamepadControl>, kActionCount> pads_;
+    static std::size_t index(VehicleAction a) { return static_cast<std::size_t>(a); }
+    std::array<std::vector<Key>, kVehicleActionCount> keys_;
+    std::array<std::vector<GamepadControl>, kVehicleActionCount> pads_;
+    std::array<std::optional<std::vector<Key>>, kEngineActionCount> engine_keys_;
 };
 
 }  // namespace platform

@@ -57,6 +57,11 @@ DesktopInput::DesktopInput(Engine& engine) : engine_(engine) {
     for (const std::string& line : errors) {
         engine_.log().write(line);
     }
+    for (std::size_t a = 0; a < kEngineActionCount; ++a) {
+        if (const auto& keys = bindings_.stored_keys(static_cast<Action>(a))) {
+            engine_.input().bind_keys(static_cast<Action>(a), *keys);
+        }
+    }
 }
 
 DesktopInput::~DesktopInput() {
@@ -72,9 +77,15 @@ void DesktopInput::set_window_size(int width, int height) {
     height_ = std::max(1, height);
 }
 
-void DesktopInput::remap(Action action, std::vector<Key> keys) {
+void DesktopInput::remap(VehicleAction action, std::vector<Key> keys) {
     bindings_.set_keys(action, std::move(keys));
     bindings_.save(engine_.store());
+}
+
+void DesktopInput::remap(Action action, std::vector<Key> keys) {
+    engine_.store().set_string(ActionBindings::store_key(action_name(action)),
+                               ActionBindings::key_list(keys));
+    engine_.input().bind_keys(action, std::move(keys));
 }
 
 void DesktopInput::queue(Key key, bool down) {
@@ -253,26 +264,43 @@ float DesktopInput::pad_value(const Pad& pad, GamepadControl control) const {
             return button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
         case G::kRightShoulder:
             return button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+        case G::kDpadUp:
+            return button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        case G::kDpadDown:
+            return button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        case G::kDpadLeft:
+            return button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        case G::kDpadRight:
+            return button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     }
     return 0.0f;
 }
 
-float DesktopInput::value(Action action) const {
+float DesktopInput::pad_value(const std::vector<GamepadControl>& controls) const {
     float v = 0.0f;
-    for (const Key k : bindings_.keys(action)) {
-        if (held_[static_cast<std::size_t>(k)] || pressed_[static_cast<std::size_t>(k)]) {
-            v = 1.0f;
-        }
-    }
     for (const auto& [id, pad] : pads_) {
-        for (const GamepadControl c : bindings_.gamepad(action)) {
+        for (const GamepadControl c : controls) {
             v = std::max(v, pad_value(pad, c));
         }
     }
     return v;
 }
 
-float DesktopInput::analog_value(Action action) const {
+float DesktopInput::value(VehicleAction action) const {
+    float v = pad_value(bindings_.gamepad(action));
+    for (const Key k : bindings_.keys(action)) {
+        if (held_[static_cast<std::size_t>(k)] || pressed_[static_cast<std::size_t>(k)]) {
+            v = 1.0f;
+        }
+    }
+    return v;
+}
+
+float DesktopInput::pad_value(Action action) const {
+    return pad_value(bindings_.gamepad(action));
+}
+
+float DesktopInput::analog_value(VehicleAction action) const {
     float v = 0.0f;
     for (const auto& [id, pad] : pads_) {
         for (const GamepadControl c : bindings_.gamepad(action)) {
@@ -309,12 +337,20 @@ void DesktopInput::rumble(double seconds) {
 }
 
 void DesktopInput::update() {
-    set_axis(Axis::kThrottle, analog_value(Action::kThrottle));
-    set_axis(Axis::kBrake, std::max(analog_value(Action::kReverse), analog_value(Action::kBrake)));
-    set_axis(Axis::kSteer, analog_value(Action::kSteerRight) - analog_value(Action::kSteerLeft));
+    using V = VehicleAction;
+    set_axis(Axis::kThrottle, analog_value(V::kThrottle));
+    set_axis(Axis::kBrake, std::max(analog_value(V::kReverse), analog_value(V::kBrake)));
+    set_axis(Axis::kSteer, analog_value(V::kSteerRight) - analog_value(V::kSteerLeft));
+    for (std::size_t a = 0; a < kEngineActionCount; ++a) {
+        const bool held = pad_value(static_cast<Action>(a)) >= kPressedAt;
+        if (held != held_actions_[a]) {
+            held_actions_[a] = held;
+            engine_.input().queue_action(static_cast<Action>(a), held);
+        }
+    }
     std::array<bool, static_cast<std::size_t>(Key::kCount)> wanted{};
-    for (std::size_t a = 0; a < kActionCount; ++a) {
-        const auto action = static_cast<Action>(a);
+    for (std::size_t a = 0; a < kVehicleActionCount; ++a) {
+        const auto action = static_cast<VehicleAction>(a);
         if (value(action) >= kPressedAt) {
             wanted[static_cast<std::size_t>(action_drives(action))] = true;
         }

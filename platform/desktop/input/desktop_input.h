@@ -1,13 +1,15 @@
 #pragma once
 
 // The input-event sink the window's SDL event loop calls: handle() for every event, then
-// update() once before each engine frame. Keys bound to an action and the gamepad controls
-// press the key the action drives (action_bindings.h); keys bound to nothing reach the engine
-// as they are. Game controllers are opened when SDL reports them, at start-up and when plugged
-// in later, and closed when unplugged; every open one adds to the actions. The mouse (pointer
-// 0) and fingers (pointers 1 and up) become the UI model's pointer events (device_pointer.h), y
-// flipped to grow upwards, and a press also skips a full-screen video that allows it; the mouse
-// wheel turns the scroll view under the mouse. The gamepads' analog
+// update() once before each engine frame. Keys bound to a vehicle action and the gamepad
+// controls of one press the key the action drives (action_bindings.h); keys bound to nothing
+// reach the engine as they are, and so feed the engine's actions (Confirm, Back, the focus
+// moves), which the gamepads hold directly. A key or button pressed and let go between two
+// updates still counts as pressed for one. Game controllers are opened when SDL reports them, at
+// start-up and when plugged in later, and closed when unplugged; every open one adds to the
+// actions. The mouse (pointer 0) and fingers (pointers 1 and up) become the UI model's pointer
+// events (device_pointer.h), y flipped to grow upwards, and a press also skips a full-screen video
+// that allows it; the mouse wheel turns the scroll view under the mouse. The gamepads' analog
 // controls (triggers and the stick's sideways travel, past their dead zones) also set the
 // engine's analog axes, so a vehicle drives at their deflection. Main thread only.
 
@@ -44,9 +46,12 @@ public:
     void update();
 
     // 0..1: how far the action is pressed now, by any device.
-    float value(Action action) const;
+    float value(VehicleAction action) const;
+    // 0..1: how far the gamepads press an engine action now.
+    float pad_value(Action action) const;
     const ActionBindings& bindings() const { return bindings_; }
     // Replaces an action's keys and stores the remapping at once.
+    void remap(VehicleAction action, std::vector<Key> keys);
     void remap(Action action, std::vector<Key> keys);
     std::size_t gamepad_count() const { return pads_.size(); }
 
@@ -76,8 +81,9 @@ private:
     };
     void queue(Key key, bool down);
     float pad_value(const Pad& pad, GamepadControl control) const;
+    float pad_value(const std::vector<GamepadControl>& controls) const;
     // The strongest deflection of the action's analog gamepad controls; keys not counted.
-    float analog_value(Action action) const;
+    float analog_value(VehicleAction action) const;
     void set_axis(Axis axis, float value);
     void pointer(int id, PointerPhase phase, float x, float y);
 
@@ -88,6 +94,7 @@ private:
     std::array<bool, static_cast<std::size_t>(Key::kCount)> pressed_{};
     std::map<SDL_JoystickID, Pad> pads_;
     std::array<bool, static_cast<std::size_t>(Key::kCount)> driven_{};
+    std::array<bool, kEngineActionCount> held_actions_{};
     int width_ = 1;
     int height_ = 1;
     KeyObserver observer_;

@@ -1,7 +1,8 @@
 # Plays the autopilot from a fresh data folder and checks what the levels left behind.
 #   cmake -DGAME=... -DCONTENT=... -DBUILD_LIST=... -DDATA_DIR=... -DLEVELS=N -DCOMPLETED=N
 #         [-DFAIL=KIND -DFAIL_LEVEL=N -DCAUSE=TEXT] [-DCOUNTDOWN_RATIO=R] [-DADS_WAIT_FOR_CLOSE=ON]
-#         -P run_autopilot.cmake
+#         [-DKEYS=ON] -P run_autopilot.cmake
+# KEYS: the screens' and dialogs' buttons pressed by the keys, never tapped.
 # Levels 1 to COMPLETED must each complete exactly once, XP growing by 500 and unlockLevel by
 # one each time; with FAIL, level FAIL_LEVEL must then end in one failure dialog of that kind,
 # one Level_Fail event with its number, the one log line "Level failed: TEXT" and neither XP nor
@@ -16,6 +17,9 @@ if(FAIL)
 endif()
 if(ADS_WAIT_FOR_CLOSE)
   list(APPEND command --ads-wait-for-close)
+endif()
+if(KEYS)
+  list(APPEND command --autopilot-keys)
 endif()
 execute_process(COMMAND ${command} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REGEX MATCHALL "autopilot: [^\n]*" progress "${out}")

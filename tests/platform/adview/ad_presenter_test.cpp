@@ -117,7 +117,7 @@ TEST_F(AdPresenterTest, AnInterstitialsCloseControlIsNotThereBeforeItsDelay) {
     frames(1);
     EXPECT_FALSE(active("HouseAds/Interstitial/Close"));
     tap(close_spot);
-    engine.input().tap_key(AdPresenter::kBackKey);
+    engine.input().tap_key(Key::kEscape);
     frames(2);
     EXPECT_TRUE(active("HouseAds/Interstitial")) << "neither a tap nor the back key closes it yet";
     EXPECT_FALSE(AdPresenter::of(engine)->close(engine));
@@ -144,7 +144,7 @@ TEST_F(AdPresenterTest, InputDoesNotReachTheGameUnderAFullScreenAdAndComesBackAf
     // The game changes its own volume meanwhile; the close gives it back as the game left it.
     audio.set_listener_gain(0.5f);
 
-    engine.input().tap_key(AdPresenter::kBackKey);
+    engine.input().tap_key(Key::kEscape);
     frames(1);
     EXPECT_FALSE(active("HouseAds/RewardedVideo"));
     EXPECT_FALSE(AdPresenter::of(engine)->covering());

@@ -42,6 +42,7 @@ public:
 class RecorderSystem : public EngineSystem {
 public:
     explicit RecorderSystem(Journal& j) : journal(j) {}
+    void handle_input(Engine&) override { journal.push_back("system.handle_input"); }
     void physics_step(Engine&, float) override { journal.push_back("system.physics_step"); }
     void animate(Engine&) override { journal.push_back("system.animate"); }
     void render(Engine&) override { journal.push_back("system.render"); }
@@ -89,13 +90,13 @@ TEST_F(Lifecycle, FrameOrderIsTheDocumentedOne) {
     EXPECT_EQ(take(), (Journal{"A.create", "A.enable"}));
 
     engine.run_frame(kStep);
-    EXPECT_EQ(take(), (Journal{"A.first_frame", "A.physics_step", "system.physics_step", "A.frame",
-                               "A.delayed_call", "system.animate", "A.after_frame", "system.render",
-                               "A.gui", "system.gui"}));
+    EXPECT_EQ(take(), (Journal{"system.handle_input", "A.first_frame", "A.physics_step",
+                               "system.physics_step", "A.frame", "A.delayed_call", "system.animate",
+                               "A.after_frame", "system.render", "A.gui", "system.gui"}));
     engine.run_frame(kStep);
-    EXPECT_EQ(take(),
-              (Journal{"A.physics_step", "system.physics_step", "A.frame", "A.sequence",
-                       "system.animate", "A.after_frame", "system.render", "A.gui", "system.gui"}));
+    EXPECT_EQ(take(), (Journal{"system.handle_input", "A.physics_step", "system.physics_step",
+                               "A.frame", "A.sequence", "system.animate", "A.after_frame",
+                               "system.render", "A.gui", "system.gui"}));
 }
 
 TEST_F(Lifecycle, PhysicsStepsFollowScaledTime) {
@@ -335,6 +336,7 @@ TEST_F(Lifecycle, AComponentAddedDisabledIsCreatedButNotEnabled) {
 class ThrowingSystem : public EngineSystem {
 public:
     explicit ThrowingSystem(std::string hook) : hook_(std::move(hook)) {}
+    void handle_input(Engine&) override { maybe_throw("handle_input"); }
     void physics_step(Engine&, float) override { maybe_throw("physics_step"); }
     void animate(Engine&) override { maybe_throw("animate"); }
     void render(Engine&) override { maybe_throw("render"); }
@@ -372,8 +374,8 @@ TEST_P(SystemHookExceptions, AreLoggedAndTheFrameGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHook, SystemHookExceptions,
-                         ::testing::Values("physics_step", "animate", "render", "gui",
-                                           "on_teleport"),
+                         ::testing::Values("handle_input", "physics_step", "animate", "render",
+                                           "gui", "on_teleport"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                              return std::string(param.param);
                          });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,7 +96,7 @@ struct AxisCase {
     const char* name;
     SDL_GameControllerAxis axis;
     int raw;
-    Action action;
+    VehicleAction action;
     float expected;
     // The engine's analog axis the control sets, and its value.
     Axis engine_axis;
@@ -103,27 +104,27 @@ struct AxisCase {
 };
 
 const AxisCase kAxisCases[] = {
-    {"stick_inside_dead_zone", SDL_CONTROLLER_AXIS_LEFTX, 6000, Action::kSteerRight, 0.0f,
+    {"stick_inside_dead_zone", SDL_CONTROLLER_AXIS_LEFTX, 6000, VehicleAction::kSteerRight, 0.0f,
      Axis::kSteer, 0.0f},
-    {"stick_inside_dead_zone_left", SDL_CONTROLLER_AXIS_LEFTX, -6000, Action::kSteerLeft, 0.0f,
-     Axis::kSteer, 0.0f},
-    {"stick_full_right", SDL_CONTROLLER_AXIS_LEFTX, 32767, Action::kSteerRight, 1.0f, Axis::kSteer,
-     1.0f},
-    {"stick_full_left", SDL_CONTROLLER_AXIS_LEFTX, -32768, Action::kSteerLeft, 1.0f, Axis::kSteer,
-     -1.0f},
-    {"stick_right_is_not_left", SDL_CONTROLLER_AXIS_LEFTX, 32767, Action::kSteerLeft, 0.0f,
+    {"stick_inside_dead_zone_left", SDL_CONTROLLER_AXIS_LEFTX, -6000, VehicleAction::kSteerLeft,
+     0.0f, Axis::kSteer, 0.0f},
+    {"stick_full_right", SDL_CONTROLLER_AXIS_LEFTX, 32767, VehicleAction::kSteerRight, 1.0f,
      Axis::kSteer, 1.0f},
-    {"stick_past_dead_zone_is_stretched", SDL_CONTROLLER_AXIS_LEFTX, 19700, Action::kSteerRight,
-     0.5f, Axis::kSteer, 0.5f},
-    {"stick_a_little_left", SDL_CONTROLLER_AXIS_LEFTX, -13100, Action::kSteerLeft, 0.25f,
+    {"stick_full_left", SDL_CONTROLLER_AXIS_LEFTX, -32768, VehicleAction::kSteerLeft, 1.0f,
+     Axis::kSteer, -1.0f},
+    {"stick_right_is_not_left", SDL_CONTROLLER_AXIS_LEFTX, 32767, VehicleAction::kSteerLeft, 0.0f,
+     Axis::kSteer, 1.0f},
+    {"stick_past_dead_zone_is_stretched", SDL_CONTROLLER_AXIS_LEFTX, 19700,
+     VehicleAction::kSteerRight, 0.5f, Axis::kSteer, 0.5f},
+    {"stick_a_little_left", SDL_CONTROLLER_AXIS_LEFTX, -13100, VehicleAction::kSteerLeft, 0.25f,
      Axis::kSteer, -0.25f},
-    {"trigger_inside_dead_zone", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 3000, Action::kThrottle, 0.0f,
-     Axis::kThrottle, 0.0f},
-    {"trigger_full", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, Action::kThrottle, 1.0f,
+    {"trigger_inside_dead_zone", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 3000, VehicleAction::kThrottle,
+     0.0f, Axis::kThrottle, 0.0f},
+    {"trigger_full", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, VehicleAction::kThrottle, 1.0f,
      Axis::kThrottle, 1.0f},
-    {"trigger_part_way", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 15073, Action::kThrottle, 0.4f,
+    {"trigger_part_way", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 15073, VehicleAction::kThrottle, 0.4f,
      Axis::kThrottle, 0.4f},
-    {"left_trigger_full", SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, Action::kReverse, 1.0f,
+    {"left_trigger_full", SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, VehicleAction::kReverse, 1.0f,
      Axis::kBrake, 1.0f},
 };
 
@@ -171,10 +172,10 @@ TEST(DesktopInput, RemappedKeyDrivesTheActionAfterARestart) {
     Disk disk;
     {
         GameRun first(disk);
-        first.input->remap(Action::kThrottle, {Key::kI});
+        first.input->remap(VehicleAction::kThrottle, {Key::kI});
     }
     GameRun second(disk);
-    EXPECT_EQ(second.input->bindings().keys(Action::kThrottle), std::vector<Key>{Key::kI});
+    EXPECT_EQ(second.input->bindings().keys(VehicleAction::kThrottle), std::vector<Key>{Key::kI});
     second.key(SDL_SCANCODE_I, true);
     second.frame();
     EXPECT_TRUE(second.engine.input().key(Key::kUp));
@@ -195,52 +196,104 @@ TEST(DesktopInput, BadStoredRemappingIsLoggedAndTheDefaultsKept) {
     EXPECT_TRUE(run.recorder.contains(
         "input: input.keys.Camera = \"C Hyperspace\" names no key \"Hyperspace\"; keeping the "
         "default keys of Camera"));
-    EXPECT_EQ(run.input->bindings().keys(Action::kCamera), std::vector<Key>{Key::kC});
+    EXPECT_EQ(run.input->bindings().keys(VehicleAction::kCamera), std::vector<Key>{Key::kC});
 }
 
-struct BackCase {
+struct EngineActionCase {
     const char* name;
     std::function<void(GameRun&, bool)> press;
+    Action action;
 };
 
-TEST(DesktopInput, EscapeAndTheGamepadBackButtonsReachTheBackKey) {
-    const BackCase cases[] = {
-        {"escape", [](GameRun& r, bool down) { r.key(SDL_SCANCODE_ESCAPE, down); }},
-        {"pad_b", [](GameRun& r, bool down) { r.button(SDL_CONTROLLER_BUTTON_B, down); }},
-        {"pad_start", [](GameRun& r, bool down) { r.button(SDL_CONTROLLER_BUTTON_START, down); }},
+TEST(DesktopInput, KeysAndGamepadControlsHoldTheEnginesActions) {
+    const auto key = [](SDL_Scancode code) {
+        return [code](GameRun& r, bool down) { r.key(code, down); };
+    };
+    const auto pad = [](SDL_GameControllerButton b) {
+        return [b](GameRun& r, bool down) { r.button(b, down); };
+    };
+    const auto stick = [](SDL_GameControllerAxis a, int raw) {
+        return [a, raw](GameRun& r, bool down) { r.axis(a, down ? raw : 0); };
+    };
+    const EngineActionCase cases[] = {
+        {"escape", key(SDL_SCANCODE_ESCAPE), Action::kBack},
+        {"pad_b", pad(SDL_CONTROLLER_BUTTON_B), Action::kBack},
+        {"pad_start", pad(SDL_CONTROLLER_BUTTON_START), Action::kBack},
+        {"enter", key(SDL_SCANCODE_RETURN), Action::kConfirm},
+        {"pad_a", pad(SDL_CONTROLLER_BUTTON_A), Action::kConfirm},
+        {"arrow_up", key(SDL_SCANCODE_UP), Action::kFocusUp},
+        {"dpad_up", pad(SDL_CONTROLLER_BUTTON_DPAD_UP), Action::kFocusUp},
+        {"dpad_down", pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN), Action::kFocusDown},
+        {"dpad_left", pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), Action::kFocusLeft},
+        {"dpad_right", pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), Action::kFocusRight},
+        {"stick_up", stick(SDL_CONTROLLER_AXIS_LEFTY, -30000), Action::kFocusUp},
+        {"stick_down", stick(SDL_CONTROLLER_AXIS_LEFTY, 30000), Action::kFocusDown},
+        {"stick_left", stick(SDL_CONTROLLER_AXIS_LEFTX, -30000), Action::kFocusLeft},
     };
     Disk disk;
-    for (const BackCase& c : cases) {
+    for (const EngineActionCase& c : cases) {
         GameRun run(disk);
         c.press(run, true);
         run.frame();
-        EXPECT_TRUE(run.engine.input().key_down(Key::kEscape)) << c.name;
+        EXPECT_TRUE(run.engine.input().action_down(c.action)) << c.name;
         run.frame();
-        EXPECT_FALSE(run.engine.input().key_down(Key::kEscape)) << c.name << ": held, not again";
+        EXPECT_TRUE(run.engine.input().action(c.action)) << c.name;
+        EXPECT_FALSE(run.engine.input().action_down(c.action)) << c.name << ": held, not again";
         c.press(run, false);
         run.frame();
-        EXPECT_TRUE(run.engine.input().key_up(Key::kEscape)) << c.name;
+        EXPECT_TRUE(run.engine.input().action_up(c.action)) << c.name;
     }
 }
 
 // A quick tap, pressed and let go between two frames (a key or a button at a low frame rate,
 // or a synthetic press), is read as pressed for one frame, then released.
 TEST(DesktopInput, ATapBetweenTwoFramesPressesForOneFrame) {
-    const BackCase cases[] = {
-        {"escape", [](GameRun& r, bool down) { r.key(SDL_SCANCODE_ESCAPE, down); }},
-        {"pad_b", [](GameRun& r, bool down) { r.button(SDL_CONTROLLER_BUTTON_B, down); }},
+    const EngineActionCase actions[] = {
+        {"escape", [](GameRun& r, bool down) { r.key(SDL_SCANCODE_ESCAPE, down); }, Action::kBack},
+        {"pad_b", [](GameRun& r, bool down) { r.button(SDL_CONTROLLER_BUTTON_B, down); },
+         Action::kBack},
     };
     Disk disk;
-    for (const BackCase& c : cases) {
+    for (const EngineActionCase& c : actions) {
         GameRun run(disk);
         c.press(run, true);
         c.press(run, false);
         run.frame();
-        EXPECT_TRUE(run.engine.input().key_down(Key::kEscape)) << c.name;
+        EXPECT_TRUE(run.engine.input().action_down(c.action)) << c.name;
         run.frame();
-        EXPECT_TRUE(run.engine.input().key_up(Key::kEscape)) << c.name;
-        EXPECT_FALSE(run.engine.input().key(Key::kEscape)) << c.name;
+        EXPECT_FALSE(run.engine.input().action(c.action)) << c.name;
     }
+    GameRun run(disk);
+    run.key(SDL_SCANCODE_W, true);
+    run.key(SDL_SCANCODE_W, false);
+    run.frame();
+    EXPECT_TRUE(run.engine.input().key_down(Key::kUp)) << "W";
+    run.frame();
+    EXPECT_TRUE(run.engine.input().key_up(Key::kUp)) << "W";
+}
+
+TEST(DesktopInput, AStickInsideItsDeadZoneMovesNoFocus) {
+    Disk disk;
+    GameRun run(disk);
+    run.axis(SDL_CONTROLLER_AXIS_LEFTY, -6000);
+    run.frame();
+    EXPECT_FALSE(run.engine.input().action(Action::kFocusUp));
+}
+
+TEST(DesktopInput, RemappedKeysOfAnEngineActionHoldAfterARestart) {
+    Disk disk;
+    {
+        GameRun first(disk);
+        first.input->remap(Action::kConfirm, {Key::kY});
+    }
+    GameRun second(disk);
+    EXPECT_EQ(second.engine.input().action_keys(Action::kConfirm), std::vector<Key>{Key::kY});
+    second.key(SDL_SCANCODE_RETURN, true);
+    second.frame();
+    EXPECT_FALSE(second.engine.input().action(Action::kConfirm));
+    second.key(SDL_SCANCODE_Y, true);
+    second.frame();
+    EXPECT_TRUE(second.engine.input().action_down(Action::kConfirm));
 }
 
 TEST(DesktopInput, DefaultKeysDriveTheKeysTheVehiclesRead) {
