@@ -99,6 +99,10 @@ public:
     void hide_all_game_play_buttons();
     void show_all_game_play_buttons();
 
+    // Whether one of its dialogs is up: the objective, pause, level-complete, level-failed,
+    // time-up or rate-us dialog.
+    bool dialog_shown() const;
+
     void Ok_dailoug_pressed();
     // No guard: a second press while paused runs the whole pause again.
     void pause_game_play();

@@ -117,13 +117,17 @@ void UiDrawer::draw(Engine& engine, int width, int height) {
     list_->PushTextureID(io.Fonts->TexID);
 
     const float screen_height = static_cast<float>(height);
-    for (Canvas* canvas : canvases_in_draw_order(engine)) {
+    const CanvasLayers layers = canvas_layers(engine);
+    for (Canvas* canvas : layers.under_gui) {
         draw_object(canvas->object(), canvas->scale_factor(), screen_height);
     }
     if (GuiSystem* gui = engine.system<GuiSystem>()) {
         for (const GuiDrawCall& call : gui->gui().draw_calls()) {
             draw_gui_call(call);
         }
+    }
+    for (Canvas* canvas : layers.over_gui) {
+        draw_object(canvas->object(), canvas->scale_factor(), screen_height);
     }
     list_->PopTextureID();
     ImGui::Render();
