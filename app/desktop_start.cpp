@@ -32,7 +32,7 @@ constexpr double kRumbleSeconds = 0.25;
 
 // The window resized as a player does it, out of full screen first; the game sees the new size
 // from the next frame on. A run without a window says so and goes on.
-const bool window_command = ScriptCommands::global().add(
+const bool window_command_registration = ScriptCommands::global().add(
     "window",
     {"WIDTH HEIGHT", 2, 2, [](ScriptRunner& runner, const std::vector<std::string>& args) {
          const std::int64_t width = ScriptRunner::count_argument(args[0]);

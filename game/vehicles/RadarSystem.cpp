@@ -144,9 +144,13 @@ void RadarSystem::DrawNav(const std::vector<platform::SceneObject*>& objects,
     }
 }
 
-void RadarSystem::on_gui() {
+bool RadarSystem::shown() const {
     const platform::Handle<Gameplay_Script_Handler>& controller = Gameplay_Script_Handler::gsh;
-    if (!Show || (controller && controller->dialog_shown())) {
+    return Show && !(controller && controller->dialog_shown());
+}
+
+void RadarSystem::on_gui() {
+    if (!shown()) {
         return;
     }
     platform::Gui& gui = platform::Gui::of(engine());

@@ -67,6 +67,8 @@ public:
     platform::Vec2 centre() const {
         return {inposition.x + Size / 2.0f, inposition.y + Size / 2.0f};
     }
+    // Whether its GUI passes draw: `Show`, and none of the gameplay controller's dialogs up.
+    bool shown() const;
     // `inposition` for the current screen size and the alignment.
     void update_position();
     // Size, Scale and PositionOffset from the values the scene gave, for the current screen.

@@ -68,8 +68,10 @@ protected:
 };
 
 TEST_F(AdsOverGuiTest, AnInterstitialHidesTheGuiPassItsCloseButtonToo) {
-    const Probe probes[] = {{"the backdrop", 2, 60}, {"the close button", 150, 110},
-                            {"the art", 80, 60}, {"the title", 80, 10}};
+    const Probe probes[] = {{"the backdrop", 2, 60},
+                            {"the close button", 150, 110},
+                            {"the art", 80, 60},
+                            {"the title", 80, 10}};
     frame();
     for (const Probe& p : probes) {
         EXPECT_TRUE(reddish(pixel(p.x, p.y))) << "no GUI drawing under " << p.name;
@@ -78,8 +80,8 @@ TEST_F(AdsOverGuiTest, AnInterstitialHidesTheGuiPassItsCloseButtonToo) {
     show(*ad);
     ASSERT_TRUE(sim_->house_ad());
     for (const Probe& p : probes) {
-        EXPECT_FALSE(reddish(pixel(p.x, p.y))) << "the GUI pass over " << p.name << ": "
-                                               << pixel(p.x, p.y);
+        EXPECT_FALSE(reddish(pixel(p.x, p.y)))
+            << "the GUI pass over " << p.name << ": " << pixel(p.x, p.y);
     }
     EXPECT_TRUE(near_color(pixel(2, 60), {0.04f, 0.06f, 0.04f, 1}, 0.03f)) << pixel(2, 60);
 }

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
-#include "app/desktop_start.h"
 #include "app/runner/game_runner.h"
 #include "platform/core/engine.h"
 #include "platform/services/screen.h"
+#include "tests/desktop/offscreen_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_clock.h"
 
@@ -36,14 +35,12 @@ TEST(DesktopRun, AScriptsWindowCommandResizesTheWindowAndTheScreenFollows) {
         height = Screen::of(engine).height();
         full_screen = Screen::of(engine).full_screen();
     };
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = run_desktop(options, true, out, err);
-    if (code == 2 && err.str().find("OpenGL") != std::string::npos) {
-        GTEST_SKIP() << "no offscreen OpenGL 3.3 context: " << err.str();
+    const OffscreenRun run = run_offscreen(options);
+    if (run.no_context()) {
+        GTEST_SKIP() << "no offscreen OpenGL 3.3 context: " << run.err;
     }
-    EXPECT_EQ(code, 0) << err.str() << out.str();
-    EXPECT_NE(out.str().find("window 320 240"), std::string::npos) << out.str();
+    EXPECT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_NE(run.out.find("window 320 240"), std::string::npos) << run.out;
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 240);
     EXPECT_FALSE(full_screen);
