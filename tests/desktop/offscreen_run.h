@@ -8,7 +8,6 @@
 //         GTEST_SKIP() << run.err;
 //     }
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -26,11 +25,11 @@ struct OffscreenRun {
     bool no_context() const { return code == 2 && err.find("OpenGL") != std::string::npos; }
 };
 
-inline OffscreenRun run_offscreen(GameRunOptions options, const std::filesystem::path& record = {}) {
+inline OffscreenRun run_offscreen(GameRunOptions options) {
     std::ostringstream out;
     std::ostringstream err;
     OffscreenRun run;
-    run.code = run_desktop(std::move(options), true, out, err, record);
+    run.code = run_desktop(std::move(options), true, out, err);
     run.out = out.str();
     run.err = err.str();
     return run;
