@@ -41,14 +41,13 @@ class Canvas : public Component, public PointerInput {
 public:
     // How far, in screen pixels, a held pointer moves before a scroll view starts to drag.
     static constexpr float kDragThreshold = 10.0f;
+    // The lowest sort order of an overlay; the game's canvases keep below it.
+    static constexpr int kOverlaySortOrder = 32000;
 
     Vec2 reference_resolution() const { return reference_resolution_; }
     void set_reference_resolution(Vec2 resolution) { reference_resolution_ = resolution; }
     float match_width_or_height() const { return match_width_or_height_.value; }
     void set_match_width_or_height(float match);
-    // The lowest sort order of an overlay; the game's canvases keep below it.
-    static constexpr int kOverlaySortOrder = 32000;
-
     // Canvases with a higher sort order are drawn above, and offered pointer events first.
     int sort_order() const { return sort_order_; }
     void set_sort_order(int order) { sort_order_ = order; }
