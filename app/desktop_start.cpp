@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "app/runner/frame_window.h"
+#include "app/runner/script_commands.h"
 #include "app/runner/script_recorder.h"
+#include "app/runner/script_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/desktop/audio/openal_audio_backend.h"
@@ -27,6 +30,27 @@ namespace {
 
 // A gamepad's rumble for one vibration of the device.
 constexpr double kRumbleSeconds = 0.25;
+
+// The window resized as a player does it, out of full screen first; the game sees the new size
+// from the next frame on. A run without a window says so and goes on.
+const bool window_command_registration = ScriptCommands::global().add(
+    "window",
+    {"WIDTH HEIGHT", 2, 2, [](ScriptRunner& runner, const std::vector<std::string>& args) {
+         const std::int64_t width = ScriptRunner::count_argument(args[0]);
+         const std::int64_t height = ScriptRunner::count_argument(args[1]);
+         if (width < 1 || height < 1 || width > Screen::kMaxResolution ||
+             height > Screen::kMaxResolution) {
+             throw ScriptError("window: a size of 1 to " + std::to_string(Screen::kMaxResolution) +
+                               " pixels, found " + args[0] + " x " + args[1]);
+         }
+         auto* presenter = runner.engine().system<DesktopPresenter>();
+         if (presenter == nullptr) {
+             runner.print("window " + args[0] + " " + args[1] + ": headless, no window");
+             return;
+         }
+         presenter->resize_window(static_cast<int>(width), static_cast<int>(height));
+         runner.print("window " + args[0] + " " + args[1]);
+     }});
 
 // The window's events into the input sink. Mouse positions come in the window's own units and
 // the UI wants the Screen's pixels, which differ when the game renders at a size of its own

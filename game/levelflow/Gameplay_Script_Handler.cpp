@@ -1,6 +1,7 @@
 #include "game/levelflow/Gameplay_Script_Handler.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -289,6 +290,17 @@ void Gameplay_Script_Handler::show_banner_after_app_open_ad() {
         ZumoAdsManager::ShowBannerAd(engine(), platform::BannerSize::standard(),
                                      platform::BannerPosition::kTop);
     }
+}
+
+bool Gameplay_Script_Handler::dialog_shown() const {
+    for (const platform::Handle<platform::SceneObject>* dialog :
+         {&objective_dailoug, &pause_dailoug, &level_complete, &level_fail, &TimesUp_level_fail,
+          &RateUsDialogue}) {
+        if (*dialog && (*dialog)->active_in_hierarchy()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Gameplay_Script_Handler::pause_game_play() {

@@ -100,6 +100,10 @@ public:
     void hide_all_game_play_buttons();
     void show_all_game_play_buttons();
 
+    // Whether one of its dialogs is up: the objective, pause, level-complete, level-failed,
+    // time-up or rate-us dialog.
+    bool dialog_shown() const;
+
     void Ok_dailoug_pressed();
     // No guard: a second press while paused runs the whole pause again. An objective dialog
     // that is up, or that opens while paused, waits under the pause dialog and comes up with

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/levelflow/Gameplay_Script_Handler.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -39,13 +40,25 @@ const auto& angle_registration =
 }  // namespace
 
 void RadarSystem::on_first_frame() {
+    adapt_to_screen();
+}
+
+void RadarSystem::adapt_to_screen() {
     const auto& screen = platform::Screen::of(engine());
+    if (given_ && screen.width() == adapted_width_ && screen.height() == adapted_height_) {
+        return;
+    }
+    if (!given_) {
+        given_ = Given{Size, Scale, PositionOffset};
+    }
+    adapted_width_ = screen.width();
+    adapted_height_ = screen.height();
     const auto w = static_cast<float>(screen.width());
     const auto h = static_cast<float>(screen.height());
-    Size = Size * w / kReferenceWidth;
-    Scale = Scale * kReferenceWidth / w;
-    PositionOffset = {PositionOffset.x * w / kReferenceWidth,
-                      PositionOffset.y * h / kReferenceHeight};
+    Size = given_->size * w / kReferenceWidth;
+    Scale = given_->scale * kReferenceWidth / w;
+    PositionOffset = {given_->offset.x * w / kReferenceWidth,
+                      given_->offset.y * h / kReferenceHeight};
 }
 
 void RadarSystem::update_position() {
@@ -83,6 +96,7 @@ void RadarSystem::update_position() {
 }
 
 void RadarSystem::on_frame() {
+    adapt_to_screen();
     if (!Player) {
         Player = platform::Handle<platform::SceneObject>(&object());
     }
@@ -130,8 +144,13 @@ void RadarSystem::DrawNav(const std::vector<platform::SceneObject*>& objects,
     }
 }
 
+bool RadarSystem::shown() const {
+    const platform::Handle<Gameplay_Script_Handler>& controller = Gameplay_Script_Handler::gsh;
+    return Show && !(controller && controller->dialog_shown());
+}
+
 void RadarSystem::on_gui() {
-    if (!Show) {
+    if (!shown()) {
         return;
     }
     platform::Gui& gui = platform::Gui::of(engine());

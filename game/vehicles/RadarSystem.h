@@ -4,12 +4,16 @@
 // around `Player`, the active objects of each tag in `EnemyTag` with the blip picture of the
 // same index in `Navtexture`, over `NavBG`, with the heading marker `NavCompass` and the sweep
 // `radarRotate`. North-up (world +z up the screen), or heading-up with `MapRotation`. Nothing is
-// kept between passes: the tagged objects are looked up afresh on each.
+// kept between passes: the tagged objects are looked up afresh on each. While the gameplay
+// controller shows one of its dialogs the radar draws nothing: the GUI pass lies over the HUD.
 //
-// Sizes are given for a 960 x 640 reference screen and adapted to the real one once, before the
-// first frame; the corner (`inposition`) follows `PositionAlignment` every frame.
+// `Size`, `Scale` and `PositionOffset` are given for a 960 x 640 reference screen. Before the
+// first frame, and again in the first frame after every change of the screen's size, they are
+// set to the given values adapted to the screen; the corner (`inposition`) follows
+// `PositionAlignment` every frame.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,13 +67,27 @@ public:
     platform::Vec2 centre() const {
         return {inposition.x + Size / 2.0f, inposition.y + Size / 2.0f};
     }
+    // Whether its GUI passes draw: `Show`, and none of the gameplay controller's dialogs up.
+    bool shown() const;
     // `inposition` for the current screen size and the alignment.
     void update_position();
+    // Size, Scale and PositionOffset from the values the scene gave, for the current screen.
+    void adapt_to_screen();
 
     void on_first_frame() override;
     void on_frame() override;
     void on_gui() override;
 
 private:
+    struct Given {
+        float size = 0.0f;
+        float scale = 0.0f;
+        platform::Vec2 offset;
+    };
+
     bool reported_missing_texture_ = false;
+    // Taken at the first adaptation.
+    std::optional<Given> given_;
+    int adapted_width_ = 0;
+    int adapted_height_ = 0;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-// The ad simulator's house ads as the player sees them: UI objects on a canvas above every
-// other, under the persistent root "HouseAds", made the first time an ad is on screen and kept.
+// The ad simulator's house ads as the player sees them: UI objects on an overlay canvas, drawn
+// over every other and over the immediate-mode GUI pass (Canvas::overlay), under the persistent
+// root "HouseAds", made the first time an ad is on screen and kept.
 //
 //     HouseAds/Banners/Banner1, Banner2, ...  one per banner on screen, where banner_rect() says
 //     HouseAds/Interstitial, RewardedVideo, AppOpen   drawn over the banners
@@ -27,6 +28,7 @@
 #include "platform/core/engine_system.h"
 #include "platform/core/handle.h"
 #include "platform/services/ads/ad_types.h"
+#include "platform/ui/canvas.h"
 
 namespace platform {
 
@@ -36,11 +38,10 @@ class Image;
 class RectTransform;
 class SceneObject;
 class Text;
-class Canvas;
 
 class AdPresenter : public EngineSystem {
 public:
-    static constexpr int kSortOrder = 32000;
+    static constexpr int kSortOrder = Canvas::kOverlaySortOrder;
     static constexpr float kDuckedGain = 0.2f;
 
     // nullptr when the engine has none.

@@ -49,8 +49,7 @@ DesktopPresenter& DesktopPresenter::of(Engine& engine) {
 
 bool DesktopPresenter::handle_event(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11) {
-        window_.set_full_screen(!window_.full_screen());
-        Screen::of(engine_).set_full_screen(window_.full_screen());
+        switch_full_screen(!window_.full_screen());
         return true;
     }
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -63,6 +62,16 @@ bool DesktopPresenter::handle_event(const SDL_Event& event) {
         }
     }
     return false;
+}
+
+void DesktopPresenter::switch_full_screen(bool on) {
+    window_.set_full_screen(on);
+    Screen::of(engine_).set_full_screen(window_.full_screen());
+}
+
+void DesktopPresenter::resize_window(int width, int height) {
+    switch_full_screen(false);
+    window_.set_size(width, height);
 }
 
 void DesktopPresenter::resize_frame(int width, int height) {

@@ -59,9 +59,14 @@ public:
 
     const FrameStats& stats() const { return stats_; }
     DesktopWindow& window() { return window_; }
+    // As a player leaves full screen (F11) and drags the window's edge; the Screen follows the
+    // new size when the window's events are next handled.
+    void resize_window(int width, int height);
 
 private:
     friend DesktopPresenter& install_desktop_presenter(Engine& engine, DesktopWindow& window);
+    // As F11 does: the window switched, and the Screen told what the window took.
+    void switch_full_screen(bool on);
     void resize_frame(int width, int height);
 
     Engine& engine_;

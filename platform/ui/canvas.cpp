@@ -358,6 +358,14 @@ std::vector<Canvas*> canvases_in_draw_order(Engine& engine) {
     return out;
 }
 
+CanvasLayers canvas_layers(Engine& engine) {
+    CanvasLayers layers;
+    for (Canvas* c : canvases_in_draw_order(engine)) {
+        (c->overlay() ? layers.over_gui : layers.under_gui).push_back(c);
+    }
+    return layers;
+}
+
 bool route_pointer_down(Engine& engine, int pointer, Vec2 screen_point) {
     return offer_topmost_first(engine,
                                [&](Canvas& c) { return c.pointer_down(pointer, screen_point); });

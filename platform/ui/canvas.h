@@ -12,7 +12,9 @@
 //
 // Order: the enabled canvases on active objects are drawn by increasing sort order, ties in
 // the order of the scene tree (canvases_in_draw_order), and offered pointer events the other
-// way round, topmost first (route_pointer_down and the others).
+// way round, topmost first (route_pointer_down and the others). The immediate-mode GUI pass is
+// drawn over the game's canvases and under the runtime's overlays, the canvases of sort order
+// kOverlaySortOrder and above (the ads): canvas_layers says which are which.
 //
 // Pointer input (pointer_input.h): a press goes to the topmost control under the point: of the
 // active, enabled images and texts that are raycast targets and contain the point (outside the
@@ -39,6 +41,8 @@ class Canvas : public Component, public PointerInput {
 public:
     // How far, in screen pixels, a held pointer moves before a scroll view starts to drag.
     static constexpr float kDragThreshold = 10.0f;
+    // The lowest sort order of an overlay; the game's canvases keep below it.
+    static constexpr int kOverlaySortOrder = 32000;
 
     Vec2 reference_resolution() const { return reference_resolution_; }
     void set_reference_resolution(Vec2 resolution) { reference_resolution_ = resolution; }
@@ -47,6 +51,8 @@ public:
     // Canvases with a higher sort order are drawn above, and offered pointer events first.
     int sort_order() const { return sort_order_; }
     void set_sort_order(int order) { sort_order_ = order; }
+    // Drawn over the immediate-mode GUI pass.
+    bool overlay() const { return sort_order_ >= kOverlaySortOrder; }
 
     // Pixels.
     Vec2 screen_size() const;
@@ -112,6 +118,13 @@ private:
 // Enabled canvases on active objects, bottom first (by sort order, ties in tree order).
 // Canvases inside another canvas are drawn as part of it and are not listed.
 std::vector<Canvas*> canvases_in_draw_order(Engine& engine);
+
+// canvases_in_draw_order cut where the immediate-mode GUI pass is drawn, each part bottom first.
+struct CanvasLayers {
+    std::vector<Canvas*> under_gui;
+    std::vector<Canvas*> over_gui;
+};
+CanvasLayers canvas_layers(Engine& engine);
 
 // A pointer event offered to the canvases topmost first, until one takes it; whether one did.
 bool route_pointer_down(Engine& engine, int pointer, Vec2 screen_point);

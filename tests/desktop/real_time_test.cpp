@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 
-#include "app/desktop_start.h"
 #include "app/runner/game_runner.h"
 #include "platform/core/engine.h"
+#include "tests/desktop/offscreen_run.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_clock.h"
@@ -77,13 +76,11 @@ TEST_P(RealTime, GameTimeFollowsTheClock) {
     options.finished = [&game_seconds](Engine& engine) {
         game_seconds = engine.time().real_time();
     };
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = run_desktop(options, true, out, err);
-    if (code == 2 && err.str().find("OpenGL") != std::string::npos) {
-        GTEST_SKIP() << "no offscreen OpenGL 3.3 context: " << err.str();
+    const OffscreenRun run = run_offscreen(options);
+    if (run.no_context()) {
+        GTEST_SKIP() << "no offscreen OpenGL 3.3 context: " << run.err;
     }
-    ASSERT_EQ(code, 0) << err.str();
+    ASSERT_EQ(run.code, 0) << run.err;
     ASSERT_NE(drawing, nullptr);
 
     constexpr float kMaxStep = 0.1f;

@@ -130,17 +130,24 @@ void UiDrawer::draw(Engine& engine, int width, int height) {
     const float screen_height = static_cast<float>(height);
     const FocusNavigator* focus = FocusNavigator::of(engine);
     const std::optional<FocusFrame> frame = focus != nullptr ? focus->focus_frame() : std::nullopt;
-    for (Canvas* canvas : canvases_in_draw_order(engine)) {
+    // The focus frame goes over the focused control's canvas, under the canvases above it.
+    const auto draw_canvas = [&](Canvas* canvas) {
         draw_object(canvas->object(), canvas->scale_factor(), screen_height);
-        // Over the focused control's canvas, under the canvases above it.
         if (frame && frame->canvas == canvas) {
             draw_focus_frame(frame->rect, canvas->scale_factor(), screen_height);
         }
+    };
+    const CanvasLayers layers = canvas_layers(engine);
+    for (Canvas* canvas : layers.under_gui) {
+        draw_canvas(canvas);
     }
     if (GuiSystem* gui = engine.system<GuiSystem>()) {
         for (const GuiDrawCall& call : gui->gui().draw_calls()) {
             draw_gui_call(call);
         }
+    }
+    for (Canvas* canvas : layers.over_gui) {
+        draw_canvas(canvas);
     }
     list_->PopTextureID();
     ImGui::Render();

@@ -3,8 +3,9 @@
 // Draws the UI model's canvases and the immediate-mode GUI pass's record through Dear ImGui's
 // draw lists, into the frame buffer bound when draw() is called, in screen pixels. Canvases go
 // first in their draw order, each object's graphics before its children's, the focus frame around
-// the control with the keys' focus over its canvas (focus_navigator.h); the GUI record goes on
-// top. Texts use one TrueType font, scaled to each size. Needs a current context.
+// the control with the keys' focus over its canvas (focus_navigator.h), with the GUI record
+// between the game's canvases and the overlays (canvas_layers): the ads stand above everything
+// the game draws. Texts use one TrueType font, scaled to each size. Needs a current context.
 
 #include <filesystem>
 #include <memory>

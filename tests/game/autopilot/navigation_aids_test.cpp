@@ -85,11 +85,11 @@ protected:
         return nullptr;
     }
 
-    // The radars on screen: those on active objects.
+    // The radars on screen: those on active objects that draw, with no dialog over them.
     std::vector<RadarSystem*> radars_shown() {
         std::vector<RadarSystem*> out;
         for (RadarSystem* radar : engine.find_objects_of_type<RadarSystem>()) {
-            if (radar->enabled() && radar->Show) {
+            if (radar->enabled() && radar->shown()) {
                 out.push_back(radar);
             }
         }
@@ -155,7 +155,7 @@ TEST_P(NavigationAids, TheArrowAndTheRadarShowTheNextBayEverySecond) {
 
         const std::vector<RadarSystem*> radars = radars_shown();
         if (radars.empty()) {
-            continue;  // no vehicle is driven: the pick-up cut-scene
+            continue;  // no vehicle is driven (the pick-up cut-scene), or a dialog is up
         }
         ASSERT_EQ(radars.size(), 1u) << when << ": one radar on screen";
         const RadarSystem& radar = *radars.front();

@@ -23,11 +23,13 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
+#include "platform/gui/gui.h"
 #include "platform/packages/joystick/joystick.h"
 #include "platform/packages/vehicle/vehicle_camera.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/render_system.h"
+#include "platform/render/texture.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/ads/ad_simulator.h"
 #include "platform/services/analytics/analytics_sink.h"
@@ -316,6 +318,75 @@ TEST_P(Level1Content, TheLightStaysInRangeThroughTheCountdownARewardAndAPause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Level1Content, ::testing::ValuesIn(kOpenings),
+                         test_support::CaseName{});
+
+struct DialogCase {
+    std::string name;
+    std::string dialog;  // under the HUD's canvas
+    void (*open)(Gameplay_Script_Handler& controller);
+    // Null for the endings, which stay up.
+    void (*close)(Gameplay_Script_Handler& controller);
+};
+
+const DialogCase kDialogs[] = {
+    {"pause", "PauseDialog", [](Gameplay_Script_Handler& c) { c.pause_game_play(); },
+     [](Gameplay_Script_Handler& c) { c.resume_game_play(); }},
+    {"level_complete", "LevelComplete",
+     [](Gameplay_Script_Handler& c) { c.level_complete_dailoug(); }, nullptr},
+    {"rate_us", "RateUsDialog",
+     [](Gameplay_Script_Handler& c) {
+         c.engine().store().set_int(keys::RateIt, 4);
+         c.level_complete_dailoug();
+     },
+     nullptr},
+    {"level_failed", "LevelFail", [](Gameplay_Script_Handler& c) { c.level_fail_dailoug(); },
+     nullptr},
+    {"time_up", "TimesUpFail", [](Gameplay_Script_Handler& c) { c.TimesUp(); }, nullptr},
+};
+
+class Level1Dialogs : public Level1Scene, public ::testing::WithParamInterface<DialogCase> {
+protected:
+    // Pictures the radar drew in the last GUI pass.
+    std::size_t radar_draws() {
+        std::size_t count = 0;
+        for (const platform::GuiDrawCall& call : platform::Gui::of(engine).draw_calls()) {
+            if (call.texture &&
+                call.texture->file().generic_string().starts_with("textures/kit/radar")) {
+                ++count;
+            }
+        }
+        return count;
+    }
+};
+
+// The radar is drawn on the GUI pass, over the HUD's canvas, where the controller's dialogs
+// are: while one of them is up the radar draws nothing, so that the player sees the dialog.
+TEST_P(Level1Dialogs, TheRadarGivesWayToTheControllersDialogs) {
+    const DialogCase& c = GetParam();
+    engine.store().set_int(keys::Selected_level, 1);
+    ASSERT_TRUE(load_scene("Level1"));
+    auto& controller =
+        find("GameplayHUD/GamePlayScript").require_component<Gameplay_Script_Handler>();
+    const std::string ok = kCanvas + "ObjectiveDialog/Panel/OK";
+    advance(9.0);
+    ASSERT_TRUE(active(ok));
+    EXPECT_EQ(radar_draws(), 0u) << "drawn over the objective dialog";
+    touch(ok, true, true);
+    advance(1.0);
+    EXPECT_GT(radar_draws(), 0u) << "not drawn while driving";
+
+    c.open(controller);
+    frames(2);
+    ASSERT_TRUE(active(kCanvas + c.dialog));
+    EXPECT_EQ(radar_draws(), 0u) << "drawn over the " << c.name << " dialog";
+    if (c.close != nullptr) {
+        c.close(controller);
+        frames(2);
+        EXPECT_GT(radar_draws(), 0u) << "not drawn again once the " << c.name << " dialog is gone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, Level1Dialogs, ::testing::ValuesIn(kDialogs),
                          test_support::CaseName{});
 
 // Below 30 s left the countdown shows its watch-video button on the HUD, beside the countdown;

@@ -123,19 +123,44 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(case_info.param.name);
     });
 
-TEST_F(Radar, AdaptsItsSizeScaleAndOffsetToTheScreenOnce) {
-    screen(1920, 1080);
+struct AdaptedRadar {
+    int width;
+    int height;
+    float size;
+    float scale;
+    platform::Vec2 offset;
+    platform::Vec2 corner;  // RightTop
+};
+
+// The scene's Size 400, Scale 1 and offset (10, 20) are for 960 x 640; the radar keeps them
+// adapted to the screen at every change of its size, back and forth, and draws at once where
+// they put it.
+TEST_F(Radar, AdaptsItsSizeScaleAndOffsetAtEveryScreenSizeChange) {
     RadarSystem& r = radar();
     r.PositionOffset = {10.0f, 20.0f};
-    frame();
-    EXPECT_FLOAT_EQ(r.Size, 800.0f);
-    EXPECT_FLOAT_EQ(r.Scale, 0.5f);
-    EXPECT_FLOAT_EQ(r.PositionOffset.x, 20.0f);
-    EXPECT_FLOAT_EQ(r.PositionOffset.y, 33.75f);
-    screen(960, 640);
-    frame();
-    EXPECT_FLOAT_EQ(r.Size, 800.0f) << "adapted again after the first frame";
-    EXPECT_FLOAT_EQ(r.Scale, 0.5f);
+    r.PositionAlignment = AlignmentOfRadar::RightTop;
+    r.NavBG = texture("bg", 4, 4);
+    const AdaptedRadar sizes[] = {
+        {1920, 1080, 800.0f, 0.5f, {20.0f, 33.75f}, {1140.0f, 33.75f}},
+        {1024, 768, 426.666667f, 0.9375f, {10.666667f, 24.0f}, {608.0f, 24.0f}},
+        {1920, 1080, 800.0f, 0.5f, {20.0f, 33.75f}, {1140.0f, 33.75f}},
+        {960, 640, 400.0f, 1.0f, {10.0f, 20.0f}, {570.0f, 20.0f}},
+    };
+    for (const AdaptedRadar& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        screen(s.width, s.height);
+        frame();
+        EXPECT_NEAR(r.Size, s.size, 1e-3f);
+        EXPECT_NEAR(r.Scale, s.scale, 1e-6f);
+        EXPECT_NEAR(r.PositionOffset.x, s.offset.x, 1e-3f);
+        EXPECT_NEAR(r.PositionOffset.y, s.offset.y, 1e-3f);
+        const auto bg = drawn_with("bg");
+        ASSERT_EQ(bg.size(), 1u);
+        EXPECT_NEAR(bg[0].rect.x, s.corner.x, 1e-3f);
+        EXPECT_NEAR(bg[0].rect.y, s.corner.y, 1e-3f);
+        EXPECT_NEAR(bg[0].rect.width, s.size, 1e-3f);
+        EXPECT_NEAR(bg[0].rect.height, s.size, 1e-3f);
+    }
 }
 
 TEST_F(Radar, AScaleOfZeroOrLessBecomesOne) {

@@ -1,6 +1,7 @@
 #include "platform/adview/ad_presenter.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "platform/gui/gui.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/ads/ad_simulator.h"
 #include "platform/services/screen.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "tests/support/case_name.h"
 
 namespace platform {
 namespace {
@@ -211,6 +214,94 @@ TEST_F(AdPresenterTest, ABannerShowsWhereItsRectangleSaysAndGoesWhenDestroyed) {
     frames(1);
     EXPECT_FALSE(active("HouseAds/Banners/Banner1"));
 }
+
+// Whatever the game draws on its GUI pass goes on being drawn, under the ad.
+class GuiDrawing : public Component {
+public:
+    void on_gui() override { Gui::of(engine()).label({0, 0, 1280, 720}, "radar"); }
+};
+
+class AdsOverTheGame;
+
+struct OnScreen {
+    const char* name;
+    // The full-screen ad's object; null for a banner, which covers nothing but its place.
+    const char* covering;
+    // Puts one ad of its format on screen and returns it.
+    std::shared_ptr<void> (*show)(AdsOverTheGame& test);
+};
+
+class AdsOverTheGame : public AdPresenterTest, public ::testing::WithParamInterface<OnScreen> {
+public:
+    std::shared_ptr<void> show_interstitial() { return show(sim->create_interstitial("unit-i")); }
+    std::shared_ptr<void> show_rewarded() { return show(sim->create_rewarded("unit-r")); }
+    std::shared_ptr<void> show_app_open() {
+        std::shared_ptr<AppOpenAd> app_open;
+        sim->load_app_open("unit-a", ScreenOrientation::kLandscapeLeft, AdRequest(),
+                           [&](std::unique_ptr<AppOpenAd> loaded, const std::optional<AdError>&) {
+                               app_open = std::move(loaded);
+                           });
+        sim->advance(kLatency);
+        if (app_open) {
+            app_open->show();
+            sim->settle();
+            frames(1);
+        }
+        return app_open;
+    }
+    std::shared_ptr<void> show_banner() {
+        std::shared_ptr<BannerView> banner =
+            sim->create_banner("unit-b", BannerSize::standard(), BannerPosition::kTop);
+        banner->load(AdRequest());
+        sim->advance(kLatency);
+        frames(1);
+        return banner;
+    }
+};
+
+// The runtime's one rule of what stands above what: the GUI pass over the game's canvases, even
+// the highest of them, and every ad over the GUI pass. A full-screen ad hides the whole game
+// behind an opaque backdrop, so nothing of the GUI pass shows through it.
+TEST_P(AdsOverTheGame, EveryAdIsDrawnOverTheGamesGuiPass) {
+    SceneObject& high = engine.create_object("High");
+    high.add_component<RectTransform>();
+    high.add_component<Canvas>().set_sort_order(Canvas::kOverlaySortOrder - 1);
+    engine.create_object("Radar").add_component<GuiDrawing>();
+    const std::shared_ptr<void> ad = GetParam().show(*this);
+    ASSERT_TRUE(ad);
+
+    const CanvasLayers layers = canvas_layers(engine);
+    ASSERT_EQ(layers.over_gui.size(), 1u);
+    EXPECT_EQ(&layers.over_gui.front()->object(), engine.find("HouseAds"));
+    ASSERT_EQ(layers.under_gui.size(), 2u);
+    EXPECT_EQ(layers.under_gui[0]->object().name(), "Game");
+    EXPECT_EQ(layers.under_gui[1]->object().name(), "High");
+    ASSERT_EQ(Gui::of(engine).draw_calls().size(), 1u);
+    EXPECT_EQ(Gui::of(engine).draw_calls().front().text, "radar");
+
+    const char* covering = GetParam().covering;
+    EXPECT_EQ(AdPresenter::of(engine)->covering(), covering != nullptr);
+    if (covering != nullptr) {
+        ASSERT_TRUE(active(covering));
+        const SceneObject& shown = *engine.find(covering);
+        EXPECT_FLOAT_EQ(shown.get_component<Image>()->color().a, 1.0f);
+        const auto corners = shown.get_component<RectTransform>()->canvas_corners();
+        EXPECT_EQ(corners[0], (Vec2{0, 0}));
+        EXPECT_EQ(corners[2], (Vec2{1280, 720}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, AdsOverTheGame,
+    ::testing::Values(OnScreen{"Interstitial", "HouseAds/Interstitial",
+                               [](AdsOverTheGame& ads) { return ads.show_interstitial(); }},
+                      OnScreen{"RewardedVideo", "HouseAds/RewardedVideo",
+                               [](AdsOverTheGame& ads) { return ads.show_rewarded(); }},
+                      OnScreen{"AppOpen", "HouseAds/AppOpen",
+                               [](AdsOverTheGame& ads) { return ads.show_app_open(); }},
+                      OnScreen{"Banner", nullptr,
+                               [](AdsOverTheGame& ads) { return ads.show_banner(); }}),
+    test_support::CaseName{});
 
 }  // namespace
 }  // namespace platform
