@@ -16,8 +16,12 @@ constexpr float kKmhPerMetreASecond = 3.6f;
 
 }  // namespace
 
+long Speedometer::whole_kmh(float metres_per_second) {
+    return std::lround(std::abs(metres_per_second) * kKmhPerMetreASecond);
+}
+
 std::string Speedometer::reading(float metres_per_second) {
-    return std::to_string(std::lround(std::abs(metres_per_second) * kKmhPerMetreASecond)) + " km/h";
+    return std::to_string(whole_kmh(metres_per_second)) + " km/h";
 }
 
 void Speedometer::on_physics_step() {
@@ -39,9 +43,11 @@ void Speedometer::on_frame() {
     if (!vehicle_) {
         speed_ = 0.0f;
     }
-    std::string shown = reading(speed_);
-    if (speedText && speedText->text() != shown) {
-        speedText->set_text(std::move(shown));
+    // The text changes only when the whole km/h do: no new string every frame.
+    const long kmh = whole_kmh(speed_);
+    if (speedText && kmh != shown_kmh_) {
+        shown_kmh_ = kmh;
+        speedText->set_text(reading(speed_));
     }
 }
 

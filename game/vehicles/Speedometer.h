@@ -24,6 +24,7 @@ public:
 
     // What the speedometer shows for a speed in metres a second.
     static std::string reading(float metres_per_second);
+    static long whole_kmh(float metres_per_second);
     // Metres a second, as last measured.
     float speed() const { return speed_; }
 
@@ -35,4 +36,6 @@ private:
     platform::Handle<platform::SceneObject> vehicle_;
     platform::Vec3 last_position_;
     float speed_ = 0.0f;
+    // The whole km/h on `speedText`; -1 before the first frame.
+    long shown_kmh_ = -1;
 };
