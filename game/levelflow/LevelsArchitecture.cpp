@@ -293,7 +293,10 @@ void LevelsArchitecture::TankTruckActiveMiddle() {
 void LevelsArchitecture::bikeCutScene() {
     current_vehicle().set_active(false);
     Drvcontrol->set_active(false);
-    passengerAtStop->set_active(false);
+    // Gone when the player ran the partner over on the way in.
+    if (passengerAtStop) {
+        passengerAtStop->set_active(false);
+    }
     BikeCutsceneObject->set_active(true);
     start_sequence(activePlayerBike());
 }

@@ -391,6 +391,23 @@ INSTANTIATE_TEST_SUITE_P(Each, Level1Dialogs, ::testing::ValuesIn(kDialogs),
 
 // Below 30 s left the countdown shows its watch-video button on the HUD, beside the countdown;
 // the rewarded video it plays adds 90 s and the level goes on past the time that was left.
+// A player who runs over the partner waiting at the stop has it destroyed before the pick-up:
+// the pick-up still hands the bike back and shows the next objective.
+TEST_F(Level1Scene, TheBikesPickUpGoesOnWhenThePartnerAtTheStopIsGone) {
+    play_level(1, 1.0);
+    auto& architecture = find("Levels/Level1").require_component<LevelsArchitecture>();
+    ASSERT_TRUE(architecture.passengerAtStop);
+    engine.destroy(*architecture.passengerAtStop);
+    frames(1);
+    architecture.bikeCutScene();
+    advance(8.0);
+    EXPECT_TRUE(active(kCanvas + "ObjectiveDialog/Panel/OK"));
+    EXPECT_TRUE(architecture.passengerInBike && architecture.passengerInBike->active_self());
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find("exception"), std::string::npos) << line;
+    }
+}
+
 TEST_F(Level1Scene, TheHudsWatchVideoButtonBuysNinetySecondsOfPlay) {
     engine.store().set_int(keys::Selected_level, 1);
     ASSERT_TRUE(load_scene("Level1"));
